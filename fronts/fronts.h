@@ -1,0 +1,8 @@
+// The fronts that can show the machine, one factory each.
+#pragma once
+#include <memory>
+
+#include "machine/core/host_link.h"
+
+std::unique_ptr<HostLink> make_headless_front();
+std::unique_ptr<HostLink> make_terminal_front();

@@ -1,0 +1,3 @@
+#pragma once
+// Placeholder until its owner fills it in.
+struct DisplayState {};
