@@ -1,0 +1,30 @@
+// What driver management keeps for itself between start-up and shutdown, and its small helpers.
+#pragma once
+#include <cstdint>
+
+#include "player/files/player_state.h"
+
+inline constexpr int dos_path_size = 64;
+
+struct DriverSession {
+    int16 saved_drive;                // DOS default drive at start (0 = A:)
+    char saved_dir[dos_path_size];    // its current directory, "A:\DIR" form
+    int16 music_drive;                // drive of music_dir (0 = A:)
+};
+
+extern DriverSession driver_session;
+
+// The row chosen by driver_index (0 = row 1) and how it is released at the end.
+inline constexpr int16 default_driver_index = 0;
+inline constexpr int16 first_compared_index = 1;
+inline constexpr int16 last_compared_index = 5;
+
+// Writes `text` to the console one character at a time through DOS 06h.
+void write_console_sequence(const char* text);
+// run_program with no arguments after element 0, or with exactly one.
+int run_without_arguments(const char* path);
+int run_with_argument(const char* path, const char* argument);
+// Writes the text GDC display command (gdc_display_on / gdc_display_off).
+void set_text_display(bool on);
+// Fills all of text VRAM with blanks in white through CRT BIOS 16h.
+void clear_text_screen();
