@@ -1,7 +1,9 @@
 // The loop's steps that run the driver program: start a song, fade into the next, stop.
 #pragma once
+#include "player/files/player_state.h"
 
-void start_song();
+// 1: the song started; 0: the start failed (error box shown) or there was nothing to start.
+int16 start_song();
 void fade_and_advance();
 void stop_song();
 // "ESC[1;H" through direct console output, so the driver's chatter lands above the panel.

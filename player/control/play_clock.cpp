@@ -1,0 +1,71 @@
+// The play clock: one counted second per change of the DOS clock's seconds, and the fade wait.
+#include "player/control/play_clock.h"
+
+#include "machine/core/pc98.h"
+#include "player/screen/digit_fields.h"
+#include "player/screen/panel_layout.h"
+
+namespace {
+
+constexpr std::uint8_t dos_get_time = 0x2C;
+constexpr int sync_pause_edges = 57;
+
+int16 clock_seconds()
+{
+    regs_in.h.ah = dos_get_time;
+    call_interrupt(dos_interrupt, regs_in, regs_out);
+    return regs_out.h.dh;
+}
+
+// From 100 minutes on the minute places show the minutes modulo 100.
+void show_clock_digits()
+{
+    put_digit(minutes_tens_column, clock_row, player_state.elapsed_minutes / 10);
+    put_digit(minutes_units_column, clock_row, player_state.elapsed_minutes);
+    put_digit(seconds_tens_column, clock_row, player_state.elapsed_seconds / 10);
+    put_digit(seconds_units_column, clock_row, player_state.elapsed_seconds);
+}
+
+}
+
+int16 compute_fade_start_time()
+{
+    return static_cast<int16>(play_settings.time_minutes * 60 + play_settings.time_seconds - play_settings.fade_time);
+}
+
+int16 count_play_time()
+{
+    const int16 seconds = clock_seconds();
+    if (seconds != player_state.last_clock_second) {
+        player_state.last_clock_second = seconds;
+        player_state.elapsed_seconds = static_cast<int16>(player_state.elapsed_seconds + 1);
+        if (player_state.elapsed_seconds > 59) {
+            player_state.elapsed_minutes = static_cast<int16>(player_state.elapsed_minutes + 1);
+            player_state.elapsed_seconds = 0;
+        }
+        show_clock_digits();
+    }
+    return static_cast<int16>(player_state.elapsed_minutes * 60 + player_state.elapsed_seconds);
+}
+
+void sync_play_clock()
+{
+    for (int edge = 0; edge < sync_pause_edges; ++edge)
+        wait_vsync_edge();
+    player_state.last_clock_second = clock_seconds();
+    while (clock_seconds() == player_state.last_clock_second) {
+    }
+}
+
+void wait_fade()
+{
+    const int edges = play_settings.fade_time * fade_edges_per_second;
+    for (int edge = 0; edge < edges; ++edge) {
+        wait_vsync_edge();
+        count_play_time();
+    }
+    put_digit(minutes_tens_column, clock_row, 0);
+    put_digit(minutes_units_column, clock_row, 0);
+    put_digit(seconds_tens_column, clock_row, 0);
+    put_digit(seconds_units_column, clock_row, 0);
+}

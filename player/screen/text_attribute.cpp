@@ -1,0 +1,30 @@
+// Attribute letters to the text attribute byte.
+#include "player/screen/primitives.h"
+
+namespace {
+
+struct AttributeLetter {
+    char letter;
+    std::uint8_t bits;
+};
+
+constexpr AttributeLetter attribute_letters[] = {
+    {'B', attribute_blue},      {'R', attribute_red},       {'M', attribute_magenta},
+    {'G', attribute_green},     {'C', attribute_cyan},      {'Y', attribute_yellow},
+    {'W', attribute_white},     {'K', 0},                   {'N', attribute_blink},
+    {'V', attribute_reverse},   {'U', attribute_underline}, {'T', attribute_vertical_line},
+};
+
+}
+
+std::uint8_t parse_text_attribute(const char* letters)
+{
+    if (letters[0] == '\0')
+        return attribute_default;
+    std::uint8_t attribute = attribute_shown;
+    for (const char* letter = letters; *letter != '\0'; ++letter)
+        for (const AttributeLetter& entry : attribute_letters)
+            if (entry.letter == *letter)
+                attribute |= entry.bits;
+    return attribute;
+}
