@@ -1,0 +1,27 @@
+// The visible 80x25 screen as the terminal front draws it: one record per cell.
+#pragma once
+#include <cstdint>
+
+inline constexpr int screen_columns = 80;
+inline constexpr int screen_rows = 25;
+
+// How a cell takes part in a character: alone, or as the left or right half of a full-width one.
+enum class CellHalf : std::uint8_t { single, left, right };
+
+struct TerminalCell {
+    char32_t character = U' ';  // the Unicode character shown; ignored for a right half
+    std::uint8_t attribute = 0;  // the PC-9801 text attribute byte
+    CellHalf half = CellHalf::single;
+};
+
+struct TerminalGrid {
+    TerminalCell cells[screen_rows][screen_columns];
+};
+
+inline bool operator==(const TerminalCell& a, const TerminalCell& b)
+{
+    return a.character == b.character && a.attribute == b.attribute && a.half == b.half;
+}
+
+// The first code point of a UTF-8 text (U' ' for an empty or broken one).
+char32_t first_code_point(const char* utf8, int length);

@@ -1,0 +1,273 @@
+// The terminal front: shows the machine in a Linux terminal and feeds it keys and clicks.
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fronts/fronts.h"
+#include "fronts/terminal/terminal_input.h"
+#include "fronts/terminal/terminal_machine.h"
+#include "fronts/terminal/terminal_session.h"
+#include "fronts/terminal/terminal_signals.h"
+#include "machine/core/clock.h"
+#include "machine/core/host_link.h"
+#include "machine/core/machine.h"
+
+namespace {
+
+// Pixel at the centre of a text cell, where a click on that cell lands.
+constexpr int cell_width_pixels = 8;
+constexpr int cell_height_pixels = 16;
+// After a stop signal the Esc key is given again this often, in case a wait swallowed it.
+constexpr std::int64_t stop_key_repeat_us = 1'000'000;
+constexpr int input_chunk = 256;
+
+std::int64_t monotonic_us()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+void write_all(int fd, const char* text, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t written = write(fd, text, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+class TerminalFront;
+TerminalFront* active_front = nullptr;
+
+class TerminalFront final : public HostLink {
+public:
+    TerminalFront()
+    {
+        active_front = this;
+        save_terminal_modes();
+        std::atexit([] {
+            if (active_front)
+                active_front->give_terminal_back();
+        });
+        previous_terminate = std::set_terminate([] {
+            if (active_front)
+                active_front->give_terminal_back();
+            if (previous_terminate)
+                previous_terminate();
+            std::abort();
+        });
+    }
+
+    ~TerminalFront() override
+    {
+        give_terminal_back();
+        if (active_front == this)
+            active_front = nullptr;
+    }
+
+    void deliver_input(Machine& machine) override
+    {
+        follow_signals();
+        read_terminal();
+        settle_stale_escape(decoder, monotonic_us(), events);
+        for (const TerminalInput& input : events)
+            feed(machine, input);
+        events.clear();
+        if (pending_stop_signal() != 0) {
+            std::int64_t now = monotonic_us();
+            if (last_stop_key_us == 0 || now - last_stop_key_us >= stop_key_repeat_us) {
+                feed_machine_key(machine, console_escape);
+                last_stop_key_us = now;
+            }
+        }
+    }
+
+    bool wait_for_input(Machine& machine, std::optional<MachineTime> deadline) override
+    {
+        if (pending_stop_signal() != 0 && monotonic_us() - last_stop_key_us >= stop_key_repeat_us)
+            return true;
+        std::int64_t timeout_us = -1;
+        if (deadline) {
+            timeout_us = *deadline - clock_now(machine.clock);
+            if (timeout_us <= 0)
+                return true;
+            if (machine.clock.kind == ClockKind::virtual_time) {
+                // Virtual time runs ahead when nothing is typed.
+                if (!input_waiting(0))
+                    clock_advance_to(machine.clock, *deadline);
+                return true;
+            }
+        }
+        std::int64_t settle = escape_settle_time(decoder);
+        if (settle >= 0) {
+            std::int64_t until_settle = settle - monotonic_us();
+            if (until_settle < 0)
+                until_settle = 0;
+            if (timeout_us < 0 || until_settle < timeout_us)
+                timeout_us = until_settle;
+        }
+        if (pending_stop_signal() != 0) {
+            std::int64_t until_repeat = last_stop_key_us + stop_key_repeat_us - monotonic_us();
+            if (until_repeat < 0)
+                until_repeat = 0;
+            if (timeout_us < 0 || until_repeat < timeout_us)
+                timeout_us = until_repeat;
+        }
+        if (timeout_us < 0 && !reading_terminal() && signal_wake_descriptor() < 0)
+            return false;  // nothing can ever wake us
+        input_waiting(timeout_us);
+        return true;
+    }
+
+    void present(Machine& machine) override
+    {
+        follow_signals();
+        if (!session.full_screen)
+            return;
+        read_machine_screen(machine, grid);
+        paint_grid(session.painter, grid);
+    }
+
+    void set_full_screen(Machine& machine, bool on) override
+    {
+        if (on) {
+            enter_full_screen(session);
+            present(machine);
+        } else {
+            leave_full_screen(session);
+            flush_held_output();
+            extend_stop_grace();
+        }
+    }
+
+    void write_host_stream(int fd, std::string_view text) override
+    {
+        if (session.full_screen) {
+            held_output.emplace_back(fd, std::string(text));
+            return;
+        }
+        write_all(fd, text.data(), text.size());
+    }
+
+    void shut_down(Machine& machine) override
+    {
+        (void)machine;
+        give_terminal_back();
+    }
+
+    void give_terminal_back()
+    {
+        leave_full_screen(session);
+        flush_held_output();
+    }
+
+private:
+    bool reading_terminal() const { return session.full_screen && !terminal_closed; }
+
+    // Polls the terminal (while it is ours) and the signal pipe; timeout -1 waits for ever.
+    bool input_waiting(std::int64_t timeout_us)
+    {
+        pollfd descriptors[2];
+        int count = 0;
+        if (reading_terminal())
+            descriptors[count++] = {STDIN_FILENO, POLLIN, 0};
+        if (signal_wake_descriptor() >= 0)
+            descriptors[count++] = {signal_wake_descriptor(), POLLIN, 0};
+        timespec timeout;
+        timespec* timeout_pointer = nullptr;
+        if (timeout_us >= 0) {
+            timeout.tv_sec = timeout_us / 1'000'000;
+            timeout.tv_nsec = (timeout_us % 1'000'000) * 1000;
+            timeout_pointer = &timeout;
+        }
+        int ready = ppoll(descriptors, count, timeout_pointer, nullptr);
+        return ready > 0;
+    }
+
+    void read_terminal()
+    {
+        if (!reading_terminal())
+            return;
+        unsigned char buffer[input_chunk];
+        for (;;) {
+            pollfd descriptor = {STDIN_FILENO, POLLIN, 0};
+            if (poll(&descriptor, 1, 0) <= 0)
+                return;
+            if ((descriptor.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                return;
+            ssize_t length = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (length < 0 && errno == EINTR)
+                continue;
+            if (length <= 0) {
+                // The terminal went away: end as after a hang-up.
+                terminal_closed = true;
+                request_stop();
+                return;
+            }
+            decode_terminal_bytes(decoder, buffer, static_cast<int>(length), monotonic_us(), events);
+        }
+    }
+
+    void follow_signals()
+    {
+        drain_signal_wakes();
+        if (take_resize_request() && session.full_screen)
+            follow_window_size(session);
+    }
+
+    void feed(Machine& machine, const TerminalInput& input)
+    {
+        if (input.kind == InputKind::key) {
+            feed_machine_key(machine, input.code);
+            return;
+        }
+        int column = 0;
+        int row = 0;
+        bool inside = terminal_cell_to_screen(session.painter, input.column, input.row, column, row);
+        if (!inside) {
+            if (input.kind == InputKind::pointer_press)
+                return;  // a click beside the screen touches nothing
+            column = column < 0 ? 0 : (column >= screen_columns ? screen_columns - 1 : column);
+            row = row < 0 ? 0 : (row >= screen_rows ? screen_rows - 1 : row);
+        }
+        feed_machine_pointer(machine, input.kind, input.button, column * cell_width_pixels + cell_width_pixels / 2,
+                             row * cell_height_pixels + cell_height_pixels / 2);
+    }
+
+    void flush_held_output()
+    {
+        for (const auto& [fd, text] : held_output)
+            write_all(fd, text.data(), text.size());
+        held_output.clear();
+    }
+
+    static inline std::terminate_handler previous_terminate = nullptr;
+
+    TerminalSession session;
+    InputDecoder decoder;
+    std::vector<TerminalInput> events;
+    TerminalGrid grid;
+    std::vector<std::pair<int, std::string>> held_output;
+    std::int64_t last_stop_key_us = 0;
+    bool terminal_closed = false;
+};
+
+}
+
+std::unique_ptr<HostLink> make_terminal_front()
+{
+    return std::make_unique<TerminalFront>();
+}

@@ -1,0 +1,185 @@
+#include "fronts/terminal/terminal_painter.h"
+
+#include <curses.h>
+#include <langinfo.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "fronts/terminal/terminal_attributes.h"
+
+namespace {
+
+constexpr short first_color_pair = 1;
+
+// Curses attributes and colour pair of a PC-9801 attribute byte.
+void curses_style(std::uint8_t attribute, attr_t& attributes, short& pair)
+{
+    CellStyle style = style_of_attribute(attribute);
+    attributes = A_NORMAL;
+    if (style.reverse)
+        attributes |= A_REVERSE;
+    if (style.underline)
+        attributes |= A_UNDERLINE;
+    if (style.blink)
+        attributes |= A_BLINK;
+    pair = has_colors() ? static_cast<short>(first_color_pair + static_cast<int>(style.color)) : 0;
+    if (style.hidden) {
+        attributes = A_NORMAL;
+        pair = has_colors() ? first_color_pair + static_cast<short>(TerminalColor::black) : 0;
+    }
+}
+
+// Box drawing of the character set for terminals whose locale has no such characters.
+chtype line_drawing_fallback(char32_t character)
+{
+    switch (character) {
+    case U'─': case U'━': return ACS_HLINE;
+    case U'│': case U'┃': return ACS_VLINE;
+    case U'╭': case U'┌': case U'┏': return ACS_ULCORNER;
+    case U'╮': case U'┐': case U'┓': return ACS_URCORNER;
+    case U'╰': case U'└': case U'┗': return ACS_LLCORNER;
+    case U'╯': case U'┘': case U'┛': return ACS_LRCORNER;
+    case U'┬': case U'┳': return ACS_TTEE;
+    case U'┴': case U'┻': return ACS_BTEE;
+    case U'├': case U'┣': return ACS_LTEE;
+    case U'┤': case U'┫': return ACS_RTEE;
+    case U'┼': case U'╋': return ACS_PLUS;
+    default: return 0;
+    }
+}
+
+// Writes one character at the cursor; `columns` is how many terminal columns it must fill.
+void put_character(char32_t character, int columns, attr_t attributes, short pair, bool unicode)
+{
+    wchar_t text[2] = {static_cast<wchar_t>(character), L'\0'};
+    int width = unicode ? wcwidth(text[0]) : (character < 0x80 ? 1 : -1);
+    if (!unicode && character >= 0x80) {
+        if (chtype line = line_drawing_fallback(character)) {
+            waddch(stdscr, line | attributes | COLOR_PAIR(pair));
+            width = 1;
+        } else {
+            for (int column = 0; column < columns; ++column)
+                waddch(stdscr, '?' | attributes | COLOR_PAIR(pair));
+            return;
+        }
+    } else if (width < 1 || width > columns || character < 0x20) {
+        text[0] = L' ';
+        width = 1;
+        cchar_t cell;
+        setcchar(&cell, text, attributes, pair, nullptr);
+        wadd_wch(stdscr, &cell);
+    } else {
+        cchar_t cell;
+        setcchar(&cell, text, attributes, pair, nullptr);
+        wadd_wch(stdscr, &cell);
+    }
+    text[0] = L' ';
+    for (int column = width; column < columns; ++column) {
+        cchar_t blank;
+        setcchar(&blank, text, attributes, pair, nullptr);
+        wadd_wch(stdscr, &blank);
+    }
+}
+
+void draw_cell_pair_or_single(const TerminalPainter& painter, const TerminalCell* row_cells, int row, int column)
+{
+    const TerminalCell& cell = row_cells[column];
+    attr_t attributes;
+    short pair;
+    curses_style(cell.attribute, attributes, pair);
+    wmove(stdscr, painter.origin_row + row, painter.origin_column + column);
+    bool hidden = style_of_attribute(cell.attribute).hidden;
+    bool full_width = cell.half == CellHalf::left && column + 1 < screen_columns &&
+                      row_cells[column + 1].half == CellHalf::right;
+    if (full_width)
+        put_character(hidden ? U' ' : cell.character, 2, attributes, pair, painter.unicode);
+    else if (cell.half == CellHalf::single)
+        put_character(hidden ? U' ' : cell.character, 1, attributes, pair, painter.unicode);
+    else
+        put_character(U' ', 1, attributes, pair, painter.unicode);  // a half without its other half
+}
+
+void show_size_notice()
+{
+    werase(stdscr);
+    char line[160];
+    std::snprintf(line, sizeof line, "This terminal is %dx%d; the PC-9801 screen needs %dx%d.", COLS, LINES,
+                  screen_columns, screen_rows);
+    mvwaddnstr(stdscr, 0, 0, line, COLS);
+    if (LINES > 1)
+        mvwaddnstr(stdscr, 1, 0, "Please make the window larger.", COLS);
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+}
+
+void prepare_painter(TerminalPainter& painter)
+{
+    const char* codeset = nl_langinfo(CODESET);
+    painter.unicode = codeset && std::strcmp(codeset, "UTF-8") == 0;
+    if (has_colors()) {
+        start_color();
+        for (int color = 0; color < 8; ++color)
+            init_pair(static_cast<short>(first_color_pair + color), static_cast<short>(color), COLOR_BLACK);
+    }
+    reset_painter(painter);
+}
+
+void reset_painter(TerminalPainter& painter)
+{
+    painter.shadow_valid = false;
+    painter.notice_shown = false;
+    painter.origin_column = COLS > screen_columns ? (COLS - screen_columns) / 2 : 0;
+    painter.origin_row = LINES > screen_rows ? (LINES - screen_rows) / 2 : 0;
+    if (has_colors())
+        wbkgdset(stdscr, ' ' | COLOR_PAIR(first_color_pair + static_cast<short>(TerminalColor::white)));
+    werase(stdscr);
+    clearok(stdscr, TRUE);
+}
+
+void paint_grid(TerminalPainter& painter, const TerminalGrid& grid)
+{
+    if (COLS < screen_columns || LINES < screen_rows) {
+        if (!painter.notice_shown)
+            show_size_notice();
+        painter.notice_shown = true;
+        painter.shadow_valid = false;
+        return;
+    }
+    if (painter.notice_shown)
+        reset_painter(painter);
+    bool changed = false;
+    for (int row = 0; row < screen_rows; ++row) {
+        const TerminalCell* cells = grid.cells[row];
+        const TerminalCell* shown = painter.shadow.cells[row];
+        for (int column = 0; column < screen_columns; ++column) {
+            // A full-width character is drawn as one piece: both halves when either changed.
+            bool pair = cells[column].half == CellHalf::left && column + 1 < screen_columns &&
+                        cells[column + 1].half == CellHalf::right;
+            int width = pair ? 2 : 1;
+            bool same = painter.shadow_valid && cells[column] == shown[column] &&
+                        (!pair || cells[column + 1] == shown[column + 1]);
+            if (!same) {
+                draw_cell_pair_or_single(painter, cells, row, column);
+                changed = true;
+            }
+            column += width - 1;
+        }
+    }
+    painter.shadow = grid;
+    painter.shadow_valid = true;
+    if (changed) {
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+}
+
+bool terminal_cell_to_screen(const TerminalPainter& painter, int column, int row, int& screen_column, int& screen_row)
+{
+    screen_column = column - painter.origin_column;
+    screen_row = row - painter.origin_row;
+    return screen_column >= 0 && screen_column < screen_columns && screen_row >= 0 && screen_row < screen_rows;
+}

@@ -1,0 +1,126 @@
+#include "fronts/terminal/terminal_session.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "fronts/terminal/terminal_signals.h"
+
+namespace {
+
+// xterm mouse reports: button press and release (1000) in the SGR encoding (1006).
+constexpr char mouse_reports_on[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char mouse_reports_off[] = "\x1b[?1006l\x1b[?1000l";
+constexpr int curses_escape_delay_ms = 25;
+
+void write_all(const char* text, std::size_t length)
+{
+    while (length > 0) {
+        ssize_t written = write(STDOUT_FILENO, text, length);
+        if (written <= 0)
+            return;
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+std::string capability(const char* name)
+{
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1))
+        return {};
+    return value;
+}
+
+// Ctrl+Z is a key of the machine (1Ah), not the shell's suspend.
+void keep_suspend_key_for_the_machine()
+{
+    termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) != 0)
+        return;
+    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+    modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+}
+
+void start_curses(TerminalSession& session)
+{
+    session.started = true;
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr) {
+        session.failed = true;
+        const char* name = getenv("TERM");
+        std::fprintf(stderr, "The terminal \"%s\" is not known here; the screen is not shown.\n",
+                     name ? name : "");
+        return;
+    }
+    session.screen = screen;
+    set_term(screen);
+    set_escdelay(curses_escape_delay_ms);
+    typeahead(-1);  // curses never reads the input: the front decodes it itself
+    prepare_painter(session.painter);
+}
+
+}
+
+std::string terminal_restore_bytes()
+{
+    std::string bytes = mouse_reports_off;
+    bytes += "\x1b[0m";
+    bytes += capability("rmkx");
+    bytes += capability("cnorm");
+    bytes += capability("rmcup");
+    return bytes;
+}
+
+void enter_full_screen(TerminalSession& session)
+{
+    if (session.full_screen)
+        return;
+    save_terminal_modes();
+    if (!session.started)
+        start_curses(session);
+    if (session.failed)
+        return;
+    session.full_screen = true;
+    install_terminal_signals(terminal_restore_bytes());
+    cbreak();
+    noecho();
+    keypad(stdscr, TRUE);
+    leaveok(stdscr, TRUE);
+    curs_set(0);
+    keep_suspend_key_for_the_machine();
+    follow_window_size(session);
+    wnoutrefresh(stdscr);
+    doupdate();
+    std::fflush(stdout);
+    write_all(mouse_reports_on, sizeof mouse_reports_on - 1);
+    set_forced_restore_armed(true);
+}
+
+void leave_full_screen(TerminalSession& session)
+{
+    if (!session.full_screen)
+        return;
+    session.full_screen = false;
+    set_forced_restore_armed(false);
+    write_all(mouse_reports_off, sizeof mouse_reports_off - 1);
+    curs_set(1);
+    endwin();
+    std::fflush(stdout);
+    restore_saved_terminal_modes();
+}
+
+void follow_window_size(TerminalSession& session)
+{
+    winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        resizeterm(size.ws_row, size.ws_col);
+    reset_painter(session.painter);
+}

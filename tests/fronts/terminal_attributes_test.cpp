@@ -1,0 +1,53 @@
+// PC-9801 attribute bytes shown as terminal colours and styles.
+#include <gtest/gtest.h>
+
+#include "fronts/terminal/terminal_attributes.h"
+#include "fronts/terminal/terminal_cells.h"
+
+namespace {
+
+struct StyleCase {
+    std::uint8_t attribute;
+    TerminalColor color;
+    bool reverse, underline, blink, hidden;
+};
+
+TEST(TerminalAttributes, EveryColourAndStyleBit)
+{
+    const StyleCase cases[] = {
+        {0xE1, TerminalColor::white, false, false, false, false},
+        {0x01, TerminalColor::black, false, false, false, false},
+        {0x21, TerminalColor::blue, false, false, false, false},
+        {0x41, TerminalColor::red, false, false, false, false},
+        {0x61, TerminalColor::magenta, false, false, false, false},
+        {0x81, TerminalColor::green, false, false, false, false},
+        {0xA1, TerminalColor::cyan, false, false, false, false},
+        {0xC3, TerminalColor::yellow, false, false, true, false},
+        {0xE5, TerminalColor::white, true, false, false, false},
+        {0x49, TerminalColor::red, false, true, false, false},
+        {0xE0, TerminalColor::white, false, false, false, true},
+    };
+    for (const StyleCase& expected : cases) {
+        CellStyle style = style_of_attribute(expected.attribute);
+        SCOPED_TRACE(testing::Message() << "attribute 0x" << std::hex << int(expected.attribute));
+        EXPECT_EQ(style.color, expected.color);
+        EXPECT_EQ(style.reverse, expected.reverse);
+        EXPECT_EQ(style.underline, expected.underline);
+        EXPECT_EQ(style.blink, expected.blink);
+        EXPECT_EQ(style.hidden, expected.hidden);
+    }
+}
+
+TEST(TerminalCells, FirstCodePointOfUtf8)
+{
+    EXPECT_EQ(first_code_point("A", 1), U'A');
+    EXPECT_EQ(first_code_point("\xe2\x95\xad", 3), U'╭');
+    EXPECT_EQ(first_code_point("\xef\xbc\x90", 3), U'０');
+    EXPECT_EQ(first_code_point("\xef\xbd\xb1", 3), U'ｱ');
+    EXPECT_EQ(first_code_point("\xf0\x9f\x8e\xb5", 4), U'\U0001F3B5');
+    EXPECT_EQ(first_code_point("", 0), U' ');
+    EXPECT_EQ(first_code_point("\xe2\x95", 2), U' ');  // cut short
+    EXPECT_EQ(first_code_point("\xff", 1), U' ');
+}
+
+}
