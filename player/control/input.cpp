@@ -5,6 +5,11 @@
 
 namespace {
 
+constexpr std::uint16_t mouse_press_information = 5;
+constexpr std::uint16_t mouse_left_button_only = 1;
+constexpr std::uint8_t dos_direct_console = 0x06;
+constexpr std::uint8_t direct_console_input = 0xFF;
+
 struct Range {
     int16 low, high;  // inclusive; every test is strict on the bounds just outside
 };

@@ -6,7 +6,6 @@
 
 // While the panel is up the display starts this many rows into text VRAM.
 inline constexpr int16 text_row_base = 20;
-inline constexpr int text_columns = 80;
 inline constexpr int text_row_bytes = 160;
 inline constexpr int text_cell_bytes = 2;
 // CRT BIOS display start address of the shifted screen: text_row_base rows of 160 bytes.
@@ -17,20 +16,20 @@ inline constexpr std::uint8_t crt_set_display_area = 0x0E;
 inline constexpr std::uint8_t crt_fill_text = 0x16;
 
 // Text attribute bits.
-inline constexpr std::uint8_t attribute_shown = 0x01;
-inline constexpr std::uint8_t attribute_blink = 0x02;
-inline constexpr std::uint8_t attribute_reverse = 0x04;
-inline constexpr std::uint8_t attribute_underline = 0x08;
-inline constexpr std::uint8_t attribute_vertical_line = 0x10;
-inline constexpr std::uint8_t attribute_blue = 0x20;
-inline constexpr std::uint8_t attribute_red = 0x40;
-inline constexpr std::uint8_t attribute_green = 0x80;
-inline constexpr std::uint8_t attribute_magenta = attribute_red | attribute_blue;
-inline constexpr std::uint8_t attribute_cyan = attribute_green | attribute_blue;
-inline constexpr std::uint8_t attribute_yellow = attribute_green | attribute_red;
-inline constexpr std::uint8_t attribute_white = attribute_green | attribute_red | attribute_blue;
+inline constexpr std::uint8_t attribute_bit_shown = 0x01;
+inline constexpr std::uint8_t attribute_bit_blink = 0x02;
+inline constexpr std::uint8_t attribute_bit_reverse = 0x04;
+inline constexpr std::uint8_t attribute_bit_underline = 0x08;
+inline constexpr std::uint8_t attribute_bit_vertical_line = 0x10;
+inline constexpr std::uint8_t attribute_bit_blue = 0x20;
+inline constexpr std::uint8_t attribute_bit_red = 0x40;
+inline constexpr std::uint8_t attribute_bit_green = 0x80;
+inline constexpr std::uint8_t attribute_colour_magenta = attribute_bit_red | attribute_bit_blue;
+inline constexpr std::uint8_t attribute_colour_cyan = attribute_bit_green | attribute_bit_blue;
+inline constexpr std::uint8_t attribute_colour_yellow = attribute_bit_green | attribute_bit_red;
+inline constexpr std::uint8_t attribute_colour_white = attribute_bit_green | attribute_bit_red | attribute_bit_blue;
 // What the empty letter string gives: white, shown.
-inline constexpr std::uint8_t attribute_default = attribute_white | attribute_shown;
+inline constexpr std::uint8_t attribute_default = attribute_colour_white | attribute_bit_shown;
 
 // Semigraphic frame characters of the single-byte set.
 inline constexpr std::uint8_t frame_horizontal = 0x95;
