@@ -5,3 +5,5 @@
 void read_playlist(const char* file_name);
 // Minutes and seconds from a text such as "3:20".
 void parse_play_time(const char* text);
+// true when `text` holds a ":" after its first character, the form parse_play_time reads.
+bool is_play_time(const char* text);

@@ -1,0 +1,60 @@
+#include <cstring>
+
+#include "machine/core/program.h"
+#include "machine/core/runtime.h"
+#include "tool/directory_search.h"
+#include "tool/playlist_lines.h"
+#include "tool/playlist_rewrite.h"
+#include "tool/title_question.h"
+#include "tool/tool_status.h"
+#include "tool/tool_usage.h"
+
+namespace {
+
+constexpr std::size_t playlist_name_size = 4200;
+constexpr char playlist_extension[] = ".mdf";
+
+void settle_playlist_name(const char* argument, char (&name)[playlist_name_size])
+{
+    std::size_t length = std::strlen(argument);
+    bool needs_extension = std::strchr(argument, '.') == nullptr;
+    if (length + sizeof playlist_extension > sizeof name) {
+        dos_printf(DosStream::standard_error, "指定されたファイル %s が見つかりません\n", argument);
+        dos_exit(status_no_playlist);
+    }
+    std::memcpy(name, argument, length + 1);
+    if (needs_extension)
+        std::strcat(name, playlist_extension);
+}
+
+}
+
+int dos_main(int argc, char* argv[])
+{
+    if (argc != 3)
+        print_tool_usage();
+    const char* pattern = argv[1];
+    static char playlist_name[playlist_name_size];
+    settle_playlist_name(argv[2], playlist_name);
+
+    DosFile* playlist = dos_open(playlist_name, "r+t");
+    if (playlist == nullptr) {
+        dos_printf(DosStream::standard_error, "指定されたファイル %s が見つかりません\n", playlist_name);
+        dos_exit(status_no_playlist);
+    }
+    long files_line = find_files_line(playlist);
+    if (files_line == 0) {
+        dos_close(playlist);
+        dos_print(DosStream::standard_output, "セクション [files] が見つかりません。\n");
+        dos_exit(status_no_files_section);
+    }
+    std::int16_t want_titles = ask_want_titles(playlist);
+
+    static DiskTransferArea area;
+    if (find_first_match(area, pattern) != 0) {
+        dos_close(playlist);
+        return status_written;
+    }
+    rewrite_playlist(playlist, playlist_name, files_line, want_titles, area);
+    return status_written;
+}

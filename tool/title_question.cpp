@@ -1,0 +1,40 @@
+#include "tool/title_question.h"
+
+#include "machine/core/pc98.h"
+#include "machine/core/runtime.h"
+#include "tool/tool_status.h"
+
+namespace {
+
+constexpr std::uint8_t read_key_with_echo = 0x01;
+constexpr std::uint8_t key_return = 0x0D;
+constexpr std::uint8_t key_line_feed = 0x0A;
+constexpr std::uint8_t key_space = 0x20;
+
+}
+
+std::int16_t ask_want_titles(DosFile* playlist)
+{
+    dos_print(DosStream::standard_output, "タイトルを付けますか？  : ");
+    DosRegs registers_in{};
+    DosRegs registers_out{};
+    registers_in.h.ah = read_key_with_echo;
+    call_interrupt(dos_interrupt, registers_in, registers_out);
+    std::uint8_t key = registers_out.h.al;
+    // The echoed key is followed by a line end, so what comes next starts on its own line.
+    dos_print(DosStream::standard_output, "\n");
+    switch (key) {
+    case key_return:
+    case key_line_feed:
+    case 'Y':
+    case 'y':
+        return 1;
+    case key_space:
+    case 'N':
+    case 'n':
+        return 0;
+    default:
+        dos_close(playlist);
+        dos_exit(status_declined);
+    }
+}
