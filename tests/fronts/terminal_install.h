@@ -1,0 +1,30 @@
+// A throw-away installation of tavrix with host doubles as its drivers, run inside tmux.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/fronts/tmux_harness.h"
+
+struct TerminalInstall {
+    std::string root;  // temporary directory holding bin/, drv/, music/, residency/
+    TmuxServer tmux;
+};
+
+// Creates the tree: tavrix with mp.cfg (rows in `config_lines`), the doubles, three songs and TEST.MDF.
+void create_install(TerminalInstall& install, const std::vector<std::string>& config_lines);
+// Starts tavrix on TEST.MDF in tmux at `width` x `height`; terminal modes are saved before and after.
+bool start_player(TerminalInstall& install, int width = 80, int height = 25);
+// Stops tmux, ends any process the run left and removes the tree.
+void remove_install(TerminalInstall& install);
+
+std::string read_text_file(const std::string& path);
+// The exit status once tavrix has ended, or -1 while it runs.
+int player_status(const TerminalInstall& install);
+// The process id of the running tavrix, or 0.
+int player_process(const TerminalInstall& install);
+// Processes started by this run that still live (tavrix, drivers and what they left resident).
+std::vector<int> leftover_processes(const TerminalInstall& install);
+// Names in the residency registry directory.
+std::vector<std::string> registry_entries(const TerminalInstall& install);
+// Row `row` (0-based) of a captured screen.
+std::string screen_row(const std::string& screen, int row);

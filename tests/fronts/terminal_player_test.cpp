@@ -1,0 +1,175 @@
+// tavrix as a person uses it in a terminal: the panel on screen, keys and clicks, a clean exit.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+
+#include "tests/fronts/terminal_install.h"
+#include "tests/fronts/tmux_harness.h"
+
+namespace {
+
+const std::vector<std::string> standard_config = {"TOLMA=D:\\DRV", "MOUSE=D:\\DRV"};
+
+class TerminalPlayer : public testing::Test {
+protected:
+    void SetUp() override { create_install(install, standard_config); }
+    void TearDown() override { remove_install(install); }
+
+    std::string screen() const { return tmux_capture(install.tmux); }
+
+    bool screen_shows(const std::string& text, double seconds = 10) const
+    {
+        return wait_until([&] { return screen().find(text) != std::string::npos; }, seconds);
+    }
+
+    // The panel is drawn and the greeting is over: the captions are up.
+    void expect_panel()
+    {
+        ASSERT_TRUE(start_player(install));
+        ASSERT_TRUE(screen_shows("MusicTitle")) << screen();
+    }
+
+    // The file-name field of the panel names `file_name` and the driver was asked to play it.
+    void expect_playing(const std::string& file_name)
+    {
+        EXPECT_TRUE(wait_until([&] { return screen_row(screen(), 8).find("FileName   : " + file_name) != std::string::npos; }))
+            << screen();
+        EXPECT_TRUE(wait_until([&] { return read_text_file(install.root + "/calls.log").find("\t" + file_name) != std::string::npos; }))
+            << read_text_file(install.root + "/calls.log");
+    }
+
+    // tavrix has ended with `status` and left the terminal and the machine as it found them.
+    void expect_clean_end(int status)
+    {
+        ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15)) << screen();
+        EXPECT_EQ(player_status(install), status);
+        EXPECT_EQ(read_text_file(install.root + "/stty.after"), read_text_file(install.root + "/stty.before"));
+        EXPECT_EQ(tmux_pane_format(install.tmux, "#{alternate_on}"), "0");
+        EXPECT_EQ(tmux_pane_format(install.tmux, "#{cursor_flag}"), "1");
+        EXPECT_EQ(tmux_pane_format(install.tmux, "#{mouse_any_flag}"), "0");
+        EXPECT_TRUE(wait_until([&] { return registry_entries(install).empty(); }, 5));
+        EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }, 5));
+    }
+
+    TerminalInstall install;
+};
+
+TEST_F(TerminalPlayer, PanelShowsFramesTextAndColours)
+{
+    expect_panel();
+    std::string plain = screen();
+    EXPECT_NE(screen_row(plain, 2).find("╭──"), std::string::npos) << plain;
+    EXPECT_NE(screen_row(plain, 7).find("GameTitle  : TermTest"), std::string::npos) << plain;
+    EXPECT_NE(screen_row(plain, 12).find("STOP"), std::string::npos);
+    EXPECT_NE(screen_row(plain, 12).find("PLAY"), std::string::npos);
+    EXPECT_NE(screen_row(plain, 18).find("POWER"), std::string::npos);
+    EXPECT_NE(screen_row(plain, 18).find("１"), std::string::npos) << "full-width digits of the ten-key row";
+    EXPECT_NE(screen_row(plain, 14).find("Total:０３"), std::string::npos) << plain;
+    EXPECT_EQ(screen_row(plain, 0).find_first_not_of(' '), std::string::npos) << "nothing above the panel";
+
+    std::string coloured = tmux_capture(install.tmux, true);
+    // Outer frame red, ten-key frame magenta, knobs green.
+    EXPECT_NE(screen_row(coloured, 2).find("\x1b[31m"), std::string::npos) << screen_row(coloured, 2);
+    EXPECT_NE(screen_row(coloured, 17).find("\x1b[35m"), std::string::npos) << screen_row(coloured, 17);
+    EXPECT_NE(screen_row(coloured, 9).find("\x1b[32m"), std::string::npos) << screen_row(coloured, 9);
+    tmux_send_keys(install.tmux, {"Escape"});
+    expect_clean_end(0);
+}
+
+TEST_F(TerminalPlayer, KeysPlayStepAndQuit)
+{
+    expect_panel();
+    tmux_send_keys(install.tmux, {"Enter"});
+    expect_playing("SONG1.M");
+    tmux_send_keys(install.tmux, {"Right"});
+    expect_playing("SONG2.M");
+    tmux_send_keys(install.tmux, {"Left"});
+    expect_playing("SONG1.M");
+    tmux_send_keys(install.tmux, {"3"}, true);
+    expect_playing("SONG3.M");
+    EXPECT_NE(screen_row(screen(), 12).find("TR.０３"), std::string::npos) << screen();
+    tmux_send_keys(install.tmux, {"Escape"});
+    expect_clean_end(0);
+    EXPECT_NE(read_text_file(install.root + "/calls.log").find("\t/s"), std::string::npos) << "the song was stopped";
+}
+
+TEST_F(TerminalPlayer, ClicksOnTheButtons)
+{
+    expect_panel();
+    struct Click {
+        int column, row;
+        const char* plays;
+    };
+    const Click clicks[] = {
+        {68, 12, "SONG1.M"},  // PLAY
+        {69, 9, "SONG2.M"},   // knob under Next
+        {24, 18, "SONG3.M"},  // ten-key "３"
+        {62, 9, "SONG2.M"},   // knob under Prev
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.plays);
+        tmux_send_bytes(install.tmux, mouse_report(click.column, click.row, true));
+        tmux_send_bytes(install.tmux, mouse_report(click.column, click.row, false));
+        expect_playing(click.plays);
+    }
+    tmux_send_bytes(install.tmux, mouse_report(6, 18, true));  // POWER
+    tmux_send_bytes(install.tmux, mouse_report(6, 18, false));
+    expect_clean_end(0);
+}
+
+class TerminalPlayerSignal : public TerminalPlayer, public testing::WithParamInterface<int> {};
+
+TEST_P(TerminalPlayerSignal, EndsInOrderAndGivesTheTerminalBack)
+{
+    expect_panel();
+    tmux_send_keys(install.tmux, {"Enter"});
+    expect_playing("SONG1.M");
+    int pid = player_process(install);
+    ASSERT_GT(pid, 0);
+    kill(pid, GetParam());
+    expect_clean_end(0);
+    std::string calls = read_text_file(install.root + "/calls.log");
+    EXPECT_NE(calls.find("\t/s"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("\t/r"), std::string::npos) << calls;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalPlayerSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM"
+                                                : info.param == SIGHUP ? "SIGHUP"
+                                                                       : "SIGINT");
+                         });
+
+TEST_F(TerminalPlayer, SmallTerminalShowsANoticeUntilLargeEnough)
+{
+    ASSERT_TRUE(start_player(install, 60, 20));
+    ASSERT_TRUE(screen_shows("needs 80x25")) << screen();
+    EXPECT_EQ(screen().find("POWER"), std::string::npos);
+    tmux_resize(install.tmux, 80, 25);
+    EXPECT_TRUE(screen_shows("POWER")) << screen();
+    tmux_send_keys(install.tmux, {"Escape"});
+    expect_clean_end(0);
+}
+
+class TerminalStartupFailure : public testing::Test {
+protected:
+    void TearDown() override { remove_install(install); }
+    TerminalInstall install;
+};
+
+TEST_F(TerminalStartupFailure, MessagesStayReadableAfterTheEnd)
+{
+    create_install(install, {"MOUSE=D:\\DRV"});  // no row for the playlist's driver
+    ASSERT_TRUE(start_player(install));
+    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15));
+    EXPECT_EQ(player_status(install), 255);
+    std::string shown = tmux_capture(install.tmux);
+    EXPECT_NE(shown.find("音源ドライバが見つかりません"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("強制終了します"), std::string::npos) << shown;
+    EXPECT_EQ(read_text_file(install.root + "/stty.after"), read_text_file(install.root + "/stty.before"));
+    EXPECT_EQ(tmux_pane_format(install.tmux, "#{alternate_on}"), "0");
+}
+
+}
