@@ -1,0 +1,22 @@
+#include "host/doubles/double_residency.h"
+
+#include <unistd.h>
+
+#include "machine/process/residency.h"
+
+bool register_double_block(const std::string& program, int paragraphs, const std::string& services)
+{
+    return register_resident_block(residency_directory(), ::getpid(), static_cast<std::uint16_t>(paragraphs),
+                                   program.c_str(), services.c_str());
+}
+
+void drop_double_block()
+{
+    release_resident_block(residency_directory(), ::getpid());
+}
+
+pid_t find_double_block(const std::string& program)
+{
+    std::optional<ResidentBlock> block = find_resident_block(residency_directory(), program.c_str());
+    return block ? static_cast<pid_t>(block->process_id) : -1;
+}
