@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "machine/core/runtime.h"
 
 namespace {
+
+constexpr int machine_fault_status = 70;
 
 std::string executable_path(const char* fallback)
 {
@@ -49,5 +52,13 @@ int main(int argc, char* argv[])
 
     static std::unique_ptr<HostLink> front = choose_front();
     start_machine(config_from_environment(), front.get());
-    dos_exit(dos_main(argc, arguments.data()));
+    try {
+        dos_exit(dos_main(argc, arguments.data()));
+    } catch (const std::logic_error& fault) {
+        // A service the machine lacks: give the terminal back first, so the diagnostic stays readable.
+        Machine& machine = the_machine();
+        shut_down_host(machine);
+        std::fprintf(stderr, "machine fault: %s\n", fault.what());
+        return machine_finish(machine, machine_fault_status);
+    }
 }

@@ -25,3 +25,10 @@ struct TimeOfDay {
 TimeOfDay clock_time_of_day(const Clock& clock);
 // The machine time at which the DOS clock's seconds value next changes.
 MachineTime clock_next_second(const Clock& clock);
+
+// Starts the clock at machine time 0.
+void clock_start_real(Clock& clock);
+// Virtual clock at "YYYY-MM-DD HH:MM:SS[.cc]"; false (clock unchanged) when the text is not such a time.
+bool clock_start_from_text(Clock& clock, const char* text);
+// Virtual clock at 12:00:00 of today's date.
+void clock_start_virtual_today_noon(Clock& clock);

@@ -33,4 +33,11 @@ struct HostLink {
 
     // The program is about to end: give the terminal or window back.
     virtual void shut_down(Machine& machine) { (void)machine; }
+
+    // True when this front feeds keys; otherwise DOS 01h reads the host's standard input
+    // while the console is not full screen.
+    virtual bool supplies_keys(Machine& machine) { (void)machine; return false; }
 };
+
+// Writes `text` to the process's own stdout (fd 1) or stderr (fd 2).
+void default_write_host_stream(int fd, std::string_view text);

@@ -1,0 +1,115 @@
+#include "machine/console/console_services.h"
+
+#include <cstdio>
+
+#include "machine/console/console_driver.h"
+#include "machine/console/stdin_key.h"
+#include "machine/core/host_link.h"
+#include "machine/core/idle.h"
+#include "machine/core/machine.h"
+#include "machine/input/input.h"
+
+namespace {
+
+constexpr std::uint8_t direct_console_input_request = 0xFF;
+constexpr std::size_t log_flush_length = 256;
+
+void note_direct_console_text(Machine& machine, std::uint8_t byte)
+{
+    if (machine.event_log.path.empty())
+        return;
+    std::string& pending = machine.console.pending_log;
+    char escaped[8];
+    if (byte == escape_character)
+        pending += "\\e";
+    else if (byte == '\\')
+        pending += "\\\\";
+    else if (byte < 0x20 || byte >= 0x7F) {
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        pending += escaped;
+    } else {
+        pending += static_cast<char>(byte);
+    }
+    if (pending.size() >= log_flush_length)
+        console_flush_event_log(machine);
+}
+
+bool keys_come_from_stdin(Machine& machine)
+{
+    return !machine.console.full_screen && !(machine.host && machine.host->supplies_keys(machine));
+}
+
+}
+
+void dos_read_key_with_echo(Machine& machine, const DosRegs& in, DosRegs& out)
+{
+    (void)in;
+    std::uint8_t key = 0;
+    for (;;) {
+        idle_deliver_input(machine);
+        if (auto queued = keyboard_take(machine.input)) {
+            key = *queued;
+            break;
+        }
+        if (keys_come_from_stdin(machine)) {
+            key = read_key_from_stdin();
+            break;
+        }
+        idle_wait(machine, std::nullopt);
+    }
+    char echo = static_cast<char>(key);
+    console_output(machine, 1, std::string_view(&echo, 1));
+    out.h.al = key;
+}
+
+void dos_direct_console_io(Machine& machine, const DosRegs& in, DosRegs& out)
+{
+    if (in.h.dl != direct_console_input_request) {
+        note_direct_console_text(machine, in.h.dl);
+        char byte = static_cast<char>(in.h.dl);
+        console_output(machine, 1, std::string_view(&byte, 1));
+        out.h.al = in.h.dl;
+        return;
+    }
+    bool arrived = idle_input_poll_begin(machine, IdlePoll::keyboard);
+    auto key = keyboard_take(machine.input);
+    out.h.al = key ? *key : 0;  // AL=0 (ZF set on the machine): no character waiting
+    idle_input_poll_end(machine, IdlePoll::keyboard, arrived || key.has_value());
+}
+
+void dos_get_time(Machine& machine, const DosRegs& in, DosRegs& out)
+{
+    (void)in;
+    idle_deliver_input(machine);
+    TimeOfDay time = clock_time_of_day(machine.clock);
+    IdleState& idle = machine.idle;
+    if (time.second == idle.last_dos_seconds && machine.input.events_delivered == idle.input_at_last_time) {
+        // Nothing the program could see has changed: wait for the next second or the next input.
+        idle_wait(machine, clock_next_second(machine.clock));
+        idle_deliver_input(machine);
+        time = clock_time_of_day(machine.clock);
+    }
+    idle.last_dos_seconds = time.second;
+    idle.input_at_last_time = machine.input.events_delivered;
+    idle_clock_read(machine);
+    out.h.ch = static_cast<std::uint8_t>(time.hour);
+    out.h.cl = static_cast<std::uint8_t>(time.minute);
+    out.h.dh = static_cast<std::uint8_t>(time.second);
+    out.h.dl = static_cast<std::uint8_t>(time.hundredths);
+    out.h.al = 0;
+}
+
+void console_write_program_output(Machine& machine, int fd, std::string_view sjis)
+{
+    console_output(machine, fd, sjis);
+}
+
+void console_flush_event_log(Machine& machine)
+{
+    std::string& pending = machine.console.pending_log;
+    if (pending.empty())
+        return;
+    std::string text;
+    text.swap(pending);
+    log_event(machine, "console", text);
+}

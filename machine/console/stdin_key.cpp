@@ -1,0 +1,44 @@
+#include "machine/console/stdin_key.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+constexpr std::uint8_t return_key = 0x0D;
+constexpr std::uint8_t escape_key = 0x1B;
+constexpr std::uint8_t line_feed = 0x0A;
+
+int read_one_byte(std::uint8_t& byte)
+{
+    for (;;) {
+        ssize_t result = ::read(STDIN_FILENO, &byte, 1);
+        if (result >= 0 || errno != EINTR)
+            return static_cast<int>(result);
+    }
+}
+
+}
+
+std::uint8_t read_key_from_stdin()
+{
+    std::uint8_t byte = 0;
+    int result;
+    termios saved{};
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios raw = saved;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        result = read_one_byte(byte);
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    } else {
+        result = read_one_byte(byte);
+    }
+    if (result <= 0)
+        return escape_key;
+    return byte == line_feed ? return_key : byte;
+}

@@ -1,0 +1,68 @@
+#include "machine/console/console_services.h"
+#include "machine/core/crt_bios.h"
+#include "machine/core/machine.h"
+#include "machine/core/pc98.h"
+#include "machine/input/mouse_services.h"
+
+#if __has_include("machine/dos/int21.h")
+#include "machine/dos/int21.h"
+#else
+// Until the DOS services exist: the console and clock functions only.
+static void dos_interrupt_21h(Machine& machine, const DosRegs& in, DosRegs& out, SegmentRegs& segments)
+{
+    (void)segments;
+    switch (in.h.ah) {
+    case 0x01:  // keyboard input with echo
+        dos_read_key_with_echo(machine, in, out);
+        break;
+    case 0x06:  // direct console I/O
+        dos_direct_console_io(machine, in, out);
+        break;
+    case 0x2C:  // get time
+        dos_get_time(machine, in, out);
+        break;
+    default:
+        machine_fault("int 21h function %02Xh is not implemented", in.h.ah);
+    }
+}
+#endif
+
+namespace {
+
+constexpr std::uint8_t direct_console_function = 0x06;
+constexpr std::uint8_t direct_console_input_request = 0xFF;
+
+bool is_direct_console_output(int vector, const DosRegs& in)
+{
+    return vector == dos_interrupt && in.h.ah == direct_console_function && in.h.dl != direct_console_input_request;
+}
+
+}
+
+void call_interrupt(int vector, const DosRegs& in, DosRegs& out, SegmentRegs& segments)
+{
+    Machine& machine = the_machine();
+    DosRegs given = in;  // `in` and `out` may be the same block
+    out = given;
+    if (!is_direct_console_output(vector, given))
+        console_flush_event_log(machine);
+    switch (vector) {
+    case crt_bios_interrupt:
+        crt_bios_interrupt_18h(machine, given, out);
+        break;
+    case dos_interrupt:
+        dos_interrupt_21h(machine, given, out, segments);
+        break;
+    case mouse_interrupt:
+        mouse_interrupt_33h(machine, given, out);
+        break;
+    default:
+        machine_fault("int %02Xh is not implemented by this machine (AX=%04X)", vector, given.x.ax);
+    }
+}
+
+void call_interrupt(int vector, const DosRegs& in, DosRegs& out)
+{
+    SegmentRegs none;
+    call_interrupt(vector, in, out, none);
+}

@@ -1,0 +1,73 @@
+#include "machine/core/idle.h"
+#include "machine/core/machine.h"
+#include "machine/display/display_devices.h"
+
+namespace {
+
+// 56.42 frames a second: frame n starts at ceil(n * 1e8 / 5642) microseconds.
+constexpr std::int64_t frames_per_1e8_us = 5642;
+constexpr std::int64_t frame_scale_us = 100000000;
+constexpr std::int64_t retrace_length_us = 1100;  // the last part of each frame
+
+std::int64_t frame_index(MachineTime time)
+{
+    return time * frames_per_1e8_us / frame_scale_us;
+}
+
+MachineTime frame_start(std::int64_t frame)
+{
+    return (frame * frame_scale_us + frames_per_1e8_us - 1) / frames_per_1e8_us;
+}
+
+constexpr int identical_reads_before_wait = 3;
+
+}
+
+double frame_length_us()
+{
+    return static_cast<double>(frame_scale_us) / frames_per_1e8_us;
+}
+
+bool retrace_at(MachineTime time)
+{
+    std::int64_t frame = frame_index(time);
+    while (frame_start(frame + 1) <= time)
+        ++frame;
+    while (frame_start(frame) > time)
+        --frame;
+    return time >= frame_start(frame + 1) - retrace_length_us;
+}
+
+MachineTime next_retrace_edge(MachineTime time)
+{
+    std::int64_t frame = frame_index(time);
+    while (frame_start(frame + 1) <= time)
+        ++frame;
+    while (frame_start(frame) > time)
+        --frame;
+    MachineTime retrace_start = frame_start(frame + 1) - retrace_length_us;
+    return time < retrace_start ? retrace_start : frame_start(frame + 1);
+}
+
+std::uint8_t graphic_gdc_status(Machine& machine)
+{
+    RetraceWatch& watch = machine.display.retrace;
+    MachineTime now = clock_now(machine.clock);
+    int bit = retrace_at(now) ? 1 : 0;
+    if (bit == watch.last_bit) {
+        ++watch.repeat_count;
+    } else {
+        watch.last_bit = bit;
+        watch.repeat_count = 1;
+    }
+    if (watch.repeat_count >= identical_reads_before_wait) {
+        // A wait loop that keeps reading the same bit sees nothing new before the next edge.
+        MachineTime edge = next_retrace_edge(now);
+        idle_wait_until(machine, edge);
+        bit = retrace_at(clock_now(machine.clock)) ? 1 : 0;
+        watch.last_bit = bit;
+        watch.repeat_count = 1;
+    }
+    idle_clock_read(machine);
+    return bit ? graphic_status_retrace_bit : 0;
+}

@@ -1,0 +1,75 @@
+#include "machine/display/screen_view.h"
+
+#include <cstring>
+
+#include "machine/display/character_set.h"
+
+namespace {
+
+constexpr std::uint8_t right_half_flag = 0x80;
+const char* const missing_character = "〓";  // a JIS code with no character
+
+void set_text(ScreenCell& cell, const char* text)
+{
+    std::strncpy(cell.text, text, sizeof cell.text - 1);
+    cell.text[sizeof cell.text - 1] = '\0';
+}
+
+JisPair jis_of(std::uint16_t code)
+{
+    auto low = static_cast<std::uint8_t>(code & 0xFF);
+    auto high = static_cast<std::uint8_t>((code >> 8) & ~right_half_flag);
+    return {static_cast<std::uint8_t>(low + 0x20), high};
+}
+
+}
+
+void describe_cell(std::uint16_t code, std::uint16_t previous_code, ScreenCell& cell)
+{
+    cell.code = code;
+    std::uint8_t high = static_cast<std::uint8_t>(code >> 8);
+    if (high == 0) {
+        cell.half = CellHalf::single;
+        set_text(cell, ank_to_utf8(static_cast<std::uint8_t>(code)));
+        return;
+    }
+    if (high & right_half_flag) {
+        cell.half = CellHalf::right;
+        // A right half without its left half still takes its column.
+        bool paired = previous_code == static_cast<std::uint16_t>(code & ~(right_half_flag << 8));
+        set_text(cell, paired ? "" : " ");
+        return;
+    }
+    cell.half = CellHalf::left;
+    std::string text = jis_to_utf8(jis_of(code));
+    set_text(cell, text.empty() ? missing_character : text.c_str());
+}
+
+void build_screen_view(const DisplayState& display, ScreenView& view)
+{
+    int origin = display.text_gdc.start_address / 2;
+    for (int row = 0; row < text_rows; ++row) {
+        for (int column = 0; column < text_columns; ++column) {
+            ScreenCell& cell = view.cells[row][column];
+            if (!display.text_gdc.display_on) {
+                cell = ScreenCell{};
+                continue;
+            }
+            int index = origin + row * text_columns + column;
+            std::uint16_t code = text_cell_code(display, index);
+            std::uint16_t previous = column > 0 ? text_cell_code(display, index - 1) : 0;
+            describe_cell(code, previous, cell);
+            cell.attribute = text_cell_attribute(display, index);
+            if (!(cell.attribute & attribute_shown))
+                set_text(cell, " ");
+        }
+    }
+}
+
+std::string screen_row_text(const ScreenView& view, int row)
+{
+    std::string text;
+    for (int column = 0; column < text_columns; ++column)
+        text += view.cells[row][column].text;
+    return text;
+}
