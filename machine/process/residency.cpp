@@ -1,0 +1,224 @@
+#include "machine/process/residency.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cctype>
+#include <cstring>
+
+#include "machine/core/machine.h"
+
+namespace {
+
+constexpr const char* entry_suffix = ".block";
+
+void make_directories(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (!part.empty())
+            ::mkdir(part.c_str(), 0700);
+        if (slash == std::string::npos)
+            break;
+    }
+}
+
+std::string entry_name_of(int process_id, std::uint64_t start_time)
+{
+    return std::to_string(process_id) + "-" + std::to_string(start_time) + entry_suffix;
+}
+
+std::string read_small_file(const std::string& path)
+{
+    std::string text;
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return text;
+    char buffer[512];
+    ssize_t length;
+    while ((length = ::read(descriptor, buffer, sizeof buffer)) > 0 && text.size() < 8192)
+        text.append(buffer, static_cast<std::size_t>(length));
+    ::close(descriptor);
+    return text;
+}
+
+std::string field_of(const std::string& text, const char* key)
+{
+    std::string prefix = std::string(key) + "=";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(start, prefix.size(), prefix) == 0)
+            return text.substr(start + prefix.size(), end - start - prefix.size());
+        start = end + 1;
+    }
+    return "";
+}
+
+bool parse_entry(const std::string& directory, const std::string& name, ResidentBlock& block)
+{
+    std::string text = read_small_file(directory + "/" + name);
+    block.process_id = std::atoi(field_of(text, "pid").c_str());
+    block.start_time = std::strtoull(field_of(text, "start").c_str(), nullptr, 10);
+    block.paragraphs = static_cast<std::uint16_t>(std::strtoul(field_of(text, "paragraphs").c_str(), nullptr, 10));
+    block.program = field_of(text, "program");
+    block.services = field_of(text, "services");
+    block.entry_name = name;
+    return block.process_id > 0;
+}
+
+bool write_all(int descriptor, const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        ssize_t result = ::write(descriptor, text.data() + written, text.size() - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            return false;
+        written += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+std::string base_name(const std::string& path)
+{
+    std::size_t slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool equal_ignoring_case(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}
+
+std::string residency_directory()
+{
+    const char* configured = std::getenv(residency_environment_variable);
+    std::string directory = configured != nullptr && configured[0] != '\0'
+                                ? configured
+                                : "/tmp/pc98-residency-" + std::to_string(::getuid());
+    make_directories(directory);
+    return directory;
+}
+
+std::string machine_residency_directory(Machine& machine)
+{
+    if (machine.config.residency_dir.empty())
+        return residency_directory();
+    make_directories(machine.config.residency_dir);
+    return machine.config.residency_dir;
+}
+
+bool register_resident_block(const std::string& directory, int process_id, std::uint16_t paragraphs,
+                             const char* program, const char* services)
+{
+    std::optional<std::uint64_t> start_time = process_start_time(process_id);
+    if (!start_time)
+        return false;
+    make_directories(directory);
+    release_resident_block(directory, process_id);
+    std::string text = "pid=" + std::to_string(process_id) + "\nstart=" + std::to_string(*start_time) +
+                       "\nparagraphs=" + std::to_string(paragraphs) + "\nprogram=" + (program ? program : "") +
+                       "\nservices=" + (services ? services : "") + "\n";
+    std::string name = entry_name_of(process_id, *start_time);
+    // Written aside and renamed, so a reader never sees half an entry.
+    std::string temporary = directory + "/.writing-" + std::to_string(::getpid()) + "-" + name;
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    bool written = write_all(descriptor, text);
+    if (::close(descriptor) != 0)
+        written = false;
+    if (!written || ::rename(temporary.c_str(), (directory + "/" + name).c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool register_this_process(std::uint16_t paragraphs, const char* program, const char* services)
+{
+    return register_resident_block(residency_directory(), ::getpid(), paragraphs, program, services);
+}
+
+bool release_resident_block(const std::string& directory, int process_id)
+{
+    bool released = false;
+    std::string prefix = std::to_string(process_id) + "-";
+    if (DIR* listing = ::opendir(directory.c_str())) {
+        while (dirent* entry = ::readdir(listing)) {
+            std::string name = entry->d_name;
+            if (name.compare(0, prefix.size(), prefix) == 0 && name.ends_with(entry_suffix))
+                released |= ::unlink((directory + "/" + name).c_str()) == 0;
+        }
+        ::closedir(listing);
+    }
+    return released;
+}
+
+std::vector<ResidentBlock> list_resident_blocks(const std::string& directory)
+{
+    std::vector<ResidentBlock> blocks;
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr)
+        return blocks;
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name[0] != '.' && name.ends_with(entry_suffix))
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : names) {
+        ResidentBlock block;
+        if (!parse_entry(directory, name, block))
+            continue;  // being replaced or not ours to judge
+        std::optional<std::uint64_t> start_time = process_start_time(block.process_id);
+        if (!start_time || *start_time != block.start_time) {
+            ::unlink((directory + "/" + name).c_str());
+            continue;
+        }
+        blocks.push_back(block);
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const ResidentBlock& a, const ResidentBlock& b) {
+        return a.start_time != b.start_time ? a.start_time < b.start_time : a.process_id < b.process_id;
+    });
+    return blocks;
+}
+
+std::optional<ResidentBlock> find_resident_block(const std::string& directory, const char* program)
+{
+    if (program == nullptr)
+        return std::nullopt;
+    for (const ResidentBlock& block : list_resident_blocks(directory))
+        if (equal_ignoring_case(base_name(block.program), base_name(program)))
+            return block;
+    return std::nullopt;
+}
+
+bool residency_provides_service(Machine& machine, const char* service)
+{
+    if (service == nullptr)
+        return false;
+    for (const ResidentBlock& block : list_resident_blocks(machine_residency_directory(machine))) {
+        std::string list = "," + block.services + ",";
+        if (list.find("," + std::string(service) + ",") != std::string::npos)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,89 @@
+// run_program(): a DOS program start on the host, with its result as the DOS termination word.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "machine/core/machine.h"
+#include "machine/core/runtime.h"
+#include "machine/dos/directories.h"
+#include "machine/headless/event_log.h"
+#include "machine/process/output_pump.h"
+#include "machine/process/program_search.h"
+#include "machine/process/residency.h"
+#include "machine/process/termination.h"
+
+namespace {
+
+constexpr int cannot_start = -1;
+
+std::set<std::string> live_entry_names(const std::string& registry)
+{
+    std::set<std::string> names;
+    for (const ResidentBlock& block : list_resident_blocks(registry))
+        names.insert(block.entry_name);
+    return names;
+}
+
+bool registered_since(const std::string& registry, const std::set<std::string>& before)
+{
+    for (const ResidentBlock& block : list_resident_blocks(registry))
+        if (before.count(block.entry_name) == 0)
+            return true;
+    return false;
+}
+
+std::string run_description(const char* path, const char* const arguments[])
+{
+    char directory[512];
+    std::string text = dos_get_current_directory(directory, sizeof directory) ? directory : "";
+    text += "\t";
+    text += path ? path : "";
+    if (arguments != nullptr && arguments[0] != nullptr)
+        for (int i = 1; arguments[i] != nullptr; ++i)
+            text += std::string("\t") + arguments[i];
+    return text;
+}
+
+int finish(Machine& machine, int word)
+{
+    machine.process.last_termination_word = word;
+    log_event(machine, "result", std::to_string(word));
+    return word;
+}
+
+}
+
+int run_program(const char* path, const char* const arguments[])
+{
+    Machine& machine = the_machine();
+    DosState& dos = dos_ready(machine);
+    log_event(machine, "run", run_description(path, arguments));
+
+    std::optional<std::string> host_path = find_program(dos.drives, dos.cursor, path, std::getenv("PATH"));
+    if (!host_path)
+        return finish(machine, cannot_start);
+
+    std::vector<std::string> vector;
+    if (arguments != nullptr && arguments[0] != nullptr)
+        for (int i = 0; arguments[i] != nullptr; ++i)
+            vector.push_back(arguments[i]);
+    else
+        vector.push_back(path);
+
+    std::string registry = machine_residency_directory(machine);
+    std::vector<std::string> settings{std::string(residency_environment_variable) + "=" + registry};
+    if (!machine.config.drive_map.empty())
+        settings.push_back("PC98_DRIVES=" + machine.config.drive_map);
+
+    std::set<std::string> before = live_entry_names(registry);
+    std::string directory = host_directory_of(dos.drives, dos.cursor, dos.cursor.current_drive);
+    StartedProgram started = start_program(*host_path, vector, environment_with(settings), directory);
+    if (started.process_id < 0)
+        return finish(machine, cannot_start);
+    int status = pump_output_until_exit(machine, started);
+    return finish(machine, termination_word(status, registered_since(registry, before)));
+}
