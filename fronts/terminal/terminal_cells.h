@@ -6,12 +6,12 @@ inline constexpr int screen_columns = 80;
 inline constexpr int screen_rows = 25;
 
 // How a cell takes part in a character: alone, or as the left or right half of a full-width one.
-enum class CellHalf : std::uint8_t { single, left, right };
+enum class TerminalHalf : std::uint8_t { single, left, right };
 
 struct TerminalCell {
     char32_t character = U' ';  // the Unicode character shown; ignored for a right half
     std::uint8_t attribute = 0;  // the PC-9801 text attribute byte
-    CellHalf half = CellHalf::single;
+    TerminalHalf half = TerminalHalf::single;
 };
 
 struct TerminalGrid {

@@ -91,11 +91,11 @@ void draw_cell_pair_or_single(const TerminalPainter& painter, const TerminalCell
     curses_style(cell.attribute, attributes, pair);
     wmove(stdscr, painter.origin_row + row, painter.origin_column + column);
     bool hidden = style_of_attribute(cell.attribute).hidden;
-    bool full_width = cell.half == CellHalf::left && column + 1 < screen_columns &&
-                      row_cells[column + 1].half == CellHalf::right;
+    bool full_width = cell.half == TerminalHalf::left && column + 1 < screen_columns &&
+                      row_cells[column + 1].half == TerminalHalf::right;
     if (full_width)
         put_character(hidden ? U' ' : cell.character, 2, attributes, pair, painter.unicode);
-    else if (cell.half == CellHalf::single)
+    else if (cell.half == TerminalHalf::single)
         put_character(hidden ? U' ' : cell.character, 1, attributes, pair, painter.unicode);
     else
         put_character(U' ', 1, attributes, pair, painter.unicode);  // a half without its other half
@@ -157,8 +157,8 @@ void paint_grid(TerminalPainter& painter, const TerminalGrid& grid)
         const TerminalCell* shown = painter.shadow.cells[row];
         for (int column = 0; column < screen_columns; ++column) {
             // A full-width character is drawn as one piece: both halves when either changed.
-            bool pair = cells[column].half == CellHalf::left && column + 1 < screen_columns &&
-                        cells[column + 1].half == CellHalf::right;
+            bool pair = cells[column].half == TerminalHalf::left && column + 1 < screen_columns &&
+                        cells[column + 1].half == TerminalHalf::right;
             int width = pair ? 2 : 1;
             bool same = painter.shadow_valid && cells[column] == shown[column] &&
                         (!pair || cells[column + 1] == shown[column + 1]);
