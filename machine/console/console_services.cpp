@@ -72,9 +72,9 @@ void dos_direct_console_io(Machine& machine, const DosRegs& in, DosRegs& out)
         return;
     }
     bool arrived = idle_input_poll_begin(machine, IdlePoll::keyboard);
+    idle_input_poll_end(machine, IdlePoll::keyboard, arrived || keyboard_waiting(machine.input));
     auto key = keyboard_take(machine.input);
     out.h.al = key ? *key : 0;  // AL=0 (ZF set on the machine): no character waiting
-    idle_input_poll_end(machine, IdlePoll::keyboard, arrived || key.has_value());
 }
 
 void dos_get_time(Machine& machine, const DosRegs& in, DosRegs& out)

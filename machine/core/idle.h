@@ -17,7 +17,8 @@ void idle_wait(Machine& machine, std::optional<MachineTime> deadline);
 void idle_wait_until(Machine& machine, MachineTime time);
 
 // An input poll: begin delivers input and says whether any arrived since this kind's last poll;
-// end with found=false a second time since the last clock read blocks until the next input.
+// end with found=false a second time since the last clock read blocks until the next input
+// (and delivers it), so the caller computes its answer after end.
 bool idle_input_poll_begin(Machine& machine, IdlePoll kind);
 void idle_input_poll_end(Machine& machine, IdlePoll kind, bool found);
 // The program read a clock (2Ch or the retrace bit): input polls start counting again.

@@ -66,7 +66,8 @@ std::uint8_t graphic_gdc_status(Machine& machine)
         idle_wait_until(machine, edge);
         bit = retrace_at(clock_now(machine.clock)) ? 1 : 0;
         watch.last_bit = bit;
-        watch.repeat_count = 1;
+        // The read that shows the edge ends one wait; the next wait loop gets its two quick reads again.
+        watch.repeat_count = 0;
     }
     idle_clock_read(machine);
     return bit ? graphic_status_retrace_bit : 0;

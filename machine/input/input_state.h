@@ -30,7 +30,6 @@ struct Pointer {
     int y_maximum = pointer_height - 1;
     bool cursor_shown = false;
     std::uint16_t last_reported_state = 0;  // of the last function 5 call, to log only changes
-    int last_reported_count = 0;
 };
 
 struct InputState {

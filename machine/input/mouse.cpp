@@ -91,26 +91,25 @@ void mouse_interrupt_33h(Machine& machine, const DosRegs& in, DosRegs& out)
         log_mouse(machine, "2");
         break;
     case 0x05: {  // button press information
-        bool new_input = idle_input_poll_begin(machine, IdlePoll::mouse);
-        PointerButton& which = in.x.bx == 0 ? pointer.left : pointer.right;
         if (in.x.bx > 1)
             machine_fault("int 33h function 5 with BX=%u (only 0 left and 1 right exist)", in.x.bx);
+        PointerButton& which = in.x.bx == 0 ? pointer.left : pointer.right;
+        bool arrived = idle_input_poll_begin(machine, IdlePoll::mouse);
+        idle_input_poll_end(machine, IdlePoll::mouse, arrived || which.press_count != 0);
         std::uint16_t state = button_state(pointer);
+        int count = which.press_count;
         out.x.ax = state;
-        out.x.bx = static_cast<std::uint16_t>(which.press_count);
+        out.x.bx = static_cast<std::uint16_t>(count);
         out.x.cx = static_cast<std::uint16_t>(which.last_press_x);
         out.x.dx = static_cast<std::uint16_t>(which.last_press_y);
-        int count = which.press_count;
         which.press_count = 0;
         // Polls are frequent: only calls whose answer changed are logged.
-        if (state != pointer.last_reported_state || count != 0 || count != pointer.last_reported_count) {
-            std::snprintf(text, sizeof text, "5 bx=%u -> ax=%u bx=%d cx=%u dx=%u", in.x.bx, state, count,
-                          out.x.cx, out.x.dx);
+        if (state != pointer.last_reported_state || count != 0) {
+            std::snprintf(text, sizeof text, "5 bx=%u -> ax=%u bx=%d cx=%u dx=%u", in.x.bx, state, count, out.x.cx,
+                          out.x.dx);
             log_mouse(machine, text);
         }
         pointer.last_reported_state = state;
-        pointer.last_reported_count = count;
-        idle_input_poll_end(machine, IdlePoll::mouse, new_input || count != 0);
         break;
     }
     case 0x07:  // horizontal range

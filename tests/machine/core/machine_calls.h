@@ -1,0 +1,21 @@
+// Small helpers the machine tests share: an interrupt call from register values.
+#pragma once
+#include <cstdint>
+
+#include "machine/core/pc98.h"
+
+struct RegisterValues {
+    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+inline DosRegs interrupt(int vector, RegisterValues values)
+{
+    DosRegs in{};
+    in.x.ax = values.ax;
+    in.x.bx = values.bx;
+    in.x.cx = values.cx;
+    in.x.dx = values.dx;
+    DosRegs out{};
+    call_interrupt(vector, in, out);
+    return out;
+}

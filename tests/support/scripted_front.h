@@ -1,0 +1,35 @@
+// A front for tests: input queued at virtual times, host streams and full-screen changes recorded.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "machine/core/host_link.h"
+#include "machine/core/machine.h"
+
+struct ScriptedFront : HostLink {
+    struct TimedInput {
+        MachineTime time;
+        std::function<void(Machine&)> feed;
+    };
+
+    std::vector<TimedInput> inputs;  // kept in time order by at()
+    std::size_t next = 0;
+    std::string streams[3];          // what reached the host's fd 1 and 2
+    std::vector<bool> full_screen_changes;
+    int presents = 0;
+    bool feeds_keys = true;
+
+    // Queues `feed` to run when the machine time reaches `time` microseconds.
+    void at(MachineTime time, std::function<void(Machine&)> feed);
+
+    void deliver_input(Machine& machine) override;
+    bool wait_for_input(Machine& machine, std::optional<MachineTime> deadline) override;
+    void present(Machine& machine) override;
+    void set_full_screen(Machine& machine, bool on) override;
+    void write_host_stream(int fd, std::string_view text) override;
+    bool supplies_keys(Machine& machine) override;
+};
+
+// Starts the machine on the virtual clock at `start` ("YYYY-MM-DD HH:MM:SS"), with `front`.
+Machine& start_test_machine(HostLink* front, const char* start = "2026-12-20 12:00:00");
