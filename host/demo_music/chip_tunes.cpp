@@ -1,0 +1,146 @@
+// The same little melody, a falling arpeggio over a walking bass, for two sound chips.
+#include "host/demo_music/chip_tunes.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Notes as MIDI numbers; 0 is a rest. Melody and bass, one entry per eighth.
+constexpr int melody[] = {76, 74, 72, 67, 72, 74, 76, 79, 77, 76, 74, 72, 74, 0, 71, 0,
+                          72, 76, 79, 76, 77, 74, 71, 74, 72, 0, 67, 0, 72, 0, 0, 0};
+constexpr int bass[] = {48, 0, 55, 0, 45, 0, 52, 0, 41, 0, 48, 0, 43, 0, 50, 0,
+                        48, 0, 55, 0, 41, 0, 43, 0, 48, 0, 43, 0, 48, 0, 0, 0};
+constexpr int step_count = sizeof melody / sizeof melody[0];
+
+double frequency_of(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
+
+void put_le32(std::vector<uint8_t>& out, size_t offset, uint32_t value)
+{
+    for (int byte = 0; byte < 4; ++byte) out[offset + byte] = static_cast<uint8_t>(value >> (8 * byte));
+}
+
+// --- VGM with an SN76489 ---
+constexpr uint32_t psg_clock = 3579545;
+constexpr int vgm_header_bytes = 0x40;
+constexpr uint8_t vgm_psg_write = 0x50;
+constexpr uint8_t vgm_wait = 0x61;
+constexpr uint8_t vgm_end = 0x66;
+constexpr int samples_per_step = 44100 / 6;  // an eighth at 90 beats a minute
+
+void psg_tone(std::vector<uint8_t>& out, int voice, int midi_note, int attenuation)
+{
+    int period = midi_note > 0 ? static_cast<int>(psg_clock / (32.0 * frequency_of(midi_note))) : 0;
+    if (period > 0x3FF) period = 0x3FF;
+    out.push_back(vgm_psg_write);
+    out.push_back(static_cast<uint8_t>(0x80 | (voice << 5) | (period & 0x0F)));
+    out.push_back(vgm_psg_write);
+    out.push_back(static_cast<uint8_t>((period >> 4) & 0x3F));
+    out.push_back(vgm_psg_write);
+    out.push_back(static_cast<uint8_t>(0x90 | (voice << 5) | (midi_note > 0 ? attenuation : 0x0F)));
+}
+
+void vgm_wait_samples(std::vector<uint8_t>& out, int samples)
+{
+    out.push_back(vgm_wait);
+    out.push_back(static_cast<uint8_t>(samples & 0xFF));
+    out.push_back(static_cast<uint8_t>(samples >> 8));
+}
+
+// --- raw OPL2 capture ---
+constexpr int pit_clock = 1193180;
+constexpr int opl_ticks_per_second = 60;
+constexpr int opl_ticks_per_step = 20;
+constexpr int opl_modulator[2] = {0x00, 0x01};  // operator offsets of channels 0 and 1
+constexpr int opl_carrier[2] = {0x03, 0x04};
+
+void opl_write(std::vector<uint8_t>& out, int reg, int value)
+{
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(reg));
+}
+
+void opl_delay(std::vector<uint8_t>& out, int ticks)
+{
+    out.push_back(static_cast<uint8_t>(ticks));
+    out.push_back(0);
+}
+
+void opl_note(std::vector<uint8_t>& out, int channel, int midi_note)
+{
+    opl_write(out, 0xB0 + channel, 0);  // key off first, so a repeated note strikes again
+    if (midi_note <= 0) return;
+    double frequency = frequency_of(midi_note);
+    int block = 4;
+    int number = static_cast<int>(frequency * (1 << (20 - block)) / 49716.0);
+    while (number > 0x3FF && block < 7) number = static_cast<int>(frequency * (1 << (20 - ++block)) / 49716.0);
+    opl_write(out, 0xA0 + channel, number & 0xFF);
+    opl_write(out, 0xB0 + channel, 0x20 | (block << 2) | ((number >> 8) & 0x03));
+}
+
+}  // namespace
+
+std::vector<uint8_t> psg_tune_bytes()
+{
+    std::vector<uint8_t> out(vgm_header_bytes, 0);
+    std::memcpy(out.data(), "Vgm ", 4);
+    put_le32(out, 0x08, 0x150);
+    put_le32(out, 0x0C, psg_clock);
+    put_le32(out, 0x24, 60);
+    out[0x28] = 0x09;  // noise feedback pattern and shift register width of the usual chip
+    out[0x2A] = 16;
+    put_le32(out, 0x34, vgm_header_bytes - 0x34);
+    size_t loop_offset = out.size();
+    int total_samples = 0;
+    for (int step = 0; step < step_count; ++step) {
+        psg_tone(out, 0, melody[step], 2);
+        if (bass[step] > 0 || step % 2 == 0) psg_tone(out, 1, bass[step], 4);
+        psg_tone(out, 2, melody[step] > 0 ? melody[step] - 12 : 0, 9);  // a soft echo an octave down
+        vgm_wait_samples(out, samples_per_step / 2);
+        psg_tone(out, 0, melody[step], 6);  // the note decays in a second step
+        vgm_wait_samples(out, samples_per_step - samples_per_step / 2);
+        total_samples += samples_per_step;
+    }
+    out.push_back(vgm_end);
+    put_le32(out, 0x04, static_cast<uint32_t>(out.size() - 4));
+    put_le32(out, 0x18, static_cast<uint32_t>(total_samples));
+    put_le32(out, 0x1C, static_cast<uint32_t>(loop_offset - 0x1C));
+    put_le32(out, 0x20, static_cast<uint32_t>(total_samples));
+    return out;
+}
+
+std::vector<uint8_t> opl_tune_bytes()
+{
+    std::vector<uint8_t> out;
+    for (const char* tag = "RAWADATA"; *tag != '\0'; ++tag) out.push_back(static_cast<uint8_t>(*tag));
+    int clock = pit_clock / opl_ticks_per_second;
+    out.push_back(static_cast<uint8_t>(clock & 0xFF));
+    out.push_back(static_cast<uint8_t>(clock >> 8));
+    opl_write(out, 0x01, 0x20);  // waveform select on
+    for (int channel = 0; channel < 2; ++channel) {
+        int modulator = opl_modulator[channel];
+        int carrier = opl_carrier[channel];
+        opl_write(out, 0x20 + modulator, 0x01);
+        opl_write(out, 0x20 + carrier, 0x01);
+        opl_write(out, 0x40 + modulator, channel == 0 ? 0x1A : 0x12);
+        opl_write(out, 0x40 + carrier, 0x04);
+        opl_write(out, 0x60 + modulator, 0xF3);
+        opl_write(out, 0x60 + carrier, 0xF4);
+        opl_write(out, 0x80 + modulator, 0x45);
+        opl_write(out, 0x80 + carrier, 0x46);
+        opl_write(out, 0xC0 + channel, 0x0A);
+    }
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        for (int step = 0; step < step_count; ++step) {
+            opl_note(out, 0, melody[step]);
+            if (bass[step] > 0) opl_note(out, 1, bass[step]);
+            opl_delay(out, opl_ticks_per_step);
+        }
+    }
+    opl_note(out, 0, 0);
+    opl_note(out, 1, 0);
+    opl_delay(out, opl_ticks_per_step);
+    out.push_back(0xFF);
+    out.push_back(0xFF);
+    return out;
+}

@@ -1,0 +1,10 @@
+# Converts a UTF-8 text (SOURCE) to a Shift-JIS file with CR LF line ends (OUTPUT).
+find_program(ICONV iconv REQUIRED)
+get_filename_component(directory ${OUTPUT} DIRECTORY)
+file(MAKE_DIRECTORY ${directory})
+execute_process(COMMAND ${ICONV} -f UTF-8 -t CP932 ${SOURCE} OUTPUT_VARIABLE converted RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot convert ${SOURCE} to Shift-JIS")
+endif()
+string(REPLACE "\n" "\r\n" converted "${converted}")
+file(WRITE ${OUTPUT} "${converted}")

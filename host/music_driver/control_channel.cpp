@@ -1,0 +1,108 @@
+// One request line, one reply line, over a UNIX stream socket; every wait is bounded.
+#include "host/music_driver/control_channel.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "host/music_driver/resident_registry.h"
+
+namespace {
+
+constexpr int request_timeout_seconds = 5;
+constexpr size_t longest_request = 8192;
+
+bool socket_address(const std::string& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void bound_waits(int descriptor)
+{
+    timeval limit {request_timeout_seconds, 0};
+    setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+bool read_line(int descriptor, std::string& line)
+{
+    line.clear();
+    char character;
+    while (line.size() < longest_request) {
+        ssize_t got = ::read(descriptor, &character, 1);
+        if (got != 1) return false;
+        if (character == '\n') return true;
+        line.push_back(character);
+    }
+    return false;
+}
+
+bool write_all(int descriptor, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t written = ::send(descriptor, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (written <= 0) return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string control_socket_path(const char* executable)
+{
+    return registry_directory() + "/music-driver-" + executable + ".sock";
+}
+
+int open_control_socket(const std::string& path)
+{
+    sockaddr_un address;
+    if (!socket_address(path, address)) return -1;
+    int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening < 0) return -1;
+    ::unlink(path.c_str());
+    mode_t previous = ::umask(077);
+    int bound = ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::umask(previous);
+    if (bound != 0 || ::chmod(path.c_str(), 0600) != 0 || ::listen(listening, 8) != 0) {
+        ::close(listening);
+        return -1;
+    }
+    return listening;
+}
+
+int send_control_request(const std::string& path, const std::string& request)
+{
+    sockaddr_un address;
+    if (!socket_address(path, address)) return -1;
+    int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection < 0) return -1;
+    bound_waits(connection);
+    std::string reply;
+    bool answered = ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    write_all(connection, request + "\n") && read_line(connection, reply);
+    ::close(connection);
+    if (!answered || reply.empty()) return -1;
+    return std::atoi(reply.c_str());
+}
+
+bool read_control_request(int connection, std::string& request)
+{
+    bound_waits(connection);
+    return read_line(connection, request);
+}
+
+void send_control_reply(int connection, int code)
+{
+    write_all(connection, std::to_string(code) + "\n");
+}

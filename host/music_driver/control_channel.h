@@ -1,0 +1,16 @@
+// The owner-only UNIX socket through which later runs hand commands to the resident driver.
+#pragma once
+#include <string>
+
+// Socket path for a driver row inside the registry directory.
+std::string control_socket_path(const char* executable);
+
+// Resident side: a listening socket with owner-only permissions, or -1.
+int open_control_socket(const std::string& path);
+
+// Run side: sends one request line and returns the reply's number, or -1 when nobody answers.
+int send_control_request(const std::string& path, const std::string& request);
+
+// Resident side: reads one request line from an accepted connection (bounded wait).
+bool read_control_request(int connection, std::string& request);
+void send_control_reply(int connection, int code);
