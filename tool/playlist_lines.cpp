@@ -70,8 +70,14 @@ long find_files_line(DosFile* file)
     long count = 0;
     while (read_piece(file, piece)) {
         ++count;
+        // Ctrl-Z ends a DOS text file: what follows it is no part of the playlist.
+        char* end_of_text = static_cast<char*>(std::memchr(piece.text, end_of_text_mark, piece.length));
+        if (end_of_text != nullptr)
+            *end_of_text = '\0';
         if (holds_files_marker(piece.text))
             return count;
+        if (end_of_text != nullptr)
+            return 0;
     }
     return 0;
 }

@@ -12,6 +12,8 @@ namespace {
 
 constexpr int seek_from_start = 0;
 constexpr std::size_t name_size = 4200;
+// The copy is written in binary, so the DOS line end is spelled out.
+constexpr char line_end[] = "\r\n";
 
 struct Rewrite {
     DosFile* playlist;
@@ -61,7 +63,7 @@ void copy_through_files_line(Rewrite& rewrite, long files_line)
     // The rest of a long [files] line, and a line end when the file ends on it.
     while (!piece.ends_line)
         if (!copy_piece(rewrite, piece)) {
-            write_text(rewrite, "\n");
+            write_text(rewrite, line_end);
             break;
         }
 }
@@ -72,7 +74,8 @@ void write_entries(Rewrite& rewrite, std::int16_t want_titles, DiskTransferArea&
     do {
         found_name(area, name);
         write_text(rewrite, name);
-        write_text(rewrite, want_titles == 1 ? " : \n" : "\n");
+        write_text(rewrite, want_titles == 1 ? " : " : "");
+        write_text(rewrite, line_end);
     } while (find_next_match() == 0);
 }
 
@@ -108,7 +111,7 @@ void rewrite_playlist(DosFile* playlist, const char* playlist_name, long files_l
     rewrite.playlist_name = playlist_name;
     if (!make_temporary_name(playlist_name, "QUENDA$", rewrite.copy_name, sizeof rewrite.copy_name))
         give_up(rewrite, "作業ファイルの名前が作れません");
-    rewrite.copy = dos_open(rewrite.copy_name, "wt");
+    rewrite.copy = dos_open(rewrite.copy_name, "wb");
     if (rewrite.copy == nullptr)
         give_up(rewrite, "作業ファイルを作れません");
     if (dos_seek(playlist, 0, seek_from_start) != 0)

@@ -37,7 +37,7 @@ int dos_main(int argc, char* argv[])
     static char playlist_name[playlist_name_size];
     settle_playlist_name(argv[2], playlist_name);
 
-    DosFile* playlist = dos_open(playlist_name, "r+t");
+    DosFile* playlist = dos_open(playlist_name, "r+b");
     if (playlist == nullptr) {
         dos_printf(DosStream::standard_error, "指定されたファイル %s が見つかりません\n", playlist_name);
         dos_exit(status_no_playlist);

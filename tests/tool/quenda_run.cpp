@@ -1,0 +1,13 @@
+#include "quenda_run.h"
+
+ProgramResult run_quenda(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
+                         const std::string& keys, off_t file_size_limit)
+{
+    ProgramCall call;
+    call.program = QUENDA_PROGRAM;
+    call.arguments = arguments;
+    call.standard_input = keys;
+    call.working_directory = directory.path();
+    call.file_size_limit = file_size_limit;
+    return run_built_program(call);
+}
