@@ -1,0 +1,195 @@
+#include "player_sandbox.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream stream(text);
+    while (std::getline(stream, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+std::string read_whole_file(const std::filesystem::path& path)
+{
+    std::ifstream input(path, std::ios::binary);
+    std::ostringstream content;
+    content << input.rdbuf();
+    return content.str();
+}
+
+bool is_zombie(pid_t pid)
+{
+    std::string stat = read_whole_file("/proc/" + std::to_string(pid) + "/stat");
+    std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+}
+
+}
+
+PlayerSandbox::PlayerSandbox()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavrix-run-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    root = made ? made : pattern;
+    drive_a = root / "a";
+    drive_b = root / "b";
+    program_dir = root / "prog";
+    residency = root / "residency";
+    for (const auto& directory : {drive_a, drive_b, program_dir, residency})
+        std::filesystem::create_directories(directory);
+    std::error_code failed;
+    std::filesystem::create_hard_link(built_player(), player_path(), failed);
+    if (failed)
+        std::filesystem::copy_file(built_player(), player_path());
+}
+
+PlayerSandbox::~PlayerSandbox()
+{
+    end_leftover_processes();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+void PlayerSandbox::write_file(const std::filesystem::path& path, const std::string& text) const
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream output(path, std::ios::binary | std::ios::trunc);
+    output << text;
+}
+
+void PlayerSandbox::install_double(const std::string& double_binary, const std::filesystem::path& where) const
+{
+    std::filesystem::create_directories(where.parent_path());
+    std::error_code ignored;
+    std::filesystem::remove(where, ignored);
+    std::filesystem::create_symlink(double_binary, where);
+}
+
+void PlayerSandbox::write_config(const std::string& text) const
+{
+    write_file(program_dir / "mp.cfg", text);
+}
+
+std::filesystem::path PlayerSandbox::write_playlist(const std::string& text) const
+{
+    std::filesystem::path path = root / "TEST.MDF";
+    write_file(path, text);
+    return path;
+}
+
+std::vector<std::string> PlayerSandbox::environment_entries() const
+{
+    std::vector<std::string> entries = clean_environment_with({});
+    entries.push_back("PC98_FRONT=headless");
+    entries.push_back("PC98_CLOCK=virtual");
+    entries.push_back("PC98_EVENT_LOG=" + event_log_path().string());
+    entries.push_back("PC98_SNAPSHOT_DIR=" + root.string());
+    entries.push_back("PC98_RESIDENCY=" + residency.string());
+    entries.push_back("PC98_DRIVES=A=" + drive_a.string() + ";B=" + drive_b.string());
+    entries.push_back("PC98_SCENARIO=" + scenario);
+    entries.push_back("DOUBLE_LOG=" + call_log_path().string());
+    entries.push_back("DOUBLE_RULES_TEXT=" + rules);
+    entries.push_back("DOUBLE_TIMEOUT=30");
+    // A chosen entry takes the place of its namesake.
+    for (const std::string& extra : environment) {
+        std::string name = extra.substr(0, extra.find('=') + 1);
+        std::erase_if(entries, [&](const std::string& entry) { return entry.rfind(name, 0) == 0; });
+        entries.push_back(extra);
+    }
+    return entries;
+}
+
+ProgramRun PlayerSandbox::run_player(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> words{player_path().string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return run_with_environment(player_path().string(), words, environment_entries(), root.string());
+}
+
+std::vector<RecordedCall> PlayerSandbox::recorded_calls() const
+{
+    std::vector<RecordedCall> calls;
+    for (const std::string& line : split(read_whole_file(call_log_path()), '\n')) {
+        std::vector<std::string> fields = split(line, '\t');
+        if (fields.size() < 2)
+            continue;
+        RecordedCall call{fields[0], fields[1], {fields.begin() + 2, fields.end()}};
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+std::string PlayerSandbox::event_log_text() const
+{
+    return read_whole_file(event_log_path());
+}
+
+std::vector<std::string> PlayerSandbox::events() const
+{
+    std::vector<std::string> kinds_and_details;
+    for (const std::string& line : split(event_log_text(), '\n')) {
+        std::size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            kinds_and_details.push_back(line.substr(tab + 1));
+    }
+    return kinds_and_details;
+}
+
+std::vector<pid_t> PlayerSandbox::live_processes() const
+{
+    std::vector<pid_t> found;
+    std::string marker = "DOUBLE_LOG=" + call_log_path().string();
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return found;
+    while (dirent* entry = ::readdir(processes)) {
+        pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        std::string environment_block = read_whole_file("/proc/" + std::to_string(pid) + "/environ");
+        for (const std::string& variable : split(environment_block, '\0'))
+            if (variable == marker && !is_zombie(pid)) {
+                found.push_back(pid);
+                break;
+            }
+    }
+    ::closedir(processes);
+    return found;
+}
+
+std::vector<std::string> PlayerSandbox::registry_entries() const
+{
+    std::vector<std::string> names;
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(residency, failed))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+void PlayerSandbox::end_leftover_processes() const
+{
+    for (pid_t pid : live_processes())
+        ::kill(pid, SIGKILL);
+}
+
+std::string built_player() { return TAVRIX_BINARY; }
+std::string built_driver_double() { return DRIVER_DOUBLE_BINARY; }
+std::string built_companion_double() { return COMPANION_DOUBLE_BINARY; }
+std::string built_mouse_double() { return MOUSE_DOUBLE_BINARY; }
