@@ -69,6 +69,8 @@ std::uint8_t graphic_gdc_status(Machine& machine)
         // The read that shows the edge ends one wait; the next wait loop gets its two quick reads again.
         watch.repeat_count = 0;
     }
+    // A DOS time read after a retrace read is not a repeat of the one before (a fade's clock updates).
+    machine.idle.last_dos_seconds = -1;
     idle_clock_read(machine);
     return bit ? graphic_status_retrace_bit : 0;
 }
