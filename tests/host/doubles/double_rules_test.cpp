@@ -21,6 +21,11 @@ struct RuleCase {
     int paragraphs;
 };
 
+void PrintTo(const RuleCase& rule, std::ostream* stream)
+{
+    *stream << rule.what;
+}
+
 class DoubleRules : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(DoubleRules, GiveTheChosenBehaviour)

@@ -71,6 +71,11 @@ struct EnterCase {
     const char* other_drive_after;  // B:'s current directory once back on A:
 };
 
+void PrintTo(const EnterCase& entry, std::ostream* stream)
+{
+    *stream << entry.music_dir;
+}
+
 class EnterAndLeave : public MusicDirectory, public testing::WithParamInterface<EnterCase> {};
 
 TEST_P(EnterAndLeave, EntersTheMusicDirectoryAndRestoresTheStart)

@@ -25,6 +25,11 @@ const ReleaseCase release_cases[] = {
     {"Quillo.Com", {"Quillo.Com", "QUILLO.COM /r"}},
 };
 
+void PrintTo(const ReleaseCase& release, std::ostream* stream)
+{
+    *stream << release.driver;
+}
+
 class ReleaseRule : public testing::TestWithParam<ReleaseCase> {};
 
 TEST_P(ReleaseRule, ReleasesTheChosenRowItsWay)

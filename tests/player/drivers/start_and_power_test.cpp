@@ -123,6 +123,11 @@ struct MouseCase {
     bool installed;
 };
 
+void PrintTo(const MouseCase& mouse, std::ostream* stream)
+{
+    *stream << mouse.what;
+}
+
 class WithoutMouse : public StartAndPower, public testing::WithParamInterface<MouseCase> {};
 
 TEST_P(WithoutMouse, MakesNoMouseCallAtAll)

@@ -59,6 +59,11 @@ const FailureCase failure_cases[] = {
      without_solan_row},
 };
 
+void PrintTo(const FailureCase& failure, std::ostream* stream)
+{
+    *stream << failure.what;
+}
+
 class StartUpFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(StartUpFailure, ReportsStopsWith255AndLeavesNothing)
