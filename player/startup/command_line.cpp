@@ -16,9 +16,12 @@ constexpr char playlist_extension[] = ".mdf";
 constexpr int16 largest_minutes = 59;
 constexpr int16 largest_seconds = 59;
 
+// "/T3:20" is an option; "/home/music/list.mdf", with a second "/", is a host path.
 bool is_option(const char* argument)
 {
-    return argument[0] == '/' || argument[0] == '-';
+    if (argument[0] == '-')
+        return true;
+    return argument[0] == '/' && std::strchr(argument + 1, '/') == nullptr;
 }
 
 void read_named_playlist(const char* argument)
