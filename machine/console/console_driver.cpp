@@ -105,10 +105,8 @@ void console_output(Machine& machine, int fd, std::string_view bytes)
     };
     for (char character : bytes) {
         auto byte = static_cast<std::uint8_t>(character);
-        if (console.escape.active) {
-            console_escape_byte(machine, byte);
+        if (console.escape.active && console_escape_byte(machine, byte))
             continue;
-        }
         // An ESC never starts inside a double-byte character: its second byte is 40h or above.
         if (byte == escape_character && !console.pending_lead) {
             flush_host();

@@ -202,18 +202,22 @@ void console_clear_screen(Machine& machine)
     machine.console.cursor_column = 0;
 }
 
-void console_escape_byte(Machine& machine, std::uint8_t byte)
+bool console_escape_byte(Machine& machine, std::uint8_t byte)
 {
     EscapeParser& escape = machine.console.escape;
+    if (byte < 0x20 && !(escape.length > 0 && escape.bytes[0] == '=')) {
+        finish(escape);  // a control code ends an unfinished sequence and then acts as itself
+        return false;
+    }
     if (escape.length == 0) {
         if (byte == '[' || byte == '=') {
             escape.bytes[escape.length++] = static_cast<char>(byte);
-            return;
+            return true;
         }
         if (byte == '*')
             console_clear_screen(machine);
         finish(escape);  // other two-byte sequences change nothing here
-        return;
+        return true;
     }
     if (escape.bytes[0] == '=') {
         // ESC = row column, each offset by 20h.
@@ -223,17 +227,18 @@ void console_escape_byte(Machine& machine, std::uint8_t byte)
                         static_cast<std::uint8_t>(escape.bytes[2]) - 0x20);
             finish(escape);
         }
-        return;
+        return true;
     }
     if (byte >= 0x40 && byte <= 0x7E) {
         Parameters parameters = parse_parameters(escape.bytes + 1, escape.length - 1);
         finish(escape);
         run_control_sequence(machine, static_cast<char>(byte), parameters);
-        return;
+        return true;
     }
-    if (escape.length == escape_sequence_capacity || byte < 0x20) {
-        finish(escape);  // not a sequence after all: dropped
-        return;
+    if (escape.length == escape_sequence_capacity) {
+        finish(escape);  // too long to be a sequence: dropped
+        return true;
     }
     escape.bytes[escape.length++] = static_cast<char>(byte);
+    return true;
 }

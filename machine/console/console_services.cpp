@@ -83,7 +83,9 @@ void dos_get_time(Machine& machine, const DosRegs& in, DosRegs& out)
     idle_deliver_input(machine);
     TimeOfDay time = clock_time_of_day(machine.clock);
     IdleState& idle = machine.idle;
-    if (time.second == idle.last_dos_seconds && machine.input.events_delivered == idle.input_at_last_time) {
+    bool input_seen = machine.input.events_delivered != idle.input_at_last_time ||
+                      idle.polls_found != idle.found_at_last_time;
+    if (time.second == idle.last_dos_seconds && !input_seen) {
         // Nothing the program could see has changed: wait for the next second or the next input.
         idle_wait(machine, clock_next_second(machine.clock));
         idle_deliver_input(machine);
@@ -91,6 +93,7 @@ void dos_get_time(Machine& machine, const DosRegs& in, DosRegs& out)
     }
     idle.last_dos_seconds = time.second;
     idle.input_at_last_time = machine.input.events_delivered;
+    idle.found_at_last_time = idle.polls_found;
     idle_clock_read(machine);
     out.h.ch = static_cast<std::uint8_t>(time.hour);
     out.h.cl = static_cast<std::uint8_t>(time.minute);

@@ -63,6 +63,7 @@ void idle_input_poll_end(Machine& machine, IdlePoll kind, bool found)
 {
     int index = static_cast<int>(kind);
     if (found) {
+        ++machine.idle.polls_found;
         machine.idle.empty_since_clock_read[index] = false;
         return;
     }
