@@ -8,14 +8,14 @@ void install_doubles(PlayerSandbox& sandbox, const Installation& installation)
     std::ostringstream config;
     config << "; drivers of this machine\n";
     if (installation.with_solan_row)
-        config << "SOLANV3=" << solan_dir << "\n";
+        config << "SOLANV3=" << installation.solan_directory << "\n";
     config << "KIVRA=" << drivers_dir << "\nTOLMA=" << drivers_dir << "\nPERDIX=" << drivers_dir
            << "\nVANTO=" << drivers_dir << "\nQUILLO=" << drivers_dir << "\n";
     if (installation.with_mouse)
         config << "MOUSE=" << mouse_dir << "\n";
     sandbox.write_config(config.str());
 
-    std::filesystem::path solan = host_directory(sandbox, solan_dir);
+    std::filesystem::path solan = host_directory(sandbox, installation.solan_directory);
     std::filesystem::create_directories(solan);
     if (installation.solan_installed)
         sandbox.install_double(built_driver_double(), solan / "SOLANV3.EXE");
@@ -29,7 +29,7 @@ void install_doubles(PlayerSandbox& sandbox, const Installation& installation)
         sandbox.install_double(built_mouse_double(), std::filesystem::path(host_directory(sandbox, mouse_dir)) / "MOUSE.COM");
     sandbox.write_file(std::filesystem::path(host_directory(sandbox, music_dir)) / "SONG1.M", "song\n");
     // Row 1's driver is started by its bare name, so the installation directory is on PATH.
-    sandbox.environment.push_back(std::string("PATH=") + solan_dir);
+    sandbox.environment.push_back("PATH=" + installation.solan_directory);
 }
 
 std::string playlist_text(const std::string& driver, const std::string& music_path, const std::string& options)

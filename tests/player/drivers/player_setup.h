@@ -12,6 +12,7 @@ inline constexpr char mouse_dir[] = "A:\\DOS";
 inline constexpr char music_dir[] = "B:\\MUSIC";
 
 struct Installation {
+    std::string solan_directory = solan_dir;  // where row 1's driver and its companion are installed
     bool with_mouse = true;
     bool with_solan_row = true;
     // Driver rows 2..6 installed in drivers_dir (others left out: "driver not found").

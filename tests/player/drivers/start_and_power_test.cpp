@@ -107,6 +107,17 @@ TEST_F(StartAndPower, DefaultFamilyStartsAndReleasesTheCompanion)
     expect_nothing_left();
 }
 
+TEST_F(StartAndPower, LowerCaseDriveLetterSelectsTheSameDrive)
+{
+    installation.with_mouse = false;
+    ProgramRun run = play_then_power(playlist_text("KIVRA.COM", "b:\\music"));
+    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    std::vector<RecordedCall> calls = sandbox.recorded_calls();
+    ASSERT_EQ(calls.size(), 4u);  // install, play, stop, release
+    for (const RecordedCall& call : calls)
+        EXPECT_EQ(call.directory, host_directory(sandbox, music_dir));
+}
+
 TEST_F(StartAndPower, CompanionThatCannotBeStartedIsNoFailure)
 {
     installation.companion_installed = false;

@@ -29,6 +29,11 @@ void without_kivra(Installation& installation) { std::erase(installation.install
 void without_quillo(Installation& installation) { std::erase(installation.installed_drivers, "QUILLO.COM"); }
 void without_solan(Installation& installation) { installation.solan_installed = false; }
 void without_solan_row(Installation& installation) { installation.with_solan_row = false; }
+// Row 1's path takes all 63 bytes, so the companion's name no longer fits beside it.
+void solan_in_long_directory(Installation& installation)
+{
+    installation.solan_directory = "A:\\" + std::string(48, 'D');
+}
 
 const FailureCase failure_cases[] = {
     {"CompanionOutOfMemory", "SOLANV3.EXE", "razeva3ru.exe install exit 1",
@@ -57,6 +62,8 @@ const FailureCase failure_cases[] = {
     {"DefaultRowNotConfigured", "SOLANV3.EXE", "",
      std::string("mp.cfg に SOLANV3 の設定がないため razeva3ru.exe を起動できません\n") + forced_end, {},
      without_solan_row},
+    {"CompanionPathTooLong", "SOLANV3.EXE", "", std::string("razeva3ru.exe のパスが長すぎます\n") + forced_end, {},
+     solan_in_long_directory},
 };
 
 void PrintTo(const FailureCase& failure, std::ostream* stream)
