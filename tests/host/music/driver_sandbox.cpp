@@ -1,0 +1,74 @@
+// Setting up and tearing down the sandbox; the real binaries come from the build tree.
+#include "tests/host/music/driver_sandbox.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <unistd.h>
+
+#include "machine/process/residency.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const program_links[][2] = {
+    {MUSIC_DRIVER_PROGRAM, "SOLANV3.EXE"}, {MUSIC_DRIVER_PROGRAM, "KIVRA.COM"},
+    {MUSIC_DRIVER_PROGRAM, "TOLMA.COM"},   {MUSIC_DRIVER_PROGRAM, "PERDIX.COM"},
+    {MUSIC_DRIVER_PROGRAM, "VANTO.COM"},   {MUSIC_DRIVER_PROGRAM, "QUILLO.COM"},
+    {COMPANION_PROGRAM, "razeva3ru.exe"},  {MOUSE_PROGRAM, "MOUSE.COM"},
+};
+
+}  // namespace
+
+void DriverSandbox::SetUp()
+{
+    char pattern[] = "/tmp/music-driver-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    drivers = root + "/drivers";
+    music = root + "/music";
+    registry = root + "/registry";
+    for (const std::string& directory : {drivers, music, registry}) fs::create_directory(directory);
+    for (const auto& link : program_links) fs::create_symlink(link[0], drivers + "/" + link[1]);
+    for (const auto& entry : fs::directory_iterator(DEMO_MUSIC_DIRECTORY))
+        fs::copy_file(entry.path(), music + "/" + entry.path().filename().string());
+    sound.path = root + "/sound.raw";
+    setenv("PC98_RESIDENCY", registry.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", sound.path.c_str(), 1);
+    unsetenv("PC98_DRIVES");
+}
+
+void DriverSandbox::TearDown()
+{
+    // Whatever stayed resident is ended, politely first.
+    for (const ResidentBlock& block : list_resident_blocks(registry)) kill(block.process_id, SIGTERM);
+    for (int wait = 0; wait < 200 && !list_resident_blocks(registry).empty(); ++wait) pause_milliseconds(10);
+    for (const ResidentBlock& block : list_resident_blocks(registry)) kill(block.process_id, SIGKILL);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+}
+
+RunResult DriverSandbox::run(const std::string& program, const std::vector<std::string>& arguments)
+{
+    return run_host_program(drivers + "/" + program, arguments, music);
+}
+
+pid_t DriverSandbox::resident_pid(const std::string& name) const
+{
+    std::optional<ResidentBlock> block = find_resident_block(registry, name.c_str());
+    return block ? block->process_id : -1;
+}
+
+int DriverSandbox::block_count() const
+{
+    return static_cast<int>(list_resident_blocks(registry).size());
+}
+
+void DriverSandbox::write_music_file(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(music + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}

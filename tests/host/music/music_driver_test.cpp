@@ -1,0 +1,254 @@
+// The music driver as the player uses it: install, play, fade, stop, release and the result codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/demo_music/demo_instruments.h"
+#include "host/demo_music/module_writer.h"
+#include "host/demo_music/tune_notation.h"
+#include "tests/host/music/driver_sandbox.h"
+
+namespace {
+
+constexpr long frames_per_millisecond = sound_rate / 1000;
+// How far the renderer may be ahead of what the disk driver has written, and a little more.
+constexpr long output_lag_frames = 150 * frames_per_millisecond;
+
+class MusicDriverTest : public DriverSandbox {
+protected:
+    void install(const std::string& row, const std::vector<std::string>& options = {})
+    {
+        RunResult result = run(row, options);
+        ASSERT_EQ(result.exit_code, 0) << result.output;
+        ASSERT_GT(resident_pid(row), 0);
+        ASSERT_TRUE(wait_for_sound_frames(sound, 1));
+    }
+
+    // Runs a command and returns the number of frames written when it was given.
+    long command(const std::string& row, const std::vector<std::string>& arguments, int expected = 0)
+    {
+        long mark = sound_frames_written(sound);
+        RunResult result = run(row, arguments);
+        EXPECT_EQ(result.exit_code, expected) << result.output;
+        return mark;
+    }
+
+    // Level of the stretch [mark + from, mark + to) in milliseconds, once it has been written.
+    double level_between(long mark, int from_ms, int to_ms)
+    {
+        long last = mark + to_ms * frames_per_millisecond;
+        EXPECT_TRUE(wait_for_sound_frames(sound, last));
+        return sound_level(sound, mark + from_ms * frames_per_millisecond, (to_ms - from_ms) * frames_per_millisecond);
+    }
+
+    int peak_between(long mark, int from_ms, int to_ms)
+    {
+        long last = mark + to_ms * frames_per_millisecond;
+        EXPECT_TRUE(wait_for_sound_frames(sound, last));
+        return sound_peak(sound, mark + from_ms * frames_per_millisecond, (to_ms - from_ms) * frames_per_millisecond);
+    }
+};
+
+TEST_F(MusicDriverTest, EveryFormatAndSpellingOfANamePlays)
+{
+    install("KIVRA.COM");
+    const std::vector<std::string> names = {
+        "MORNING.MOD", "morning.mod", "EVENIN~1.MOD", "evening_harbour.mod",
+        "PSGTUNE.VGM", "OPLTUNE.RAW", music + "/FOREST.MOD",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        long mark = command("KIVRA.COM", {name});
+        EXPECT_GT(level_between(mark, output_lag_frames / frames_per_millisecond, 500), playing_level);
+    }
+}
+
+TEST_F(MusicDriverTest, FadeDecaysToSilenceWithinTheFadeLength)
+{
+    install("TOLMA.COM", {"/F1"});
+    long play_mark = command("TOLMA.COM", {"MORNING.MOD"});
+    ASSERT_GT(level_between(play_mark, 200, 600), playing_level);
+    long fade_mark = command("TOLMA.COM", {"/f"});
+    double early = level_between(fade_mark, 150, 300);
+    double late = level_between(fade_mark, 750, 900);
+    EXPECT_GT(early, playing_level);
+    EXPECT_LT(late, early * 0.6);
+    EXPECT_EQ(peak_between(fade_mark, 1000 + 150, 1600), 0);
+}
+
+TEST_F(MusicDriverTest, StopSilencesAtOnceAndANewPlayStartsAgain)
+{
+    install("VANTO.COM");
+    long play_mark = command("VANTO.COM", {"BATTLE.MOD"});
+    ASSERT_GT(level_between(play_mark, 200, 500), playing_level);
+    long stop_mark = command("VANTO.COM", {"/s"});
+    EXPECT_EQ(peak_between(stop_mark, 150, 600), 0);
+    long again_mark = command("VANTO.COM", {"FOREST.MOD"});
+    EXPECT_GT(level_between(again_mark, 200, 500), playing_level);
+}
+
+// A module of three subsongs in which only the second is silent.
+std::vector<uint8_t> loud_silent_loud_module()
+{
+    ModuleSong song;
+    song.title = "number test";
+    song.samples = demo_instruments();
+    const char* loud = "C-2:47 ~ ~ ~ ~ ~ ~ ~ G-1:47 ~ ~ ~ ~ ~ ~ ~";
+    const char* quiet = ". . . . . . . . . . . . . . . .";
+    for (const char* line : {loud, quiet, loud}) {
+        ModulePattern pattern;
+        write_channel(pattern, 0, 3, line);
+        pattern.cells[module_rows - 1][1].effect = 0xB;  // each subsong loops on its own order
+        pattern.cells[module_rows - 1][1].parameter = static_cast<int>(song.patterns.size());
+        song.orders.push_back(static_cast<int>(song.patterns.size()));
+        song.patterns.push_back(pattern);
+    }
+    return module_bytes(song);
+}
+
+TEST_F(MusicDriverTest, TheMusicNumberSelectsTheSubsongAndANewPlayReplacesTheSong)
+{
+    write_music_file("NUMBERS.MOD", loud_silent_loud_module());
+    install("QUILLO.COM");
+    long first = command("QUILLO.COM", {"NUMBERS.MOD", "1"});
+    EXPECT_GT(level_between(first, 200, 500), playing_level);
+    long second = command("QUILLO.COM", {"NUMBERS.MOD", "2"});
+    EXPECT_EQ(peak_between(second, 150, 500), 0);
+    long third = command("QUILLO.COM", {"NUMBERS.MOD", "3"});
+    EXPECT_GT(level_between(third, 200, 500), playing_level);
+    long whole = command("QUILLO.COM", {"SUITE.MOD", "3"});
+    EXPECT_GT(level_between(whole, 200, 500), playing_level);
+}
+
+struct BadPlay {
+    const char* what;
+    std::vector<std::string> arguments;
+    int result;
+};
+
+class BadPlayTest : public MusicDriverTest, public ::testing::WithParamInterface<BadPlay> {};
+
+TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
+{
+    std::filesystem::create_directory(music + "/SUBDIR");
+    write_music_file("NOTES.TXT", {'s', 'o', 'n', 'g', 's', '\r', '\n'});
+    write_music_file("EMPTY.MOD", {});
+    install("KIVRA.COM");
+    long play_mark = command("KIVRA.COM", {"MORNING.MOD"});
+    ASSERT_GT(level_between(play_mark, 200, 400), playing_level);
+    RunResult result = run("KIVRA.COM", GetParam().arguments);
+    EXPECT_EQ(result.exit_code, GetParam().result);
+    EXPECT_FALSE(result.output.empty());
+    long after = sound_frames_written(sound);
+    EXPECT_GT(level_between(after, 0, 200), playing_level);  // the song that played goes on
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultCodes, BadPlayTest, ::testing::Values(
+    BadPlay{"text file", {"NOTES.TXT"}, 1},
+    BadPlay{"empty file", {"EMPTY.MOD"}, 1},
+    BadPlay{"directory", {"SUBDIR"}, 1},
+    BadPlay{"missing file", {"NOSUCH.MOD"}, 6},
+    BadPlay{"missing directory", {"NODIR\\SONG.MOD"}, 6},
+    BadPlay{"number above the subsongs", {"SUITE.MOD", "99"}, 5},
+    BadPlay{"number zero", {"SUITE.MOD", "0"}, 5},
+    BadPlay{"number that is no number", {"SUITE.MOD", "two"}, 5},
+    BadPlay{"second track of a single-track file", {"PSGTUNE.VGM", "2"}, 5},
+    BadPlay{"bad option", {"/Q"}, 1}),
+    [](const ::testing::TestParamInfo<BadPlay>& info) {
+        std::string name = info.param.what;
+        for (char& character : name) if (!isalnum(static_cast<unsigned char>(character))) character = '_';
+        return name;
+    });
+
+TEST_F(MusicDriverTest, EveryCallWhileNotResidentAnswersNotResident)
+{
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"MORNING.MOD"}, {"MORNING.MOD", "1"}, {"/f"}, {"/s"}, {"/r"}}) {
+        SCOPED_TRACE(arguments.front());
+        RunResult result = run("TOLMA.COM", arguments);
+        EXPECT_EQ(result.exit_code, 2);
+        EXPECT_EQ(block_count(), 0);
+    }
+}
+
+TEST_F(MusicDriverTest, ASecondInstallLeavesTheFirstAloneAndNoSecondBlock)
+{
+    install("KIVRA.COM", {"/F2"});
+    pid_t first = resident_pid("KIVRA.COM");
+    RunResult again = run("KIVRA.COM", {"/F2"});
+    EXPECT_EQ(again.exit_code, 0);
+    EXPECT_NE(again.output.find("既に常駐しています"), std::string::npos) << again.output;
+    EXPECT_EQ(block_count(), 1);
+    EXPECT_EQ(resident_pid("KIVRA.COM"), first);
+}
+
+struct RowRelease {
+    const char* row;
+    std::vector<std::string> release_arguments;
+};
+
+class RowReleaseTest : public MusicDriverTest, public ::testing::WithParamInterface<RowRelease> {};
+
+TEST_P(RowReleaseTest, ReleaseEndsTheProcessAndFreesTheBlock)
+{
+    const RowRelease& row = GetParam();
+    install(row.row);
+    pid_t pid = resident_pid(row.row);
+    long mark = command(row.row, {"FOREST.MOD"}, row.row == std::string("SOLANV3.EXE") ? 3 : 0);
+    (void)mark;
+    RunResult result = run(row.row, row.release_arguments);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_EQ(resident_pid(row.row), -1);
+    EXPECT_EQ(block_count(), 0);
+    EXPECT_FALSE(process_alive(pid));
+    EXPECT_FALSE(std::filesystem::exists(registry + "/music-driver-" + row.row + ".sock"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RowReleaseTest, ::testing::Values(
+    RowRelease{"SOLANV3.EXE", {"/r"}}, RowRelease{"KIVRA.COM", {}}, RowRelease{"TOLMA.COM", {"/r"}},
+    RowRelease{"PERDIX.COM", {}}, RowRelease{"VANTO.COM", {"/R"}}, RowRelease{"QUILLO.COM", {"/r"}}),
+    [](const ::testing::TestParamInfo<RowRelease>& info) {
+        std::string name = info.param.row;
+        return name.substr(0, name.find('.'));
+    });
+
+TEST_F(MusicDriverTest, RowsReleasedByOptionsStayOnARunWithoutArguments)
+{
+    install("TOLMA.COM");
+    pid_t pid = resident_pid("TOLMA.COM");
+    RunResult result = run("TOLMA.COM");
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(resident_pid("TOLMA.COM"), pid);
+    EXPECT_EQ(block_count(), 1);
+}
+
+TEST_F(MusicDriverTest, TheFirstRowPlaysOnlyWhileItsCompanionIsResident)
+{
+    install("SOLANV3.EXE");
+    EXPECT_EQ(run("SOLANV3.EXE", {"MORNING.MOD"}).exit_code, 3);
+    ASSERT_EQ(run("razeva3ru.exe").exit_code, 0);
+    long mark = command("SOLANV3.EXE", {"MORNING.MOD"});
+    EXPECT_GT(level_between(mark, 200, 500), playing_level);
+}
+
+TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
+{
+    // The install run's parent is the owner; here it is a short-lived process of its own.
+    pid_t owner = fork();
+    if (owner == 0) {
+        RunResult result = run("PERDIX.COM");
+        _exit(result.exit_code == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(owner, &status, 0), owner);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    pid_t resident = resident_pid("PERDIX.COM");
+    ASSERT_GT(resident, 0);
+    for (int wait = 0; wait < 500 && process_alive(resident); ++wait) pause_milliseconds(10);
+    EXPECT_FALSE(process_alive(resident));
+    EXPECT_EQ(block_count(), 0);
+}
+
+}  // namespace
