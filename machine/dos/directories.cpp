@@ -62,7 +62,10 @@ std::optional<std::string> current_directory_text(Machine& machine, int drive)
         if (end == std::string::npos)
             end = below.size();
         std::string component = below.substr(start, end - start);
-        text += (text.empty() ? "" : "\\") + dos_name_of(host, component);
+        std::string dos_name = dos_name_of(host, component);
+        if (dos_name != component)
+            dos.cursor.shown_aliases[join_host_path(host, dos_name)] = component;
+        text += (text.empty() ? "" : "\\") + dos_name;
         host = join_host_path(host, component);
         start = end + 1;
     }

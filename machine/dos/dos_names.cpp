@@ -46,6 +46,21 @@ std::string joined(const std::vector<std::string>& parts)
     return result;
 }
 
+// The host name behind an alias shown earlier, when no entry has that exact name and it still exists.
+std::string remembered_alias(const DriveCursor& cursor, const std::string& directory, const std::string& component)
+{
+    std::string upper = component;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    auto found = cursor.shown_aliases.find(join_host_path(directory, upper));
+    struct stat status;
+    if (found == cursor.shown_aliases.end() || ::lstat(join_host_path(directory, component).c_str(), &status) == 0 ||
+        ::lstat(join_host_path(directory, found->second).c_str(), &status) != 0)
+        return "";
+    return found->second;
+}
+
 }
 
 int drive_of_name(const char* name)
@@ -90,7 +105,9 @@ std::optional<ResolvedName> resolve_dos_name(const DriveMap& map, const DriveCur
         std::string directory = join_host_path(map.root[drive], joined(resolved));
         if (!is_directory(directory))
             return std::nullopt;
-        std::string host_name = find_host_name(directory, component);
+        std::string host_name = remembered_alias(cursor, directory, component);
+        if (host_name.empty())
+            host_name = find_host_name(directory, component);
         if (host_name.empty()) {
             if (i + 1 != wanted.size())
                 return std::nullopt;

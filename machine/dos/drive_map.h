@@ -1,5 +1,6 @@
 // Which host directory each DOS drive letter names, and where each drive currently stands.
 #pragma once
+#include <map>
 #include <string>
 
 inline constexpr int drive_count = 26;
@@ -14,6 +15,9 @@ struct DriveMap {
 struct DriveCursor {
     int current_drive = default_drive;
     std::string directory[drive_count];
+    // Aliases this machine has shown ("<host dir>/<ALIAS>" to the host name), so a directory text
+    // handed out earlier still leads back to the same place when its siblings have changed since.
+    std::map<std::string, std::string> shown_aliases;
 };
 
 // "A=/host/dir;B=/other" (letters in any case, "A:=" also accepted, relative roots taken from

@@ -80,7 +80,7 @@ bool attribute_of(const std::string& host_path, const std::string& host_name, st
     if (S_ISDIR(status.st_mode))
         attribute = attribute_directory;
     else if (S_ISREG(status.st_mode))
-        attribute = attribute_archive | (::access(host_path.c_str(), W_OK) == 0 ? 0 : attribute_read_only);
+        attribute = attribute_archive | ((status.st_mode & S_IWUSR) ? 0 : attribute_read_only);
     else
         attribute = attribute_system;
     if (host_name[0] == '.')

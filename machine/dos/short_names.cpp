@@ -141,11 +141,12 @@ std::string find_host_name(const std::string& host_directory, const std::string&
     if (::lstat(exact.c_str(), &status) == 0)
         return component;
     std::vector<DirectoryName> names = list_directory_names(host_directory);
-    for (const DirectoryName& entry : names)
-        if (equal_ignoring_case(entry.host_name, component))
-            return entry.host_name;
+    // The name DOS shows for an entry first, so "song.md" opens what DOS lists as SONG.MD.
     for (const DirectoryName& entry : names)
         if (equal_ignoring_case(entry.dos_name, component))
+            return entry.host_name;
+    for (const DirectoryName& entry : names)
+        if (equal_ignoring_case(entry.host_name, component))
             return entry.host_name;
     return "";
 }

@@ -15,7 +15,7 @@ bool fits_short_name(const std::string& name);
 // Aliases are numbered in that order, so they stay the same while the directory keeps its names.
 std::vector<DirectoryName> list_directory_names(const std::string& host_directory);
 // The host entry that the DOS name `component` names in `host_directory`: an exact match first,
-// then the same name in another letter case, then an alias; empty when none.
+// then the entry whose DOS name (8.3 or alias) it is, then a long name in another letter case; empty when none.
 std::string find_host_name(const std::string& host_directory, const std::string& component);
 // The DOS name of one host entry of `host_directory` (used for the current-directory text).
 std::string dos_name_of(const std::string& host_directory, const std::string& host_name);

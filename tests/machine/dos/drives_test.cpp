@@ -1,0 +1,175 @@
+// Drive map, current drive and the current directory of each drive (19h, 0Eh, 3Bh, 47h, getcwd, chdir).
+#include <unistd.h>
+
+#include <cstring>
+
+#include "machine/core/runtime.h"
+#include "machine/dos/drive_map.h"
+#include "tests/machine/dos/dos_fixture.h"
+
+namespace {
+
+constexpr std::uint8_t get_default_drive = 0x19;
+constexpr std::uint8_t select_disk = 0x0E;
+constexpr std::uint8_t change_directory = 0x3B;
+constexpr std::uint8_t get_current_directory = 0x47;
+constexpr int drive_a = 0, drive_c = 2, drive_d = 3;
+
+std::string host_cwd()
+{
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+std::string current_directory_of(int dos_drive_number)
+{
+    char buffer[64] = {};
+    DosRegs out = call_dos(get_current_directory, static_cast<std::uint16_t>(dos_drive_number), 0, 0, buffer);
+    return out.x.cflag ? "<error>" : buffer;
+}
+
+std::string runtime_cwd()
+{
+    char buffer[128];
+    return dos_get_current_directory(buffer, sizeof buffer) ? buffer : "<none>";
+}
+
+class DrivesTest : public DosMachineTest {
+protected:
+    void SetUp() override
+    {
+        DosMachineTest::SetUp();
+        tree.make_directory("work");
+        tree.make_directory("work/Sub");
+        tree.make_directory("music");
+        tree.make_directory("music/Game One");
+    }
+};
+
+TEST(DriveMapText, ParsesLettersAndKeepsTheHostRootOnC)
+{
+    DriveMap map = parse_drive_map("a=/tmp/x/;D:=/srv//music;bad;Q=;1=/y");
+    EXPECT_EQ(map.root[0], "/tmp/x");
+    EXPECT_EQ(map.root[3], "/srv/music");
+    EXPECT_EQ(map.root[2], "/");
+    EXPECT_TRUE(map.root[16].empty());
+    EXPECT_TRUE(parse_drive_map("C=/elsewhere").root[2] == "/elsewhere");
+}
+
+TEST_F(DrivesTest, DefaultMapShowsTheHostWorkingDirectoryOnDriveC)
+{
+    start("", tree.path("work/Sub"));
+    EXPECT_EQ(call_dos(get_default_drive).h.al, drive_c);
+    std::string text = runtime_cwd();
+    EXPECT_EQ(text.rfind("C:\\TMP\\", 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with("\\WORK\\SUB")) << text;
+    ASSERT_EQ(dos_change_directory(text.c_str()), 0);
+    EXPECT_EQ(host_cwd(), tree.path("work/Sub"));
+}
+
+TEST_F(DrivesTest, MusicDriveKeepsItsOwnDirectoryAndTheHostFollows)
+{
+    start("D=" + tree.path("music") + ";C=" + tree.path("work"), tree.path("work"));
+    ASSERT_EQ(call_dos(get_default_drive).h.al, drive_c);
+    EXPECT_EQ(runtime_cwd(), "C:\\");
+
+    DosRegs selected = call_dos(select_disk, drive_d);
+    EXPECT_EQ(selected.h.al, 26);
+    EXPECT_EQ(call_dos(get_default_drive).h.al, drive_d);
+    EXPECT_EQ(host_cwd(), tree.path("music"));
+
+    // Lower-case names, an alias of a long name and a trailing separator all reach "Game One".
+    ASSERT_EQ(dos_change_directory("\\gameon~1\\"), 0);
+    EXPECT_EQ(runtime_cwd(), "D:\\GAMEON~1");
+    EXPECT_EQ(host_cwd(), tree.path("music/Game One"));
+
+    // Another drive's directory changes without moving the host.
+    ASSERT_EQ(dos_change_directory("c:sub"), 0);
+    EXPECT_EQ(current_directory_of(drive_c + 1), "SUB");
+    EXPECT_EQ(host_cwd(), tree.path("music/Game One"));
+
+    call_dos(select_disk, drive_c);
+    EXPECT_EQ(runtime_cwd(), "C:\\SUB");
+    EXPECT_EQ(host_cwd(), tree.path("work/Sub"));
+    EXPECT_EQ(current_directory_of(drive_d + 1), "GAMEON~1");
+    EXPECT_EQ(current_directory_of(0), "SUB");
+}
+
+TEST_F(DrivesTest, FailedChangesLeaveEverythingAsItWas)
+{
+    start("A=" + tree.path("music"), tree.path("work"));
+    std::string before = runtime_cwd();
+    int drive_before = call_dos(get_default_drive).h.al;
+
+    struct Case {
+        const char* path;
+    } cases[] = {{"\\no\\such"}, {"missing"}, {"B:\\"}, {"..\\..\\..\\..\\..\\..\\..\\..\\nowhere"}};
+    for (const Case& c : cases) {
+        char path[64];
+        std::strcpy(path, c.path);
+        DosRegs out = call_dos(change_directory, 0, 0, 0, path);
+        EXPECT_EQ(out.x.cflag, 1) << c.path;
+        EXPECT_EQ(out.x.ax, 3) << c.path;
+        EXPECT_EQ(dos_change_directory(c.path), -1) << c.path;
+    }
+    tree.write_file("work/plain.txt", "x");
+    char file_path[] = "plain.txt";
+    EXPECT_EQ(call_dos(change_directory, 0, 0, 0, file_path).x.cflag, 1);
+
+    // An unmapped drive is ignored by select disk and rejected by 47h.
+    call_dos(select_disk, 17);
+    EXPECT_EQ(call_dos(get_default_drive).h.al, drive_before);
+    EXPECT_EQ(current_directory_of(17 + 1), "<error>");
+    EXPECT_EQ(runtime_cwd(), before);
+    EXPECT_EQ(host_cwd(), tree.path("work"));
+}
+
+TEST_F(DrivesTest, EnterAndRestoreAsTheMusicDirectorySwitchDoes)
+{
+    start("A=" + tree.path("music"), tree.path("work"));
+    char saved[64];
+    ASSERT_NE(dos_get_current_directory(saved, sizeof saved), nullptr);
+    int saved_drive = call_dos(get_default_drive).h.al;
+
+    call_dos(select_disk, drive_a);
+    char music[] = "\\GAMEON~1";
+    EXPECT_EQ(call_dos(change_directory, 0, 0, 0, music).x.cflag, 0);
+    EXPECT_EQ(host_cwd(), tree.path("music/Game One"));
+
+    call_dos(select_disk, static_cast<std::uint16_t>(saved_drive));
+    EXPECT_EQ(dos_change_directory(saved + 2), 0);
+    EXPECT_EQ(runtime_cwd(), saved);
+    EXPECT_EQ(host_cwd(), tree.path("work"));
+    EXPECT_EQ(current_directory_of(drive_a + 1), "GAMEON~1");
+}
+
+TEST_F(DrivesTest, ASavedDirectoryTextLeadsBackAfterItsAliasesMoved)
+{
+    tree.make_directory("work/long directory one");
+    start("", tree.path("work/long directory one"));
+    std::string saved = runtime_cwd();
+    ASSERT_TRUE(saved.ends_with("\\LONGDI~1")) << saved;
+    // A new sibling that sorts first now owns ~1 in a fresh listing.
+    tree.make_directory("work/long directory another");
+    ASSERT_EQ(dos_change_directory("\\"), 0);
+    ASSERT_EQ(dos_change_directory(saved.c_str()), 0);
+    EXPECT_EQ(host_cwd(), tree.path("work/long directory one"));
+}
+
+TEST_F(DrivesTest, CurrentDirectoryTextThatDoesNotFitIsRefused)
+{
+    start("", tree.path("work"));
+    char tiny[4];
+    EXPECT_EQ(dos_get_current_directory(tiny, sizeof tiny), nullptr);
+    std::string deep = "work";
+    for (int level = 0; level < 9; ++level) {
+        deep += "/level" + std::to_string(level);
+        tree.make_directory(deep);
+    }
+    ASSERT_EQ(dos_change_directory(tree.path(deep).c_str()), 0);
+    char buffer[64] = {};
+    DosRegs out = call_dos(get_current_directory, 0, 0, 0, buffer);
+    EXPECT_EQ(out.x.cflag, 1);
+}
+
+}

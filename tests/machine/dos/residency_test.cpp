@@ -1,0 +1,132 @@
+// The residency registry and the memory model: register, live check, stale entries, 48h's largest block.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "machine/dos/memory.h"
+#include "machine/process/residency.h"
+#include "tests/machine/dos/dos_fixture.h"
+
+namespace {
+
+constexpr std::uint8_t allocate_memory = 0x48;
+constexpr std::uint16_t more_than_memory = 0x9FFF;
+
+// A child process that lives until it is killed.
+pid_t start_sleeper()
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    return child;
+}
+
+void end_process(pid_t child)
+{
+    ::kill(child, SIGKILL);
+    int status;
+    ::waitpid(child, &status, 0);
+}
+
+std::uint16_t largest_block_from_dos()
+{
+    DosRegs out = call_dos(allocate_memory, 0, 0, more_than_memory);
+    EXPECT_EQ(out.x.cflag, 1);
+    EXPECT_EQ(out.x.ax, 8);
+    return out.x.bx;
+}
+
+class ResidencyTest : public DosMachineTest {
+protected:
+    void SetUp() override
+    {
+        DosMachineTest::SetUp();
+        start("", tree.root);
+    }
+};
+
+TEST_F(ResidencyTest, RegisteredBlocksAreFoundUntilTheirProcessEnds)
+{
+    pid_t driver = start_sleeper();
+    pid_t mouse = start_sleeper();
+    ASSERT_TRUE(register_resident_block(residency(), driver, 0x0400, "A:\\DRV\\KIVRA.COM", ""));
+    ASSERT_TRUE(register_resident_block(residency(), mouse, 0x0100, "MOUSE.COM", "int33h,other"));
+    EXPECT_FALSE(register_resident_block(residency(), 0, 0x10, "NOBODY.COM", ""));
+
+    std::vector<ResidentBlock> blocks = list_resident_blocks(residency());
+    ASSERT_EQ(blocks.size(), 2u);
+    std::optional<ResidentBlock> found = find_resident_block(residency(), "kivra.com");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->process_id, driver);
+    EXPECT_EQ(found->paragraphs, 0x0400);
+    EXPECT_TRUE(find_resident_block(residency(), "C:\\OTHER\\KIVRA.COM"));
+    EXPECT_FALSE(find_resident_block(residency(), "KIVRA"));
+    EXPECT_TRUE(residency_provides_service(the_machine(), "int33h"));
+    EXPECT_FALSE(residency_provides_service(the_machine(), "int33"));
+
+    // A process that has ended leaves a stale entry: ignored and removed.
+    end_process(mouse);
+    EXPECT_FALSE(residency_provides_service(the_machine(), "int33h"));
+    EXPECT_EQ(list_resident_blocks(residency()).size(), 1u);
+
+    EXPECT_TRUE(release_resident_block(residency(), driver));
+    EXPECT_FALSE(release_resident_block(residency(), driver));
+    EXPECT_TRUE(list_resident_blocks(residency()).empty());
+    end_process(driver);
+}
+
+TEST_F(ResidencyTest, AnEntryOfAReusedProcessIdIsStale)
+{
+    pid_t sleeper = start_sleeper();
+    ASSERT_TRUE(register_resident_block(residency(), sleeper, 0x200, "TOLMA.COM", ""));
+    std::string entry = list_resident_blocks(residency()).at(0).entry_name;
+    // The same pid with another start time is another process.
+    std::string forged = std::to_string(sleeper) + "-1.block";
+    tree.write_file("residency/" + forged,
+                    "pid=" + std::to_string(sleeper) + "\nstart=1\nparagraphs=512\nprogram=OLD.COM\nservices=\n");
+    std::vector<ResidentBlock> blocks = list_resident_blocks(residency());
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].entry_name, entry);
+    EXPECT_FALSE(tree.exists("residency/" + forged));
+    end_process(sleeper);
+}
+
+TEST_F(ResidencyTest, LargestFreeBlockShrinksAndGrowsBack)
+{
+    std::uint16_t empty = largest_block_from_dos();
+    EXPECT_EQ(empty, conventional_memory_paragraphs - dos_system_paragraphs - program_block_paragraphs);
+
+    pid_t driver = start_sleeper();
+    ASSERT_TRUE(register_resident_block(residency(), driver, 0x0800, "PERDIX.COM", ""));
+    EXPECT_EQ(largest_block_from_dos(), empty - 0x0800);
+
+    // A grant that fits comes back as a segment and is gone from the free memory.
+    DosRegs granted = call_dos(allocate_memory, 0, 0, 0x0100);
+    EXPECT_EQ(granted.x.cflag, 0);
+    EXPECT_GE(granted.x.ax, dos_system_paragraphs + program_block_paragraphs);
+    EXPECT_EQ(largest_block_from_dos(), empty - 0x0900);
+
+    end_process(driver);
+    EXPECT_EQ(largest_block_from_dos(), empty - 0x0100);
+
+    // Everything that is left can be had, one paragraph more cannot.
+    std::uint16_t rest = largest_block_from_dos();
+    EXPECT_EQ(call_dos(allocate_memory, 0, 0, static_cast<std::uint16_t>(rest + 1)).x.cflag, 1);
+    EXPECT_EQ(call_dos(allocate_memory, 0, 0, rest).x.cflag, 0);
+    EXPECT_EQ(largest_block_from_dos(), 0);
+}
+
+TEST(ResidencyDirectory, ComesFromTheEnvironmentAndIsCreated)
+{
+    TemporaryTree tree;
+    std::string wanted = tree.path("deep/registry");
+    ::setenv(residency_environment_variable, wanted.c_str(), 1);
+    EXPECT_EQ(residency_directory(), wanted);
+    EXPECT_TRUE(tree.exists("deep/registry"));
+    ::unsetenv(residency_environment_variable);
+    EXPECT_EQ(residency_directory(), "/tmp/pc98-residency-" + std::to_string(::getuid()));
+}
+
+}
