@@ -118,6 +118,25 @@ TEST_F(StartAndPower, LowerCaseDriveLetterSelectsTheSameDrive)
         EXPECT_EQ(call.directory, host_directory(sandbox, music_dir));
 }
 
+TEST_F(StartAndPower, ShutdownGoesOnWhenAReleaseFails)
+{
+    sandbox.rules = "SOLANV3.EXE release crash\nMOUSE.COM release exit 7";
+    ProgramRun run = play_then_power(playlist_text("SOLANV3.EXE", music_dir));
+    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    Lines calls = call_lines(sandbox);
+    ASSERT_GE(calls.size(), 3u);
+    Lines last_three(calls.end() - 3, calls.end());
+    EXPECT_EQ(last_three, (Lines{"MOUSE.COM /r", "SOLANV3.EXE /r", "razeva3ru.exe"}));
+    // The crashed release leaves its driver behind; the rest was released and the screen given back.
+    std::vector<ResidentBlock> left = list_resident_blocks(sandbox.residency.string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].program, "SOLANV3.EXE");
+    Lines tail = events_of(sandbox, {"crt", "full-screen", "display"});
+    ASSERT_GE(tail.size(), 4u);
+    EXPECT_EQ(Lines(tail.end() - 4, tail.end()),
+              (Lines{"crt fill E120", "crt origin 0000", "full-screen off", "display on"}));
+}
+
 TEST_F(StartAndPower, CompanionThatCannotBeStartedIsNoFailure)
 {
     installation.companion_installed = false;
