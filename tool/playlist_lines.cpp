@@ -7,11 +7,16 @@
 namespace {
 
 constexpr char unwritten = '\x01';
+// Shift-JIS lead bytes: the first byte of a double-byte character lies in one of these ranges.
+constexpr unsigned char first_lead_low = 0x81;
+constexpr unsigned char first_lead_high = 0x9F;
+constexpr unsigned char second_lead_low = 0xE0;
+constexpr unsigned char second_lead_high = 0xFC;
 constexpr char files_marker[] = "[files]";
 
 bool is_lead_byte(unsigned char byte)
 {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    return (byte >= first_lead_low && byte <= first_lead_high) || (byte >= second_lead_low && byte <= second_lead_high);
 }
 
 char lower_ascii(char character)

@@ -71,7 +71,9 @@ TEST_F(QuendaTest, MissingPlaylistNamesTheFileWithItsExtension)
 
 TEST_F(QuendaTest, PlaylistWithoutFilesSectionIsLeftAlone)
 {
-    const std::string original = "[states]\r\ngametitle=G\r\n[file]\r\n[number]\r\n\x1a[files]\r\n";
+    // "ー" is 81 5B: its second byte is "[", but no "[files]" begins inside a character.
+    const std::string original = "[states]\r\ngametitle=G\r\n[file]\r\n" + shift_jis("ーfiles]") +
+                                 "\r\n[number]\r\n\x1a[files]\r\n";
     write_bytes(scratch.file("list.mdf"), original);
     ProgramResult result = run_quenda(scratch, {"*.it", "list"}, "y");
     EXPECT_EQ(result.standard_output, "セクション [files] が見つかりません。\n");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <locale.h>
 #include <random>
 #include <string>
@@ -129,6 +130,15 @@ TEST_F(TavrixCommandLine, AbsoluteHostPathIsAPlaylistNotAnOption)
 
     result = run_tavrix(scratch, {scratch.file("list")});
     EXPECT_EQ(result.standard_output, reading_playlist) << "the extension is added to a host path too";
+}
+
+TEST_F(TavrixCommandLine, DotInTheDirectoryKeepsTheNameAsItIs)
+{
+    std::filesystem::create_directory(scratch.file("sub.d"));
+    write_playlist("sub.d/list.mdf", valid_playlist);
+    ProgramResult result = run_tavrix(scratch, {"sub.d/list"});
+    EXPECT_EQ(result.standard_error, playlist_missing);
+    EXPECT_EQ(result.status, 255);
 }
 
 TEST_F(TavrixCommandLine, HundredTwentySongsAreAccepted)
