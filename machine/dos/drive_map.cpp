@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <cstring>
 #include <vector>
 
@@ -100,34 +103,61 @@ bool drive_is_mapped(const DriveMap& map, int drive)
     return drive >= 0 && drive < drive_count && !map.root[drive].empty();
 }
 
+namespace {
+
+// The rest of `here` below `root` when the root holds it.
+std::optional<std::string> below_root(const std::string& here, const std::string& root)
+{
+    if (root == "/")
+        return here.size() > 1 ? here.substr(1) : "";
+    if (here == root)
+        return "";
+    if (here.size() > root.size() && here.compare(0, root.size(), root) == 0 && here[root.size()] == '/')
+        return here.substr(root.size() + 1);
+    return std::nullopt;
+}
+
+std::string real_path_of(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? resolved : path;
+}
+
+}
+
 DriveCursor cursor_for_host_directory(const DriveMap& map, const std::string& host_directory)
 {
     DriveCursor cursor;
     std::string here = normal_host_directory(host_directory);
+    std::string real_here = real_path_of(here);
     std::size_t best_length = 0;
     int best_drive = -1;
+    std::string best_below;
     for (int drive = 0; drive < drive_count; ++drive) {
         const std::string& root = map.root[drive];
         if (root.empty())
             continue;
-        bool holds = root == "/" || here == root ||
-                     (here.size() > root.size() && here.compare(0, root.size(), root) == 0 && here[root.size()] == '/');
+        // A root given through a symbolic link still holds the directories below its target.
+        std::optional<std::string> below = below_root(here, root);
+        std::size_t length = root.size();
+        if (!below) {
+            std::string real_root = real_path_of(root);
+            below = below_root(real_here, real_root);
+            length = real_root.size();
+        }
+        if (!below)
+            continue;
         // The closest root wins; among equal roots C: first, then the lowest letter.
-        bool better = best_drive < 0 || root.size() > best_length ||
-                      (root.size() == best_length && drive == default_drive);
-        if (holds && better) {
+        if (best_drive < 0 || length > best_length || (length == best_length && drive == default_drive)) {
             best_drive = drive;
-            best_length = root.size();
+            best_length = length;
+            best_below = *below;
         }
     }
-    if (best_drive < 0) {
-        cursor.current_drive = default_drive;
+    if (best_drive < 0)
         return cursor;
-    }
     cursor.current_drive = best_drive;
-    const std::string& root = map.root[best_drive];
-    if (here.size() > root.size())
-        cursor.directory[best_drive] = here.substr(root == "/" ? 1 : root.size() + 1);
+    cursor.directory[best_drive] = best_below;
     return cursor;
 }
 

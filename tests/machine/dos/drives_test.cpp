@@ -56,6 +56,28 @@ TEST(DriveMapText, ParsesLettersAndKeepsTheHostRootOnC)
     EXPECT_TRUE(parse_drive_map("C=/elsewhere").root[2] == "/elsewhere");
 }
 
+TEST_F(DrivesTest, StartingDriveIsTheClosestRootOfTheWorkingDirectory)
+{
+    ASSERT_EQ(::symlink(tree.path("music").c_str(), tree.path("linked").c_str()), 0);
+    struct Case {
+        std::string drives;
+        std::string host_directory;
+        int drive;
+        std::string below;
+    } cases[] = {
+        {"", tree.path("work"), drive_c, tree.path("work").substr(1)},
+        {"A=" + tree.path("music"), tree.path("music/Game One"), drive_a, "Game One"},
+        {"D=" + tree.path(""), tree.path("music"), drive_d, "music"},
+        {"C=" + tree.path("work"), tree.path("music"), drive_c, ""},  // outside every root: C: at its root
+        {"A=" + tree.path("linked"), tree.path("music/Game One"), drive_a, "Game One"},
+    };
+    for (const Case& c : cases) {
+        DriveCursor cursor = cursor_for_host_directory(parse_drive_map(c.drives.c_str()), c.host_directory);
+        EXPECT_EQ(cursor.current_drive, c.drive) << c.drives;
+        EXPECT_EQ(cursor.directory[c.drive], c.below) << c.drives;
+    }
+}
+
 TEST_F(DrivesTest, DefaultMapShowsTheHostWorkingDirectoryOnDriveC)
 {
     start("", tree.path("work/Sub"));
