@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int callback_frames = 1024;  // about 21 ms at 48 kHz
+constexpr int callback_frames = 512;  // about 11 ms at 48 kHz: a new song is heard quickly
 constexpr int output_channels = 2;
 
 SDL_AudioDeviceID device = 0;

@@ -1,0 +1,146 @@
+// Figures of the resident music driver: time from a play run to the first audible sample,
+// CPU share and resident memory of the background process while a module plays.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <string>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+#include "machine/process/residency.h"
+#include "tests/host/music/driver_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double now_seconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// First frame at or after `from` with a sample that is not zero, or -1.
+long first_audible_frame(const SoundFile& sound, long from)
+{
+    long written = sound_frames_written(sound);
+    for (long frame = from; frame < written; frame += 64) {
+        if (sound_peak(sound, frame, 64) > 0) return frame;
+    }
+    return -1;
+}
+
+unsigned long long cpu_ticks_of(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(in, text);
+    size_t name_end = text.rfind(')');
+    if (name_end == std::string::npos) return 0;
+    std::vector<std::string> fields;
+    std::string field;
+    for (size_t index = name_end + 2; index <= text.size(); ++index) {
+        if (index == text.size() || text[index] == ' ') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field.push_back(text[index]);
+        }
+    }
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    return fields.size() > 12 ? std::stoull(fields[11]) + std::stoull(fields[12]) : 0;
+}
+
+long resident_kilobytes(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    double cpu_seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    char pattern[] = "/tmp/music-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    std::string root = pattern;
+    std::string registry = root + "/registry";
+    std::string music = root + "/music";
+    fs::create_directory(registry);
+    fs::create_directory(music);
+    for (const auto& entry : fs::directory_iterator(DEMO_MUSIC_DIRECTORY))
+        fs::copy_file(entry.path(), music + "/" + entry.path().filename().string());
+    std::string driver = root + "/KIVRA.COM";
+    fs::create_symlink(MUSIC_DRIVER_PROGRAM, driver);
+    SoundFile sound {root + "/sound.raw"};
+    setenv("PC98_RESIDENCY", registry.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", sound.path.c_str(), 1);
+
+    int status = 0;
+    if (run_host_program(driver, {}, music).exit_code != 0 || !wait_for_sound_frames(sound, 1)) {
+        std::fprintf(stderr, "music bench: the driver did not install\n");
+        status = 1;
+    }
+    std::optional<ResidentBlock> block = find_resident_block(registry, "KIVRA.COM");
+    if (status == 0 && block) {
+        pid_t pid = block->process_id;
+        constexpr int trials = 10;
+        double total = 0, worst = 0, run_total = 0, timeline_total = 0;
+        int measured = 0;
+        for (int trial = 0; trial < trials; ++trial) {
+            run_host_program(driver, {"/s"}, music);
+            pause_milliseconds(200);
+            long from = sound_frames_written(sound);
+            double start = now_seconds();
+            run_host_program(driver, {"MORNING.MOD"}, music);
+            run_total += now_seconds() - start;
+            double seen = -1;
+            long audible = -1;
+            while (now_seconds() - start < 2.0) {
+                audible = first_audible_frame(sound, from);
+                if (audible >= 0) {
+                    seen = now_seconds() - start;
+                    break;
+                }
+                pause_milliseconds(1);
+            }
+            if (seen < 0) continue;
+            total += seen;
+            timeline_total += static_cast<double>(audible - from) / sound_rate;
+            worst = seen > worst ? seen : worst;
+            ++measured;
+        }
+        if (measured > 0) {
+            std::printf("play run (start to exit, the song handed over): mean %.1f ms\n", 1000 * run_total / trials);
+            std::printf("play run to first audible sample seen in the sound file: mean %.1f ms, worst %.1f ms (%d runs)\n",
+                        1000 * total / measured, 1000 * worst, measured);
+            std::printf("  the same on the sound file's own timeline: mean %.1f ms "
+                        "(both include the disk driver's file buffering)\n", 1000 * timeline_total / measured);
+        }
+        run_host_program(driver, {"MORNING.MOD"}, music);
+        pause_milliseconds(500);
+        long ticks_per_second = sysconf(_SC_CLK_TCK);
+        unsigned long long ticks_before = cpu_ticks_of(pid);
+        double start = now_seconds();
+        pause_milliseconds(static_cast<int>(cpu_seconds * 1000));
+        double elapsed = now_seconds() - start;
+        unsigned long long ticks_after = cpu_ticks_of(pid);
+        double share = 100.0 * static_cast<double>(ticks_after - ticks_before) / ticks_per_second / elapsed;
+        std::printf("resident process CPU while a module plays: %.2f %% of one core over %.1f s\n", share, elapsed);
+        std::printf("resident process memory (VmRSS) while playing: %ld KB\n", resident_kilobytes(pid));
+        run_host_program(driver, {}, music);  // this row releases on a run without arguments
+    }
+    for (const ResidentBlock& left : list_resident_blocks(registry)) kill(left.process_id, SIGKILL);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return status;
+}
