@@ -28,6 +28,8 @@ constexpr int cell_height_pixels = 16;
 // After a stop signal the Esc key is given again this often, in case a wait swallowed it.
 constexpr std::int64_t stop_key_repeat_us = 1'000'000;
 constexpr int input_chunk = 256;
+// The shortest time a pointer button is seen held.
+constexpr std::int64_t minimum_press_us = 50'000;
 
 std::int64_t monotonic_us()
 {
@@ -83,9 +85,7 @@ public:
         follow_signals();
         read_terminal();
         settle_stale_escape(decoder, monotonic_us(), events);
-        for (const TerminalInput& input : events)
-            feed(machine, input);
-        events.clear();
+        feed_held_events(machine);
         if (pending_stop_signal() != 0) {
             std::int64_t now = monotonic_us();
             if (last_stop_key_us == 0 || now - last_stop_key_us >= stop_key_repeat_us) {
@@ -118,6 +118,13 @@ public:
                 until_settle = 0;
             if (timeout_us < 0 || until_settle < timeout_us)
                 timeout_us = until_settle;
+        }
+        if (!events.empty()) {
+            std::int64_t until_release = last_press_us + minimum_press_us - monotonic_us();
+            if (until_release < 0)
+                until_release = 0;
+            if (timeout_us < 0 || until_release < timeout_us)
+                timeout_us = until_release;
         }
         if (pending_stop_signal() != 0) {
             std::int64_t until_repeat = last_stop_key_us + stop_key_repeat_us - monotonic_us();
@@ -228,6 +235,23 @@ private:
             follow_window_size(session);
     }
 
+    // Feeds what came in, in order; a release that follows its press too closely waits, so that a
+    // program polling the button state sees the press (a quick tap arrives in one read).
+    void feed_held_events(Machine& machine)
+    {
+        std::size_t fed = 0;
+        for (; fed < events.size(); ++fed) {
+            const TerminalInput& input = events[fed];
+            std::int64_t now = monotonic_us();
+            if (input.kind == InputKind::pointer_release && now - last_press_us < minimum_press_us)
+                break;
+            if (input.kind == InputKind::pointer_press)
+                last_press_us = now;
+            feed(machine, input);
+        }
+        events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(fed));
+    }
+
     void feed(Machine& machine, const TerminalInput& input)
     {
         if (input.kind == InputKind::key) {
@@ -262,6 +286,7 @@ private:
     TerminalGrid grid;
     std::vector<std::pair<int, std::string>> held_output;
     std::int64_t last_stop_key_us = 0;
+    std::int64_t last_press_us = 0;
     bool terminal_closed = false;
 };
 

@@ -69,9 +69,10 @@ void create_install(TerminalInstall& install, const std::vector<std::string>& co
     write_file(root + "/run.sh",
                "#!/bin/sh\n"
                "stty -a > " + root + "/stty.before\n"
+               "cd /\n"
                "env PC98_FRONT=terminal PC98_DRIVES='D=" + root + "' PC98_RESIDENCY=" + root + "/residency"
-               " DOUBLE_LOG=" + root + "/calls.log " + marker(install) + " " + root + "/bin/tavrix " + root +
-                   "/music/TEST.MDF\n"
+               " DOUBLE_LOG=" + root + "/calls.log " + marker(install) + " " + root +
+                   "/bin/tavrix 'D:\\MUSIC\\TEST.MDF'\n"
                "status=$?\n"
                "stty -a > " + root + "/stty.after\n"
                "echo $status > " + root + "/status.new && mv " + root + "/status.new " + root + "/status\n"

@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <sstream>
 #include <string>
 
 #include "tests/fronts/terminal_install.h"
@@ -36,8 +37,30 @@ protected:
     {
         EXPECT_TRUE(wait_until([&] { return screen_row(screen(), 8).find("FileName   : " + file_name) != std::string::npos; }))
             << screen();
-        EXPECT_TRUE(wait_until([&] { return read_text_file(install.root + "/calls.log").find("\t" + file_name) != std::string::npos; }))
-            << read_text_file(install.root + "/calls.log");
+        EXPECT_TRUE(wait_until([&] { return last_played() == file_name; })) << read_text_file(install.root + "/calls.log");
+    }
+
+    // What `stty -a` wrote, without its first line (speed and window size).
+    std::string terminal_modes(const std::string& file) const
+    {
+        std::string text = read_text_file(install.root + "/" + file);
+        return text.substr(text.find('\n') + 1);
+    }
+
+    // The file of the last song the driver was asked to play (its first argument not an option).
+    std::string last_played() const
+    {
+        std::istringstream lines(read_text_file(install.root + "/calls.log"));
+        std::string line, played;
+        while (std::getline(lines, line)) {
+            std::size_t directory_end = line.find('\t', line.find('\t') + 1);
+            if (line.rfind("TOLMA.COM\t", 0) != 0 || directory_end == std::string::npos)
+                continue;
+            std::string argument = line.substr(directory_end + 1, line.find('\t', directory_end + 1) - directory_end - 1);
+            if (!argument.empty() && argument[0] != '/')
+                played = argument;
+        }
+        return played;
     }
 
     // tavrix has ended with `status` and left the terminal and the machine as it found them.
@@ -45,7 +68,7 @@ protected:
     {
         ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15)) << screen();
         EXPECT_EQ(player_status(install), status);
-        EXPECT_EQ(read_text_file(install.root + "/stty.after"), read_text_file(install.root + "/stty.before"));
+        EXPECT_EQ(terminal_modes("stty.after"), terminal_modes("stty.before"));
         EXPECT_EQ(tmux_pane_format(install.tmux, "#{alternate_on}"), "0");
         EXPECT_EQ(tmux_pane_format(install.tmux, "#{cursor_flag}"), "1");
         EXPECT_EQ(tmux_pane_format(install.tmux, "#{mouse_any_flag}"), "0");
@@ -113,6 +136,9 @@ TEST_F(TerminalPlayer, ClicksOnTheButtons)
         tmux_send_bytes(install.tmux, mouse_report(click.column, click.row, true));
         tmux_send_bytes(install.tmux, mouse_report(click.column, click.row, false));
         expect_playing(click.plays);
+        // A click during the pause that starts a song is not seen, as on the machine: wait for the clock.
+        EXPECT_TRUE(wait_until([&] { return screen_row(screen(), 12).find("００：０１") != std::string::npos; }))
+            << screen();
     }
     tmux_send_bytes(install.tmux, mouse_report(6, 18, true));  // POWER
     tmux_send_bytes(install.tmux, mouse_report(6, 18, false));
