@@ -51,8 +51,8 @@ int main(int argc, char* argv[])
     arguments[0] = program.data();
 
     static std::unique_ptr<HostLink> front = choose_front();
-    start_machine(config_from_environment(), front.get());
     try {
+        start_machine(config_from_environment(), front.get());
         dos_exit(dos_main(argc, arguments.data()));
     } catch (const std::logic_error& fault) {
         // A service the machine lacks: give the terminal back first, so the diagnostic stays readable.

@@ -13,7 +13,6 @@ constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t backspace = 0x08;
 constexpr std::uint8_t tab = 0x09;
 constexpr std::uint8_t bell = 0x07;
-constexpr std::uint8_t delete_character = 0x7F;
 constexpr int tab_width = 8;
 
 void put_cell(Machine& machine, std::uint16_t code)
@@ -65,7 +64,7 @@ void text_to_vram(Machine& machine, std::uint8_t byte)
     if (console.pending_lead) {
         std::uint8_t lead = console.pending_lead;
         console.pending_lead = 0;
-        if (byte >= 0x40 && byte != delete_character) {
+        if (byte >= lowest_trail_byte && byte != delete_character) {
             put_double_byte(machine, lead, byte);
             return;
         }
@@ -75,7 +74,7 @@ void text_to_vram(Machine& machine, std::uint8_t byte)
         console.pending_lead = byte;
         return;
     }
-    if (byte < 0x20 || byte == delete_character)
+    if (byte < first_printable || byte == delete_character)
         control_in_vram(machine, byte);
     else
         put_cell(machine, byte);
@@ -83,7 +82,7 @@ void text_to_vram(Machine& machine, std::uint8_t byte)
 
 bool passes_to_host(std::uint8_t byte)
 {
-    return byte >= 0x20 || byte == carriage_return || byte == line_feed || byte == tab || byte == backspace ||
+    return byte >= first_printable || byte == carriage_return || byte == line_feed || byte == tab || byte == backspace ||
            byte == bell;
 }
 
@@ -107,7 +106,7 @@ void console_output(Machine& machine, int fd, std::string_view bytes)
         auto byte = static_cast<std::uint8_t>(character);
         if (console.escape.active && console_escape_byte(machine, byte))
             continue;
-        // An ESC never starts inside a double-byte character: its second byte is 40h or above.
+        // An ESC never starts inside a double-byte character: its second byte is never that low.
         if (byte == escape_character && !console.pending_lead) {
             flush_host();
             console.escape.active = true;

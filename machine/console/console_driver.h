@@ -7,6 +7,9 @@ struct Machine;
 struct ConsoleState;
 
 inline constexpr std::uint8_t escape_character = 0x1B;
+inline constexpr std::uint8_t first_printable = 0x20;
+inline constexpr std::uint8_t delete_character = 0x7F;
+inline constexpr std::uint8_t lowest_trail_byte = 0x40;  // a Shift-JIS second byte is never below
 
 void reset_console(ConsoleState& console);
 // Runs `bytes` through the driver; printable text goes to VRAM (full screen) or host stream `fd`.

@@ -5,12 +5,16 @@
 #include <cstring>
 
 #include "machine/core/host_link.h"
+#include "machine/console/console_driver.h"
 #include "machine/core/machine.h"
 
 namespace {
 
 constexpr int function_key_line_mode = 1;
 constexpr int cursor_mode = 5;
+constexpr std::uint8_t position_offset = 0x20;  // ESC = row column bytes
+constexpr std::uint8_t first_final_byte = 0x40;
+constexpr std::uint8_t last_final_byte = 0x7E;
 
 // Colour numbers of the colour sequences (30..37), as attribute colour bits.
 constexpr std::uint8_t sequence_colours[8] = {
@@ -205,7 +209,7 @@ void console_clear_screen(Machine& machine)
 bool console_escape_byte(Machine& machine, std::uint8_t byte)
 {
     EscapeParser& escape = machine.console.escape;
-    if (byte < 0x20 && !(escape.length > 0 && escape.bytes[0] == '=')) {
+    if (byte < first_printable && !(escape.length > 0 && escape.bytes[0] == '=')) {
         finish(escape);  // a control code ends an unfinished sequence and then acts as itself
         return false;
     }
@@ -220,16 +224,16 @@ bool console_escape_byte(Machine& machine, std::uint8_t byte)
         return true;
     }
     if (escape.bytes[0] == '=') {
-        // ESC = row column, each offset by 20h.
+        // ESC = row column, each offset by position_offset.
         escape.bytes[escape.length++] = static_cast<char>(byte);
         if (escape.length == 3) {
-            move_cursor(machine, static_cast<std::uint8_t>(escape.bytes[1]) - 0x20,
-                        static_cast<std::uint8_t>(escape.bytes[2]) - 0x20);
+            move_cursor(machine, static_cast<std::uint8_t>(escape.bytes[1]) - position_offset,
+                        static_cast<std::uint8_t>(escape.bytes[2]) - position_offset);
             finish(escape);
         }
         return true;
     }
-    if (byte >= 0x40 && byte <= 0x7E) {
+    if (byte >= first_final_byte && byte <= last_final_byte) {
         Parameters parameters = parse_parameters(escape.bytes + 1, escape.length - 1);
         finish(escape);
         run_control_sequence(machine, static_cast<char>(byte), parameters);

@@ -24,7 +24,7 @@ void note_direct_console_text(Machine& machine, std::uint8_t byte)
         pending += "\\e";
     else if (byte == '\\')
         pending += "\\\\";
-    else if (byte < 0x20 || byte >= 0x7F) {
+    else if (byte < first_printable || byte >= delete_character) {
         std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
         pending += escaped;
     } else {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/display/display_state.h"
+
 inline constexpr int console_rows = 25;
 inline constexpr int escape_sequence_capacity = 32;
 
@@ -20,7 +22,7 @@ struct ConsoleState {
     bool cursor_shown = true;
     bool function_key_line = true;
     bool full_screen = false;  // from ESC[>1h to ESC[>1l: output goes into text VRAM
-    std::uint8_t attribute = 0xE1;
+    std::uint8_t attribute = power_on_attribute;
     EscapeParser escape;
     std::uint8_t pending_lead = 0;  // Shift-JIS lead byte waiting for its second byte (text VRAM path)
     std::string host_carry[3];      // per host fd: bytes of an incomplete character

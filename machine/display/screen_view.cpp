@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::uint8_t right_half_flag = 0x80;
+constexpr std::uint8_t jis_first_byte_offset = 0x20;  // the low byte holds j1 less this
 const char* const missing_character = "〓";  // a JIS code with no character
 
 void set_text(ScreenCell& cell, const char* text)
@@ -19,7 +20,7 @@ JisPair jis_of(std::uint16_t code)
 {
     auto low = static_cast<std::uint8_t>(code & 0xFF);
     auto high = static_cast<std::uint8_t>((code >> 8) & ~right_half_flag);
-    return {static_cast<std::uint8_t>(low + 0x20), high};
+    return {static_cast<std::uint8_t>(low + jis_first_byte_offset), high};
 }
 
 }
