@@ -28,8 +28,11 @@ bool equal_ignoring_ascii_case(const char* left, const char* right)
 
 void copy_path(char* target, const char* source)
 {
-    std::strncpy(target, source, dos_path_size - 1);
-    target[dos_path_size - 1] = '\0';
+    std::size_t length = std::strlen(source);
+    if (length > dos_path_size - 1)
+        length = dos_path_size - 1;
+    std::memcpy(target, source, length);
+    target[length] = '\0';
 }
 
 }
@@ -37,7 +40,7 @@ void copy_path(char* target, const char* source)
 void choose_driver()
 {
     for (int16 index = first_compared_index; index <= last_compared_index; ++index) {
-        const DriverRow& row = driver_table.rows[index + 1];
+        const DriverRow& row = driver_table.rows[index + 1];  // rows[] counts from row 1
         if (equal_ignoring_ascii_case(play_settings.driver_name, row.executable)) {
             copy_path(driver_table.driver_path, row.path);
             driver_table.driver_index = index;

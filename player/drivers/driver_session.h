@@ -14,7 +14,7 @@ struct DriverSession {
 
 extern DriverSession driver_session;
 
-// The row chosen by driver_index (0 = row 1) and how it is released at the end.
+// driver_index 0 is row 1, the default family; 1..5 are rows 2..6, the only rows compared by name.
 inline constexpr int16 default_driver_index = 0;
 inline constexpr int16 first_compared_index = 1;
 inline constexpr int16 last_compared_index = 5;

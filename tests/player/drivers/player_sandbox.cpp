@@ -1,16 +1,10 @@
 #include "player_sandbox.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -172,15 +166,6 @@ std::vector<pid_t> PlayerSandbox::live_processes() const
     }
     ::closedir(processes);
     return found;
-}
-
-std::vector<std::string> PlayerSandbox::registry_entries() const
-{
-    std::vector<std::string> names;
-    std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(residency, failed))
-        names.push_back(entry.path().filename().string());
-    return names;
 }
 
 void PlayerSandbox::end_leftover_processes() const

@@ -51,14 +51,10 @@ public:
     std::string event_log_text() const;
     // Processes started by this sandbox's runs that are still alive (zombies not counted).
     std::vector<pid_t> live_processes() const;
-    // Files in the residency registry directory.
-    std::vector<std::string> registry_entries() const;
 
     std::filesystem::path player_path() const { return program_dir / "TAVRIX.EXE"; }
     std::filesystem::path call_log_path() const { return root / "calls.log"; }
     std::filesystem::path event_log_path() const { return root / "events.log"; }
-    // A snapshot the scenario asked for ("at N snapshot NAME").
-    std::filesystem::path snapshot_path(const std::string& name) const { return root / (name + ".txt"); }
 
     std::vector<std::string> environment_entries() const;
 

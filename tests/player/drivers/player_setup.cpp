@@ -83,8 +83,3 @@ std::vector<std::string> events_of(const PlayerSandbox& sandbox, const std::vect
     }
     return chosen;
 }
-
-std::string errors_text(const ProgramRun& run)
-{
-    return run.errors;
-}

@@ -35,5 +35,3 @@ std::string host_directory(const PlayerSandbox& sandbox, const std::string& dos_
 std::vector<std::string> call_lines(const PlayerSandbox& sandbox);
 // The events of `kinds` in order, "<kind> <detail>".
 std::vector<std::string> events_of(const PlayerSandbox& sandbox, const std::vector<std::string>& kinds);
-// Start-up's texts as the host's error stream shows them (UTF-8).
-std::string errors_text(const ProgramRun& run);
