@@ -87,7 +87,9 @@ int run_double(const DoubleCall& call, CallKind kind, const std::string& service
     apply_rules(rules_from_environment(), call.program, kind, behaviour);
     if (adjust)
         adjust(kind, behaviour);
-    sleep_seconds(behaviour.sleep_seconds);
+    // A slow call is still bounded by the safety timeout, so a test never waits forever.
+    double longest = safety_timeout_from_environment(default_safety_timeout_seconds);
+    sleep_seconds(behaviour.sleep_seconds < longest ? behaviour.sleep_seconds : longest);
     if (behaviour.crash_signal != 0)
         crash_with(behaviour.crash_signal);
     switch (kind) {

@@ -191,6 +191,16 @@ TEST_F(DoubleProcess, MouseDriverProvidesItsServiceWhileResident)
     EXPECT_TRUE(resident_programs().empty());
 }
 
+TEST_F(DoubleProcess, SlowCallIsBoundedByTheSafetyTimeout)
+{
+    timeout = "1";
+    rules = "* play sleep 1000";
+    std::string driver = install(DRIVER_DOUBLE_BINARY, "KIVRA.COM");
+    ProgramRun ran = run(driver, {"SONG1.M"});
+    EXPECT_TRUE(ran.ended) << "the slow call outlived the safety timeout";
+    EXPECT_EQ(ran.exit_status, 0);
+}
+
 TEST_F(DoubleProcess, ResidentPartEndsItselfAfterTheSafetyTimeout)
 {
     timeout = "1";
