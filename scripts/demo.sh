@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, sets up a driver directory and demo playlist, and starts tavrix.
+# Installs what is missing, builds, sets up the drivers and the demo playlists, and starts tavrix.
 # On a terminal tavrix shows its panel; without one a short scripted run plays, presses Next and quits.
-#   TAVRIX_BUILD_DIR   build directory (default: build)
-#   TAVRIX_DEMO_SKIP_BUILD=1   use the build as it is
+#   scripts/demo.sh [DEMO|NUMBER|SOLAN]   which demo playlist (default DEMO)
+#   TAVRIX_BUILD_DIR=dir          build directory (default: build)
+#   TAVRIX_DEMO_SKIP_BUILD=1      use the build as it is
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source_dir=$(pwd)
+playlist_name=${1:-DEMO}
 
 if [ "${TAVRIX_DEMO_SKIP_BUILD:-0}" != 1 ]; then
   scripts/install-deps.sh
@@ -21,71 +22,53 @@ built_program() {
   find "$build_dir/host" -type f -name "$1" -perm -u+x 2>/dev/null | head -n 1
 }
 
-demo_dir="$build_dir/demo"
-station="$demo_dir/station"       # the driver directory mp.cfg points at (drive D:)
-mkdir -p "$station" "$demo_dir/residency"
+demo_dir="$build_dir/demo"           # drive D:
+drivers="$demo_dir/drivers"          # D:\DRIVERS, where mp.cfg points every row
+music="$demo_dir/music"              # drive M:, the playlists' path
+playlists="$demo_dir/playlists"      # drive P:
+mkdir -p "$drivers" "$music" "$playlists" "$demo_dir/residency"
 
+# The music driver under its row names comes from the build; until it is there the driver double
+# stands in (it plays nothing).
 driver=$(built_program music-driver)
 companion=$(built_program companion)
 mouse=$(built_program mouse-driver)
-if [ -z "$driver" ]; then
+if [ -z "$driver" ] || [ ! -e "$drivers/KIVRA.COM" ]; then
+  echo "demo: the music driver is not built; the test double stands in and plays silently"
   driver=$(built_program driver-double)
   companion=$(built_program companion-double)
   mouse=$(built_program mouse-double)
-  echo "demo: the music driver is not built; the test double stands in and plays silently"
+  [ -n "$driver" ] || { echo "demo: no music driver program was built" >&2; exit 1; }
+  for row in SOLANV3.EXE KIVRA.COM TOLMA.COM PERDIX.COM VANTO.COM QUILLO.COM; do
+    ln -sfn "$driver" "$drivers/$row"
+  done
 fi
-[ -n "$driver" ] || { echo "demo: no music driver program was built" >&2; exit 1; }
-for row in SOLANV3.EXE KIVRA.COM TOLMA.COM PERDIX.COM VANTO.COM QUILLO.COM; do
-  ln -sfn "$driver" "$station/$row"
-done
-[ -n "$companion" ] && ln -sfn "$companion" "$station/razeva3ru.exe"
-[ -n "$mouse" ] && ln -sfn "$mouse" "$station/MOUSE.COM"
+[ -e "$drivers/razeva3ru.exe" ] || { [ -n "$companion" ] && ln -sfn "$companion" "$drivers/razeva3ru.exe"; }
+[ -e "$drivers/MOUSE.COM" ] || { [ -n "$mouse" ] && ln -sfn "$mouse" "$drivers/MOUSE.COM"; }
 
-cat > "$build_dir/player/mp.cfg" <<CFG
-; drivers of the demo: $station is drive D:
-SOLANV3=D:\\STATION
-KIVRA=D:\\STATION
-TOLMA=D:\\STATION
-PERDIX=D:\\STATION
-VANTO=D:\\STATION
-QUILLO=D:\\STATION
-MOUSE=D:\\STATION
-CFG
-
-# The demo music the build made; without it, a few stand-in files for the double.
-music_dir=""
-for candidate in "$demo_dir/music" "$demo_dir"; do
-  if [ -d "$candidate" ] && find "$candidate" -maxdepth 1 -type f \( -iname '*.mod' -o -iname '*.s3m' \
-       -o -iname '*.xm' -o -iname '*.it' -o -iname '*.vgm' -o -iname '*.nsf*' \) | grep -q .; then
-    music_dir="$candidate"
-    break
-  fi
-done
-if [ -z "$music_dir" ]; then
-  music_dir="$demo_dir/standin"
-  mkdir -p "$music_dir"
-  for song in OPENING.MOD FIELD.MOD ENDING.MOD; do : > "$music_dir/$song"; done
+if [ -f "$demo_dir/mp.cfg" ]; then
+  cp "$demo_dir/mp.cfg" "$build_dir/player/mp.cfg"
+else
+  printf '%s=D:\\DRIVERS\r\n' SOLANV3 KIVRA TOLMA PERDIX VANTO QUILLO MOUSE > "$build_dir/player/mp.cfg"
 fi
 
-playlist=$(find "$demo_dir" -maxdepth 3 -type f -iname '*.mdf' ! -path "$station/*" 2>/dev/null | sort | head -n 1)
-if [ -z "$playlist" ]; then
-  playlist="$demo_dir/DEMO.MDF"
-  {
-    printf '[states]\r\ngametitle = TAVRIX-Demo\r\npath = M:\\\r\ndriver = TOLMA.COM\r\n'
-    printf 'time = 0:30\r\nfade_time = 3\r\n[files]\r\n'
-    find "$music_dir" -maxdepth 1 -type f \( -iname '*.mod' -o -iname '*.s3m' -o -iname '*.xm' -o -iname '*.it' \
-        -o -iname '*.vgm' -o -iname '*.nsf*' \) -printf '%f\n' | sort | head -n 120 | while read -r name; do
-      printf '%s : %s\r\n' "$name" "${name%.*}"
-    done
-  } > "$playlist"
+playlist="$playlists/$playlist_name.MDF"
+if [ ! -f "$playlist" ]; then
+  [ "$playlist_name" = DEMO ] || { echo "demo: there is no playlist $playlist" >&2; exit 1; }
+  # No demo music built: a stand-in list for the double.
+  for song in OPENING.MOD FIELD.MOD ENDING.MOD; do [ -e "$music/$song" ] || : > "$music/$song"; done
+  printf '[states]\r\ngametitle = TAVRIX-Demo\r\npath = M:\\\r\ndriver = KIVRA.COM\r\ntime = 0:30\r\nfade_time = 3\r\n[files]\r\nOPENING.MOD : Opening\r\nFIELD.MOD : Field\r\nENDING.MOD : Ending\r\n' > "$playlist"
 fi
 
-export PC98_DRIVES="D=$demo_dir;M=$music_dir"
+export PC98_DRIVES="D=$demo_dir;M=$music;P=$playlists"
 export PC98_RESIDENCY="$demo_dir/residency"
+export PATH="$drivers:$PATH"  # the first row's driver is started by its name
+# On C: at the host root, so that host paths mean themselves.
+cd /
 
 if [ -t 0 ] && [ -t 1 ]; then
-  echo "demo: starting tavrix on $playlist (Esc or POWER quits)"
-  exec "$tavrix" "$playlist"
+  echo "demo: starting tavrix on $playlist_name.MDF (Esc or POWER quits)"
+  exec "$tavrix" "P:\\$playlist_name.MDF"
 fi
 
 echo "demo: no terminal here; running a short scripted demo instead (plays, presses Next, quits)"
@@ -97,7 +80,8 @@ at 20 snapshot demo-panel
 at 21 key Esc
 SCENARIO
 status=0
-PC98_FRONT=headless PC98_SCENARIO="$scenario" PC98_SNAPSHOT_DIR="$demo_dir" "$tavrix" "$playlist" || status=$?
+PC98_FRONT=headless PC98_SCENARIO="$scenario" PC98_SNAPSHOT_DIR="$demo_dir" \
+  "$tavrix" "P:\\$playlist_name.MDF" || status=$?
 if [ -f "$demo_dir/demo-panel.txt" ]; then
   echo "demo: the panel 20 seconds in:"
   sed -n '1,25p' "$demo_dir/demo-panel.txt"
