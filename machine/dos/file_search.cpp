@@ -10,6 +10,7 @@
 #include "machine/core/machine.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/dos/dos_names.h"
+#include "machine/dos/name_encoding.h"
 #include "machine/dos/short_names.h"
 
 namespace {
@@ -132,25 +133,30 @@ std::string eleven_character_form(const std::string& name)
 {
     std::string form(form_length, ' ');
     std::size_t i = 0;
-    std::size_t position = 0;
-    for (; i < name.size() && name[i] != '.'; ++i) {
-        if (name[i] == '*') {
-            std::fill(form.begin() + static_cast<long>(position), form.begin() + name_field, '?');
-            position = name_field;
-        } else if (position < name_field) {
-            form[position++] = upper(name[i]);
-        }
-    }
-    if (i < name.size()) {
-        position = name_field;
-        for (++i; i < name.size(); ++i) {
-            if (name[i] == '*') {
-                std::fill(form.begin() + static_cast<long>(position), form.end(), '?');
-                position = form_length;
-            } else if (position < form_length && name[i] != '.') {
+    // Fills one field from name[i] up to a dot (or the end); a double-byte character stays whole.
+    auto fill_field = [&](std::size_t position, std::size_t field_end, bool stop_at_dot) {
+        for (; i < name.size() && !(stop_at_dot && name[i] == '.'); ++i) {
+            unsigned char c = static_cast<unsigned char>(name[i]);
+            if (c == '*') {
+                std::fill(form.begin() + static_cast<long>(position), form.begin() + static_cast<long>(field_end), '?');
+                position = field_end;
+            } else if (is_shift_jis_lead_byte(c) && i + 1 < name.size()) {
+                if (position + 2 <= field_end) {
+                    form[position++] = name[i];
+                    form[position++] = name[i + 1];
+                } else {
+                    position = field_end;
+                }
+                ++i;
+            } else if (position < field_end && c != '.') {
                 form[position++] = upper(name[i]);
             }
         }
+    };
+    fill_field(0, name_field, true);
+    if (i < name.size()) {
+        ++i;
+        fill_field(name_field, form_length, false);
     }
     return form;
 }

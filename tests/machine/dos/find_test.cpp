@@ -67,6 +67,8 @@ TEST(WildcardForm, FieldsArePaddedStarsFillAndLongPartsAreCut)
         {"*.md", "????????MD "}, {"?.MD", "?       MD "},  {"*", "????????   "},
         {"A*", "A???????   "},   {"*.*", "???????????"},  {"LONGFILENAME.TEXT", "LONGFILETEX"},
         {"ab*cd.m*", "AB??????M??"}, {"README", "README     "}, {"x.", "X          "},
+        {"\x83t\x83@.mdf", "\x83t\x83@    MDF"},  // second bytes stay as they are
+        {"abcdefg\x8B\xC8.md", "ABCDEFG MD "},       // a double-byte character never splits
     };
     for (const Case& c : cases)
         EXPECT_EQ(eleven_character_form(c.text), c.form) << c.text;

@@ -19,7 +19,11 @@ TEST(ShortNameFit, ValidEightThreeNamesInAnyCase)
         {"SONG.MD", true},     {"song.md", true},       {"A", true},         {"12345678.123", true},
         {"123456789.MD", false}, {"SONG.MDFX", false},  {"a.b.c", false},    {"my song.md", false},
         {".hidden", false},    {"trail.", false},       {"plus+.md", false}, {"$%'-_@~`.!()", true},
-        {"{}^#&.x", true},     {"\xE6\x9B\xB2.md", false},
+        {"{}^#&.x", true},
+        {"\x8B\xC8.MD", true},            // a double-byte character counts two bytes
+        {"\x92\xB7\x82\xA2\x8B\xC8\x96\xBC\x82\xCC.MD", false},
+        {"\xB1\xB2.MD", true},            // half-width katakana
+        {"\x81.MD", false},                // a lead byte without its second byte
     };
     for (const Case& c : cases)
         EXPECT_EQ(fits_short_name(c.name), c.fits) << c.name;
@@ -29,7 +33,11 @@ TEST(ShortNameAliases, NumberedInSortedOrderAndStable)
 {
     TemporaryTree tree;
     for (const char* name : {"Going Merry.it", "going_mad.it", "GOIN_M~1.IT", "goin_mast.it", "song.md", "SONG.MD",
-                             "a.b.c.txt", "+plus.html", "\xE6\x9B\xB2.mdf", ".config"})
+                             "a.b.c.txt", "+plus.html", ".config",
+                             "\xE6\x9B\xB2.mdf",  // UTF-8 for a kanji that Shift-JIS has
+                             "\xE3\x83\x95.mdf",  // its Shift-JIS second byte is a lower-case letter
+                             "\xE9\x95\xB7\xE3\x81\x84\xE6\x9B\xB2\xE5\x90\x8D\xE3\x81\xAE.mdf",
+                             "\xF0\x9F\x8E\xB5.mdf"})  // no Shift-JIS spelling
         tree.write_file(name, "x");
     std::map<std::string, std::string> expected = {
         {"GOIN_M~1.IT", "GOIN_M~1.IT"},  // a real 8.3 name keeps its name; aliases step around it
@@ -40,7 +48,10 @@ TEST(ShortNameAliases, NumberedInSortedOrderAndStable)
         {"song.md", "SONG~1.MD"},  // the same name in another case needs an alias of its own
         {"a.b.c.txt", "ABC~1.TXT"},
         {"+plus.html", "_PLUS~1.HTM"},
-        {"\xE6\x9B\xB2.mdf", "_~1.MDF"},
+        {"\xE6\x9B\xB2.mdf", "\x8B\xC8.MDF"},
+        {"\xE3\x83\x95.mdf", "\x83t.MDF"},
+        {"\xE9\x95\xB7\xE3\x81\x84\xE6\x9B\xB2\xE5\x90\x8D\xE3\x81\xAE.mdf", "\x92\xB7\x82\xA2\x8B\xC8~1.MDF"},
+        {"\xF0\x9F\x8E\xB5.mdf", "_~1.MDF"},
         {".config", "CONFIG~1"},
     };
     std::vector<DirectoryName> names = list_directory_names(tree.root);
@@ -69,6 +80,7 @@ protected:
         tree.write_file("Music/Game One/Going Merry.it", "song");
         tree.write_file("Music/Song.md", "exact");
         tree.write_file("Music/SONG.MD", "upper");
+        tree.write_file("Music/\xE9\x95\xB7\xE3\x81\x84\xE6\x9B\xB2\xE5\x90\x8D\xE3\x81\xAE.mdf", "long");
         map = parse_drive_map(("A=" + tree.path("Music")).c_str());
         cursor = cursor_for_host_directory(map, tree.path("Music"));
     }
@@ -98,6 +110,9 @@ TEST_F(ResolveTest, NamesReachTheirHostFiles)
         {"song~1.md", music + "/Song.md"},
         {"\\..\\..\\Song.md", music + "/Song.md"},  // never above the drive root
         {"new file.txt", music + "/new file.txt <new>"},
+        // Shift-JIS as a DOS program holds it: the alias and the long name both reach the UTF-8 file.
+        {"\x92\xB7\x82\xA2\x8B\xC8~1.mdf", music + "/\xE9\x95\xB7\xE3\x81\x84\xE6\x9B\xB2\xE5\x90\x8D\xE3\x81\xAE.mdf"},
+        {"\x92\xB7\x82\xA2\x8B\xC8\x96\xBC\x82\xCC.MDF", music + "/\xE9\x95\xB7\xE3\x81\x84\xE6\x9B\xB2\xE5\x90\x8D\xE3\x81\xAE.mdf"},
         {"A:\\missing\\new.txt", "<none>"},
         {"B:\\x", "<none>"},
         {tree.path("Music") + "/Song.md", "<none>"},  // on A: a host path is no DOS name
