@@ -85,13 +85,17 @@ void dos_get_time(Machine& machine, const DosRegs& in, DosRegs& out)
     IdleState& idle = machine.idle;
     bool input_seen = machine.input.events_delivered != idle.input_at_last_time ||
                       idle.polls_found != idle.found_at_last_time;
+    bool waited = false;
     if (time.second == idle.last_dos_seconds && !input_seen) {
         // Nothing the program could see has changed: wait for the next second or the next input.
         idle_wait(machine, clock_next_second(machine.clock));
         idle_deliver_input(machine);
         time = clock_time_of_day(machine.clock);
+        waited = true;
     }
-    idle.last_dos_seconds = time.second;
+    // The read after a wait is answered at once: a loop that waited for the change of second
+    // hands it on, and the next reader sees the second that has just begun without losing it.
+    idle.last_dos_seconds = waited ? -1 : time.second;
     idle.input_at_last_time = machine.input.events_delivered;
     idle.found_at_last_time = idle.polls_found;
     idle_clock_read(machine);

@@ -98,8 +98,12 @@ TEST_F(Timing, DosClockWaitEndsEarlyForInput)
     EXPECT_EQ(clock_now(machine.clock), 300000);
     EXPECT_EQ(after_input.second, 0);
     EXPECT_EQ(after_input.hundredths, 30);
+    // The call after a wait answers at once, so a second reader sees the second that just began.
+    TimeOfDayRegisters handed_on = dos_time();
+    EXPECT_EQ(handed_on.hundredths, 30);
     TimeOfDayRegisters next = dos_time();  // no input since: the next second
     EXPECT_EQ(next.second, 1);
+    EXPECT_EQ(next.hundredths, 0);
 }
 
 TEST_F(Timing, VirtualStartTimes)
