@@ -133,8 +133,8 @@ public:
             if (timeout_us < 0 || until_repeat < timeout_us)
                 timeout_us = until_repeat;
         }
-        if (timeout_us < 0 && !reading_terminal() && signal_wake_descriptor() < 0)
-            return false;  // nothing can ever wake us
+        if (timeout_us < 0 && !reading_terminal())
+            return false;  // no terminal to read and no time to wait for: nothing can arrive
         input_waiting(timeout_us);
         return true;
     }

@@ -29,10 +29,7 @@ const char* const playlist_text =
     "driver = TOLMA.COM\r\n"
     "time = 0:30\r\n"
     "fade_time = 1\r\n"
-    "[files]\r\n"
-    "SONG1.M : First\r\n"
-    "SONG2.M : Second\r\n"
-    "SONG3.M : Third\r\n";
+    "[files]\r\n";
 
 std::string marker(const TerminalInstall& install)
 {
@@ -62,9 +59,13 @@ void create_install(TerminalInstall& install, const std::vector<std::string>& co
     write_file(install.root + "/bin/mp.cfg", config);
     symlink(DRIVER_DOUBLE, (install.root + "/drv/TOLMA.COM").c_str());
     symlink(MOUSE_DOUBLE, (install.root + "/drv/MOUSE.COM").c_str());
-    for (const char* song : {"/music/SONG1.M", "/music/SONG2.M", "/music/SONG3.M"})
-        write_file(install.root + song, "song");
-    write_file(install.root + "/music/TEST.MDF", playlist_text);
+    std::string playlist = playlist_text;
+    for (int song = 1; song <= song_count; ++song) {
+        std::string name = "SONG" + std::to_string(song) + ".M";
+        write_file(install.root + "/music/" + name, "song");
+        playlist += name + " : Song " + std::to_string(song) + "\r\n";
+    }
+    write_file(install.root + "/music/TEST.MDF", playlist);
     const std::string& root = install.root;
     write_file(root + "/run.sh",
                "#!/bin/sh\n"

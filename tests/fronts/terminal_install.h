@@ -10,7 +10,10 @@ struct TerminalInstall {
     TmuxServer tmux;
 };
 
-// Creates the tree: tavrix with mp.cfg (rows in `config_lines`), the doubles, three songs and TEST.MDF.
+// Songs in TEST.MDF, SONG1.M to SONG12.M: enough for a two-digit ten-key entry.
+inline constexpr int song_count = 12;
+
+// Creates the tree: tavrix with mp.cfg (rows in `config_lines`), the doubles, the songs and TEST.MDF.
 void create_install(TerminalInstall& install, const std::vector<std::string>& config_lines);
 // Starts tavrix on TEST.MDF in tmux at `width` x `height`; terminal modes are saved before and after.
 bool start_player(TerminalInstall& install, int width = 80, int height = 25);

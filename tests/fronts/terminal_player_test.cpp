@@ -89,7 +89,7 @@ TEST_F(TerminalPlayer, PanelShowsFramesTextAndColours)
     EXPECT_NE(screen_row(plain, 12).find("PLAY"), std::string::npos);
     EXPECT_NE(screen_row(plain, 18).find("POWER"), std::string::npos);
     EXPECT_NE(screen_row(plain, 18).find("１"), std::string::npos) << "full-width digits of the ten-key row";
-    EXPECT_NE(screen_row(plain, 14).find("Total:０３"), std::string::npos) << plain;
+    EXPECT_NE(screen_row(plain, 14).find("Total:１２"), std::string::npos) << plain;
     EXPECT_EQ(screen_row(plain, 0).find_first_not_of(' '), std::string::npos) << "nothing above the panel";
 
     std::string coloured = tmux_capture(install.tmux, true);
@@ -113,6 +113,12 @@ TEST_F(TerminalPlayer, KeysPlayStepAndQuit)
     tmux_send_keys(install.tmux, {"3"}, true);
     expect_playing("SONG3.M");
     EXPECT_NE(screen_row(screen(), 12).find("TR.０３"), std::string::npos) << screen();
+    // The ten-key's tens entry: "+" shows the tens and a dash, the units digit completes it.
+    tmux_send_keys(install.tmux, {"+"}, true);
+    EXPECT_TRUE(wait_until([&] { return screen_row(screen(), 12).find("TR.１－") != std::string::npos; })) << screen();
+    tmux_send_keys(install.tmux, {"2"}, true);
+    expect_playing("SONG12.M");
+    EXPECT_NE(screen_row(screen(), 12).find("TR.１２"), std::string::npos) << screen();
     tmux_send_keys(install.tmux, {"Escape"});
     expect_clean_end(0);
     EXPECT_NE(read_text_file(install.root + "/calls.log").find("\t/s"), std::string::npos) << "the song was stopped";
