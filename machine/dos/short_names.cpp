@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -152,6 +153,7 @@ std::vector<DirectoryName> list_directory_names(const std::string& host_director
     std::vector<DirectoryName> result(names.size());
     std::set<std::string> taken;
     std::vector<bool> needs_alias(names.size(), false);
+    std::map<std::string, int> next_numbers;
     for (std::size_t i = 0; i < names.size(); ++i) {
         result[i].host_name = names[i];
         std::optional<std::string> spelling = dos_spelling(names[i]);
@@ -175,12 +177,15 @@ std::vector<DirectoryName> list_directory_names(const std::string& host_director
             dot == std::string::npos ? "" : alias_characters(name.substr(dot + 1), extension_length, shift_jis);
         if (base.empty())
             base = "_";
-        for (int number = 1;; ++number) {
+        // Numbers go up per basis and extension, so a crowded directory costs no search from ~1 each time.
+        int& next_number = next_numbers[base + "." + extension];
+        for (int number = next_number + 1;; ++number) {
             std::string tail = "~" + std::to_string(number);
             std::string alias = cut_whole(base, base_length - tail.size()) + tail;
             if (!extension.empty())
                 alias += "." + extension;
             if (taken.insert(alias).second) {
+                next_number = number;
                 copy_name(result[i].dos_name, alias);
                 break;
             }
