@@ -57,8 +57,11 @@ void dos_read_key_with_echo(Machine& machine, const DosRegs& in, DosRegs& out)
         }
         idle_wait(machine, std::nullopt);
     }
-    char echo = static_cast<char>(key);
-    console_output(machine, 1, std::string_view(&echo, 1));
+    // An echoed ESC would start an escape sequence and swallow the program's next output.
+    if (key != escape_character) {
+        char echo = static_cast<char>(key);
+        console_output(machine, 1, std::string_view(&echo, 1));
+    }
     out.h.al = key;
 }
 
