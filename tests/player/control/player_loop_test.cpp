@@ -50,8 +50,9 @@ TEST_F(PlayerLoop, PlaysTheListInOrderThenStopsAndPowerEnds)
     EXPECT_EQ(lines(), (std::vector<std::string>{"SONG1.M", "/f", "SONG2.M", "/f", "SONG3.M", "/f"}));
     EXPECT_EQ(clock_at_fade, (std::vector<std::string>(3, "０２:５７"))) << "the fade at play second 177";
     for (size_t start : {0u, 2u, 4u}) {
-        EXPECT_GT(seconds_between(start, start + 1), 176.0);
-        EXPECT_LT(seconds_between(start, start + 1), 180.0);
+        // Half a second of pause, the wait for the next change of second, then 176 counted seconds.
+        EXPECT_GT(seconds_between(start, start + 1), 176.5);
+        EXPECT_LT(seconds_between(start, start + 1), 178.0);
     }
     for (size_t fade : {1u, 3u})
         EXPECT_NEAR(seconds_between(fade, fade + 1), 171 / (2 * 56.42), 0.05) << "171 edges of fade wait";
