@@ -252,3 +252,20 @@ TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MusicDriverTest, WithoutASoundDeviceItSaysSoOnceAndStillServes)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+    RunResult installed = run("KIVRA.COM");
+    EXPECT_EQ(installed.exit_code, 0);
+    EXPECT_NE(installed.output.find("無音で演奏します"), std::string::npos) << installed.output;
+    EXPECT_GT(resident_pid("KIVRA.COM"), 0);
+    RunResult played = run("KIVRA.COM", {"MORNING.MOD"});
+    EXPECT_EQ(played.exit_code, 0);
+    EXPECT_EQ(played.output.find("無音で演奏します"), std::string::npos) << played.output;
+    EXPECT_EQ(run("KIVRA.COM", {"/s"}).exit_code, 0);
+}
+
+}  // namespace
