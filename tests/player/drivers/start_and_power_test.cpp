@@ -73,6 +73,45 @@ TEST_F(StartAndPower, PreparesAndGivesBackTheScreenAndConsole)
     EXPECT_NE(std::find(screen.begin(), screen.end(), "mouse 2"), screen.end()) << "the mouse cursor was not hidden";
 }
 
+// The events from POWER to the end, with each run shown by its program and arguments only.
+Lines shutdown_events(const PlayerSandbox& sandbox)
+{
+    Lines events = sandbox.events();
+    auto power = std::find(events.begin(), events.end(), "input\tkey Esc");
+    Lines steps;
+    for (auto event = power; event != events.end(); ++event) {
+        std::string line = *event;
+        std::replace(line.begin(), line.end(), '\t', ' ');
+        if (line.rfind("run ", 0) == 0)
+            line = "run " + line.substr(line.find(' ', 4) + 1);  // drop the DOS directory
+        if (line.rfind("result ", 0) != 0)
+            steps.push_back(line);
+    }
+    return steps;
+}
+
+TEST_F(StartAndPower, ShutdownStepsComeInTheirOrder)
+{
+    install_doubles(sandbox, installation);
+    ProgramRun run = run_to_power(sandbox, playlist_text("SOLANV3.EXE", music_dir));
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    Lines expected{"input key Esc",
+                   "display on",
+                   "console \\e[1;H",
+                   "mouse 2",
+                   "run A:\\DOS\\MOUSE.COM /r",
+                   "run SOLANV3.EXE /r",
+                   "run A:\\SOLAN\\razeva3ru.exe",
+                   "crt fill E120",
+                   "crt origin 0000",
+                   "console \\e[>5l\\e[>1l",
+                   "full-screen off",
+                   "console \\e[2J",
+                   "display on",
+                   "end 0"};
+    EXPECT_EQ(shutdown_events(sandbox), expected);
+}
+
 TEST_F(StartAndPower, ConsoleSequencesGoThroughTheConsoleInOrder)
 {
     ProgramRun run = play_then_power(playlist_text("KIVRA.COM", music_dir));
