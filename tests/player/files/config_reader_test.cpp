@@ -5,12 +5,11 @@
 #include <string>
 
 #include "player/files/config_path.h"
+#include "machine/core/machine.h"
 #include "player/files/config_reader.h"
 #include "reader_fixture.h"
 
 namespace {
-
-using ConfigReaderTest = ReaderTest;
 
 // Expected paths of rows 1 to 7.
 using RowPaths = std::array<const char*, driver_row_count>;
@@ -73,11 +72,16 @@ TEST(ConfigPath, LiesBesideTheExecutable)
     EXPECT_FALSE(make_config_path("/long/directory/tavrix", small, sizeof small));
 }
 
-TEST_F(ConfigReaderTest, MissingFileEndsWithStatus255)
+// No fixture: the child that the death test runs ends inside the reader and could not clean up.
+TEST(ConfigReaderExit, MissingFileEndsWithStatus255)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string executable = scratch.file("tavrix");
-    EXPECT_EXIT(read_config(executable.c_str()), ::testing::ExitedWithCode(255), "");
+    EXPECT_EXIT(
+        {
+            start_machine(config_from_environment(), nullptr);
+            read_config("/nonexistent-tavrix-directory/tavrix");
+        },
+        ::testing::ExitedWithCode(255), "");
 }
 
 }
