@@ -32,6 +32,8 @@ void follow_current_directory(Machine& machine)
 bool change_directory(Machine& machine, const char* path)
 {
     DosState& dos = dos_ready(machine);
+    if (path == nullptr || path[0] == '\0')
+        return false;
     std::optional<ResolvedName> resolved = resolve_dos_name(dos.drives, dos.cursor, path);
     if (!resolved || !resolved->exists)
         return false;

@@ -125,7 +125,7 @@ TEST_F(DrivesTest, FailedChangesLeaveEverythingAsItWas)
 
     struct Case {
         const char* path;
-    } cases[] = {{"\\no\\such"}, {"missing"}, {"B:\\"}, {"..\\..\\..\\..\\..\\..\\..\\..\\nowhere"}};
+    } cases[] = {{"\\no\\such"}, {"missing"}, {"B:\\"}, {"..\\..\\..\\..\\..\\..\\..\\..\\nowhere"}, {""}};
     for (const Case& c : cases) {
         char path[64];
         std::strcpy(path, c.path);
