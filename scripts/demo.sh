@@ -62,7 +62,7 @@ fi
 
 export PC98_DRIVES="D=$demo_dir;M=$music;P=$playlists"
 export PC98_RESIDENCY="$demo_dir/residency"
-export PATH="$drivers:$PATH"  # the first row's driver is started by its name
+export PATH="D:\\DRIVERS;$drivers:$PATH"  # the first row's driver is started by its name
 # On C: at the host root, so that host paths mean themselves.
 cd /
 
@@ -79,6 +79,7 @@ at 12 key Right
 at 20 snapshot demo-panel
 at 21 key Esc
 SCENARIO
+rm -f "$demo_dir/demo-panel.txt"
 status=0
 PC98_FRONT=headless PC98_SCENARIO="$scenario" PC98_SNAPSHOT_DIR="$demo_dir" \
   "$tavrix" "P:\\$playlist_name.MDF" || status=$?

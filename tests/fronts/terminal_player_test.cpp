@@ -142,9 +142,13 @@ TEST_F(TerminalPlayer, ClicksOnTheButtons)
         tmux_send_bytes(install.tmux, mouse_report(click.column, click.row, true));
         tmux_send_bytes(install.tmux, mouse_report(click.column, click.row, false));
         expect_playing(click.plays);
-        // A click during the pause that starts a song is not seen, as on the machine: wait for the clock.
-        EXPECT_TRUE(wait_until([&] { return screen_row(screen(), 12).find("００：０１") != std::string::npos; }))
-            << screen();
+        // A click during the pause that starts a song is not seen, as on the machine: wait until the
+        // new song's clock runs (its name and its first second in the same screen).
+        EXPECT_TRUE(wait_until([&] {
+            std::string shown = screen();
+            return screen_row(shown, 8).find(click.plays) != std::string::npos &&
+                   screen_row(shown, 12).find("００：０１") != std::string::npos;
+        })) << screen();
     }
     tmux_send_bytes(install.tmux, mouse_report(6, 18, true));  // POWER
     tmux_send_bytes(install.tmux, mouse_report(6, 18, false));
