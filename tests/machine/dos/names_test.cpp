@@ -59,6 +59,14 @@ TEST(ShortNameAliases, NumberedInSortedOrderAndStable)
     for (const DirectoryName& entry : names)
         EXPECT_EQ(entry.dos_name, expected[entry.host_name]) << entry.host_name;
 
+    // Names on other bases do not move them.
+    tree.write_file("another long name.it", "x");
+    for (const DirectoryName& entry : list_directory_names(tree.root)) {
+        if (expected.count(entry.host_name)) {
+            EXPECT_EQ(entry.dos_name, expected[entry.host_name]) << entry.host_name;
+        }
+    }
+
     // Ten names on one basis: the tenth gives up a character of the basis.
     TemporaryTree many;
     for (int i = 0; i < 10; ++i)
