@@ -13,8 +13,9 @@
 namespace {
 
 constexpr long frames_per_millisecond = sound_rate / 1000;
-// How far the renderer may be ahead of what the disk driver has written, and a little more.
-constexpr long output_lag_frames = 150 * frames_per_millisecond;
+// How far the renderer may be ahead of what the disk driver has written (its file buffer and
+// one callback), with room to spare.
+constexpr int output_lag_ms = 150;
 
 class MusicDriverTest : public DriverSandbox {
 protected:
@@ -26,13 +27,14 @@ protected:
         ASSERT_TRUE(wait_for_sound_frames(sound, 1));
     }
 
-    // Runs a command and returns the number of frames written when it was given.
+    // Runs a command and returns the number of frames written once its run has ended: the
+    // resident part acted before it answered, so what follows that mark (after the output lag)
+    // is the command's effect.
     long command(const std::string& row, const std::vector<std::string>& arguments, int expected = 0)
     {
-        long mark = sound_frames_written(sound);
         RunResult result = run(row, arguments);
         EXPECT_EQ(result.exit_code, expected) << result.output;
-        return mark;
+        return sound_frames_written(sound);
     }
 
     // Level of the stretch [mark + from, mark + to) in milliseconds, once it has been written.
@@ -61,32 +63,32 @@ TEST_F(MusicDriverTest, EveryFormatAndSpellingOfANamePlays)
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         long mark = command("KIVRA.COM", {name});
-        EXPECT_GT(level_between(mark, output_lag_frames / frames_per_millisecond, 500), playing_level);
+        EXPECT_GT(level_between(mark, output_lag_ms, 450), playing_level);
     }
 }
 
 TEST_F(MusicDriverTest, FadeDecaysToSilenceWithinTheFadeLength)
 {
-    install("TOLMA.COM", {"/F1"});
+    install("TOLMA.COM", {"/F2"});
     long play_mark = command("TOLMA.COM", {"MORNING.MOD"});
-    ASSERT_GT(level_between(play_mark, 200, 600), playing_level);
+    ASSERT_GT(level_between(play_mark, output_lag_ms, 450), playing_level);
     long fade_mark = command("TOLMA.COM", {"/f"});
-    double early = level_between(fade_mark, 150, 300);
-    double late = level_between(fade_mark, 750, 900);
+    double early = level_between(fade_mark, 50, 150);
+    double late = level_between(fade_mark, 1600, 1800);
     EXPECT_GT(early, playing_level);
     EXPECT_LT(late, early * 0.6);
-    EXPECT_EQ(peak_between(fade_mark, 1000 + 150, 1600), 0);
+    EXPECT_EQ(peak_between(fade_mark, 2000 + output_lag_ms, 2600), 0);
 }
 
 TEST_F(MusicDriverTest, StopSilencesAtOnceAndANewPlayStartsAgain)
 {
     install("VANTO.COM");
     long play_mark = command("VANTO.COM", {"BATTLE.MOD"});
-    ASSERT_GT(level_between(play_mark, 200, 500), playing_level);
+    ASSERT_GT(level_between(play_mark, output_lag_ms, 450), playing_level);
     long stop_mark = command("VANTO.COM", {"/s"});
-    EXPECT_EQ(peak_between(stop_mark, 150, 600), 0);
+    EXPECT_EQ(peak_between(stop_mark, output_lag_ms, 600), 0);
     long again_mark = command("VANTO.COM", {"FOREST.MOD"});
-    EXPECT_GT(level_between(again_mark, 200, 500), playing_level);
+    EXPECT_GT(level_between(again_mark, output_lag_ms, 450), playing_level);
 }
 
 // A module of three subsongs in which only the second is silent.
@@ -113,13 +115,13 @@ TEST_F(MusicDriverTest, TheMusicNumberSelectsTheSubsongAndANewPlayReplacesTheSon
     write_music_file("NUMBERS.MOD", loud_silent_loud_module());
     install("QUILLO.COM");
     long first = command("QUILLO.COM", {"NUMBERS.MOD", "1"});
-    EXPECT_GT(level_between(first, 200, 500), playing_level);
+    EXPECT_GT(level_between(first, output_lag_ms, 450), playing_level);
     long second = command("QUILLO.COM", {"NUMBERS.MOD", "2"});
-    EXPECT_EQ(peak_between(second, 150, 500), 0);
+    EXPECT_EQ(peak_between(second, output_lag_ms, 500), 0);
     long third = command("QUILLO.COM", {"NUMBERS.MOD", "3"});
-    EXPECT_GT(level_between(third, 200, 500), playing_level);
+    EXPECT_GT(level_between(third, output_lag_ms, 450), playing_level);
     long whole = command("QUILLO.COM", {"SUITE.MOD", "3"});
-    EXPECT_GT(level_between(whole, 200, 500), playing_level);
+    EXPECT_GT(level_between(whole, output_lag_ms, 450), playing_level);
 }
 
 struct BadPlay {
@@ -137,7 +139,7 @@ TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
     write_music_file("EMPTY.MOD", {});
     install("KIVRA.COM");
     long play_mark = command("KIVRA.COM", {"MORNING.MOD"});
-    ASSERT_GT(level_between(play_mark, 200, 400), playing_level);
+    ASSERT_GT(level_between(play_mark, output_lag_ms, 400), playing_level);
     RunResult result = run("KIVRA.COM", GetParam().arguments);
     EXPECT_EQ(result.exit_code, GetParam().result);
     EXPECT_FALSE(result.output.empty());
@@ -196,8 +198,7 @@ TEST_P(RowReleaseTest, ReleaseEndsTheProcessAndFreesTheBlock)
     const RowRelease& row = GetParam();
     install(row.row);
     pid_t pid = resident_pid(row.row);
-    long mark = command(row.row, {"FOREST.MOD"}, row.row == std::string("SOLANV3.EXE") ? 3 : 0);
-    (void)mark;
+    command(row.row, {"FOREST.MOD"}, row.row == std::string("SOLANV3.EXE") ? 3 : 0);
     RunResult result = run(row.row, row.release_arguments);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     EXPECT_EQ(resident_pid(row.row), -1);
@@ -230,7 +231,7 @@ TEST_F(MusicDriverTest, TheFirstRowPlaysOnlyWhileItsCompanionIsResident)
     EXPECT_EQ(run("SOLANV3.EXE", {"MORNING.MOD"}).exit_code, 3);
     ASSERT_EQ(run("razeva3ru.exe").exit_code, 0);
     long mark = command("SOLANV3.EXE", {"MORNING.MOD"});
-    EXPECT_GT(level_between(mark, 200, 500), playing_level);
+    EXPECT_GT(level_between(mark, output_lag_ms, 450), playing_level);
 }
 
 TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
@@ -254,6 +255,13 @@ TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
 }  // namespace
 
 namespace {
+
+TEST_F(MusicDriverTest, TheVolumeOptionScalesTheOutput)
+{
+    install("VANTO.COM", {"/V0"});
+    long mark = command("VANTO.COM", {"BATTLE.MOD"});
+    EXPECT_EQ(peak_between(mark, output_lag_ms, 450), 0);
+}
 
 TEST_F(MusicDriverTest, WithoutASoundDeviceItSaysSoOnceAndStillServes)
 {
