@@ -147,6 +147,21 @@ TEST_F(PlayerLoop, NextAndPrevWhilePlayingStopFirst)
     EXPECT_EQ(lines(), (std::vector<std::string>{"SONG1.M", "/s", "SONG2.M", "/s", "SONG1.M", "/s"}));
 }
 
+TEST_F(PlayerLoop, PrevAndNextWhileStoppedWrapAroundTheList)
+{
+    key_at_second(3, 0x08);
+    key_at_second(4, key_play);
+    key_at_second(10, key_power);
+    std::string track_after_prev;
+    driver_calls::result = [&](const driver_calls::Call&) {
+        track_after_prev = text_at(32, 12, 4);
+        return 0;
+    };
+    run_player_loop();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"SONG3.M", "/s"})) << "Prev at song 1 selects the last";
+    EXPECT_EQ(track_after_prev, "０３");
+}
+
 TEST_F(PlayerLoop, EmptyListComesUpAndPowerQuits)
 {
     fill_playlist(0);

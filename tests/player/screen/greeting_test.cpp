@@ -122,3 +122,19 @@ TEST_F(ScreenFixture, AKeyAlreadyWaitingEndsTheErrorBoxAtOnce)
 }
 
 }
+
+namespace {
+
+TEST_F(ScreenFixture, TheLeftButtonHeldDownEndsTheErrorBox)
+{
+    player_state.mouse_available = 1;
+    const MachineTime start = clock_now(the_machine().clock);
+    host.add({start + one_second, ScriptedInput::Kind::press, 0, 300, 200, PointerButtonName::left});
+    host.add({start + 5 * one_second, ScriptedInput::Kind::release, 0, 300, 200, PointerButtonName::left});
+    show_player_error(5);
+    const MachineTime ended = clock_now(the_machine().clock);
+    EXPECT_GE(ended, start + one_second);
+    EXPECT_LT(ended, start + 2 * one_second) << "ends while the button is down, not at its release";
+}
+
+}
