@@ -68,7 +68,7 @@ TEST_F(RunProgramTest, TerminationWordCarriesExitCodeAndType)
         {{"exit", "3"}, 0x0003},
         {{"exit", "255"}, 0x00FF},
         {{"signal", std::to_string(SIGINT)}, 0x0100},
-        {{"signal", std::to_string(SIGSEGV)}, 0x0200},
+        {{"signal", std::to_string(SIGKILL)}, 0x0200},
         {{"signal", std::to_string(SIGTERM)}, 0x0200},
     };
     for (const Case& c : cases)

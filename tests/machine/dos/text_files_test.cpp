@@ -110,7 +110,9 @@ TEST_F(TextFileTest, WritingTurnsLineFeedsIntoCarriageReturnLineFeed)
         EXPECT_EQ(dos_close(file), 0);
         EXPECT_EQ(tree.read_file("files/out.txt"), c.after) << c.mode;
     }
-    EXPECT_EQ(dos_write("x", dos_open("OUT.TXT", "rt")), -1);  // a file opened for reading refuses writes
+    DosFile* reading = dos_open("OUT.TXT", "rt");
+    EXPECT_EQ(dos_write("x", reading), -1);  // a file opened for reading refuses writes
+    EXPECT_EQ(dos_close(reading), 0);
 }
 
 TEST_F(TextFileTest, UpdateOverwritesRightAfterTheLineRead)
