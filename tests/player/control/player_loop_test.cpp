@@ -162,6 +162,30 @@ TEST_F(PlayerLoop, PrevAndNextWhileStoppedWrapAroundTheList)
     EXPECT_EQ(track_after_prev, "０３");
 }
 
+TEST_F(PlayerLoop, APlayTimeNotAboveTheFadeNeverFades)
+{
+    play_settings.time_minutes = 0;
+    play_settings.time_seconds = 3;
+    key_at_second(3, key_play);
+    key_at_second(400, key_power);
+    run_player_loop();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"SONG1.M", "/s"}));
+}
+
+TEST_F(PlayerLoop, NoFadeTimeFadesAtTheFullPlayTimeAndGoesOnAtOnce)
+{
+    play_settings.time_minutes = 0;
+    play_settings.time_seconds = 30;
+    play_settings.fade_time = 0;
+    key_at_second(3, key_play);
+    key_at_second(50, key_power);
+    run_player_loop();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"SONG1.M", "/f", "SONG2.M", "/s"}));
+    EXPECT_GT(seconds_between(0, 1), 29.5);
+    EXPECT_LT(seconds_between(0, 1), 31.0);
+    EXPECT_LT(seconds_between(1, 2), 0.01) << "no fade wait";
+}
+
 TEST_F(PlayerLoop, EmptyListComesUpAndPowerQuits)
 {
     fill_playlist(0);
