@@ -29,11 +29,13 @@ bool last_part_has_extension(const std::string& name)
 
 std::optional<std::string> find_with_extensions(const DriveMap& map, const DriveCursor& cursor, const std::string& name)
 {
-    std::vector<std::string> candidates{name};
+    // DOS's ".com" and ".exe" first; the bare name last, for host programs that carry no extension.
+    std::vector<std::string> candidates;
     if (!last_part_has_extension(name)) {
         candidates.push_back(name + ".com");
         candidates.push_back(name + ".exe");
     }
+    candidates.push_back(name);
     for (const std::string& candidate : candidates) {
         std::optional<ResolvedName> resolved = resolve_dos_name(map, cursor, candidate.c_str());
         if (resolved && resolved->exists && is_regular_file(resolved->host_path))

@@ -96,6 +96,10 @@ TEST_F(RunProgramTest, NamesAreSearchedWithExtensionsInTheCurrentDirectoryThenAl
     tree.make_directory("other");
     install("other/SHADOW.COM");
     install("work/shadow.exe");
+    install("bin/plain");
+    tree.write_file("bin/plain.com", "not runnable");  // ".com" is taken before the bare name
+    ::chmod(tree.path("bin/plain.com").c_str(), 0644);
+    install("bin/bare");
     // A DOS-style entry, a missing one and a host one; ";" and ":" both separate.
     ::setenv("PATH", ("C:\\no\\such;/nowhere:" + tree.path("other") + ";" + tree.path("bin")).c_str(), 1);
     struct Case {
@@ -109,6 +113,8 @@ TEST_F(RunProgramTest, NamesAreSearchedWithExtensionsInTheCurrentDirectoryThenAl
         {"shadow", 5},       // the current directory before PATH
         {"\\kivra", -1},     // a rooted name is not searched for
         {"kivra.exe", -1},   // an extension given is kept
+        {"plain", -1},
+        {"bare", 5},         // a host program without extension
     };
     for (const Case& c : cases)
         EXPECT_EQ(run(c.name, {"exit", "5"}), c.word) << c.name;
