@@ -26,18 +26,33 @@ constexpr int vgm_header_bytes = 0x40;
 constexpr uint8_t vgm_psg_write = 0x50;
 constexpr uint8_t vgm_wait = 0x61;
 constexpr uint8_t vgm_end = 0x66;
+// Header fields (byte offsets) of VGM 1.50.
+constexpr size_t vgm_end_of_file = 0x04;
+constexpr size_t vgm_version = 0x08;
+constexpr size_t vgm_psg_clock = 0x0C;
+constexpr size_t vgm_total_samples = 0x18;
+constexpr size_t vgm_loop_offset = 0x1C;
+constexpr size_t vgm_loop_samples = 0x20;
+constexpr size_t vgm_rate = 0x24;
+constexpr size_t vgm_psg_feedback = 0x28;
+constexpr size_t vgm_psg_shift_width = 0x2A;
+constexpr size_t vgm_data_offset = 0x34;
+constexpr uint32_t vgm_version_150 = 0x150;
 constexpr int samples_per_step = 44100 / 6;  // an eighth at 90 beats a minute
+constexpr int psg_latch_tone = 0x80;    // latch byte: tone period of a voice, low four bits
+constexpr int psg_latch_volume = 0x90;  // latch byte: attenuation of a voice
+constexpr int psg_silent = 0x0F;
 
 void psg_tone(std::vector<uint8_t>& out, int voice, int midi_note, int attenuation)
 {
     int period = midi_note > 0 ? static_cast<int>(psg_clock / (32.0 * frequency_of(midi_note))) : 0;
     if (period > 0x3FF) period = 0x3FF;
     out.push_back(vgm_psg_write);
-    out.push_back(static_cast<uint8_t>(0x80 | (voice << 5) | (period & 0x0F)));
+    out.push_back(static_cast<uint8_t>(psg_latch_tone | (voice << 5) | (period & 0x0F)));
     out.push_back(vgm_psg_write);
     out.push_back(static_cast<uint8_t>((period >> 4) & 0x3F));
     out.push_back(vgm_psg_write);
-    out.push_back(static_cast<uint8_t>(0x90 | (voice << 5) | (midi_note > 0 ? attenuation : 0x0F)));
+    out.push_back(static_cast<uint8_t>(psg_latch_volume | (voice << 5) | (midi_note > 0 ? attenuation : psg_silent)));
 }
 
 void vgm_wait_samples(std::vector<uint8_t>& out, int samples)
@@ -49,10 +64,22 @@ void vgm_wait_samples(std::vector<uint8_t>& out, int samples)
 
 // --- raw OPL2 capture ---
 constexpr int pit_clock = 1193180;
+constexpr uint8_t raw_end_of_song = 0xFF;  // the pair FF FF
 constexpr int opl_ticks_per_second = 60;
 constexpr int opl_ticks_per_step = 20;
 constexpr int opl_modulator[2] = {0x00, 0x01};  // operator offsets of channels 0 and 1
 constexpr int opl_carrier[2] = {0x03, 0x04};
+// OPL2 register groups: operator groups add the operator offset, channel groups the channel.
+constexpr int opl_test_and_waveform_enable = 0x01;
+constexpr int opl_operator_character = 0x20;
+constexpr int opl_operator_level = 0x40;
+constexpr int opl_attack_decay = 0x60;
+constexpr int opl_sustain_release = 0x80;
+constexpr int opl_frequency_low = 0xA0;
+constexpr int opl_key_block_frequency_high = 0xB0;
+constexpr int opl_feedback_connection = 0xC0;
+constexpr int opl_key_on = 0x20;
+constexpr int opl_waveform_enable = 0x20;
 
 void opl_write(std::vector<uint8_t>& out, int reg, int value)
 {
@@ -68,14 +95,14 @@ void opl_delay(std::vector<uint8_t>& out, int ticks)
 
 void opl_note(std::vector<uint8_t>& out, int channel, int midi_note)
 {
-    opl_write(out, 0xB0 + channel, 0);  // key off first, so a repeated note strikes again
+    opl_write(out, opl_key_block_frequency_high + channel, 0);  // key off first, so a repeated note strikes again
     if (midi_note <= 0) return;
     double frequency = frequency_of(midi_note);
     int block = 4;
     int number = static_cast<int>(frequency * (1 << (20 - block)) / 49716.0);
     while (number > 0x3FF && block < 7) number = static_cast<int>(frequency * (1 << (20 - ++block)) / 49716.0);
-    opl_write(out, 0xA0 + channel, number & 0xFF);
-    opl_write(out, 0xB0 + channel, 0x20 | (block << 2) | ((number >> 8) & 0x03));
+    opl_write(out, opl_frequency_low + channel, number & 0xFF);
+    opl_write(out, opl_key_block_frequency_high + channel, opl_key_on | (block << 2) | ((number >> 8) & 0x03));
 }
 
 }  // namespace
@@ -84,12 +111,12 @@ std::vector<uint8_t> psg_tune_bytes()
 {
     std::vector<uint8_t> out(vgm_header_bytes, 0);
     std::memcpy(out.data(), "Vgm ", 4);
-    put_le32(out, 0x08, 0x150);
-    put_le32(out, 0x0C, psg_clock);
-    put_le32(out, 0x24, 60);
-    out[0x28] = 0x09;  // noise feedback pattern and shift register width of the usual chip
-    out[0x2A] = 16;
-    put_le32(out, 0x34, vgm_header_bytes - 0x34);
+    put_le32(out, vgm_version, vgm_version_150);
+    put_le32(out, vgm_psg_clock, psg_clock);
+    put_le32(out, vgm_rate, 60);
+    out[vgm_psg_feedback] = 0x09;  // noise feedback pattern and shift register width of the usual chip
+    out[vgm_psg_shift_width] = 16;
+    put_le32(out, vgm_data_offset, vgm_header_bytes - vgm_data_offset);
     size_t loop_offset = out.size();
     int total_samples = 0;
     for (int step = 0; step < step_count; ++step) {
@@ -102,10 +129,11 @@ std::vector<uint8_t> psg_tune_bytes()
         total_samples += samples_per_step;
     }
     out.push_back(vgm_end);
-    put_le32(out, 0x04, static_cast<uint32_t>(out.size() - 4));
-    put_le32(out, 0x18, static_cast<uint32_t>(total_samples));
-    put_le32(out, 0x1C, static_cast<uint32_t>(loop_offset - 0x1C));
-    put_le32(out, 0x20, static_cast<uint32_t>(total_samples));
+    // Offsets in the header count from the field that holds them.
+    put_le32(out, vgm_end_of_file, static_cast<uint32_t>(out.size() - vgm_end_of_file));
+    put_le32(out, vgm_total_samples, static_cast<uint32_t>(total_samples));
+    put_le32(out, vgm_loop_offset, static_cast<uint32_t>(loop_offset - vgm_loop_offset));
+    put_le32(out, vgm_loop_samples, static_cast<uint32_t>(total_samples));
     return out;
 }
 
@@ -116,19 +144,20 @@ std::vector<uint8_t> opl_tune_bytes()
     int clock = pit_clock / opl_ticks_per_second;
     out.push_back(static_cast<uint8_t>(clock & 0xFF));
     out.push_back(static_cast<uint8_t>(clock >> 8));
-    opl_write(out, 0x01, 0x20);  // waveform select on
+    opl_write(out, opl_test_and_waveform_enable, opl_waveform_enable);
     for (int channel = 0; channel < 2; ++channel) {
         int modulator = opl_modulator[channel];
         int carrier = opl_carrier[channel];
-        opl_write(out, 0x20 + modulator, 0x01);
-        opl_write(out, 0x20 + carrier, 0x01);
-        opl_write(out, 0x40 + modulator, channel == 0 ? 0x1A : 0x12);
-        opl_write(out, 0x40 + carrier, 0x04);
-        opl_write(out, 0x60 + modulator, 0xF3);
-        opl_write(out, 0x60 + carrier, 0xF4);
-        opl_write(out, 0x80 + modulator, 0x45);
-        opl_write(out, 0x80 + carrier, 0x46);
-        opl_write(out, 0xC0 + channel, 0x0A);
+        // A soft electric-piano-like voice: multiplier 1, quick attack, medium release.
+        opl_write(out, opl_operator_character + modulator, 0x01);
+        opl_write(out, opl_operator_character + carrier, 0x01);
+        opl_write(out, opl_operator_level + modulator, channel == 0 ? 0x1A : 0x12);
+        opl_write(out, opl_operator_level + carrier, 0x04);
+        opl_write(out, opl_attack_decay + modulator, 0xF3);
+        opl_write(out, opl_attack_decay + carrier, 0xF4);
+        opl_write(out, opl_sustain_release + modulator, 0x45);
+        opl_write(out, opl_sustain_release + carrier, 0x46);
+        opl_write(out, opl_feedback_connection + channel, 0x0A);
     }
     for (int repeat = 0; repeat < 2; ++repeat) {
         for (int step = 0; step < step_count; ++step) {
@@ -140,7 +169,7 @@ std::vector<uint8_t> opl_tune_bytes()
     opl_note(out, 0, 0);
     opl_note(out, 1, 0);
     opl_delay(out, opl_ticks_per_step);
-    out.push_back(0xFF);
-    out.push_back(0xFF);
+    out.push_back(raw_end_of_song);
+    out.push_back(raw_end_of_song);
     return out;
 }

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int request_timeout_seconds = 5;
 constexpr size_t longest_request = 8192;
+constexpr mode_t owner_only_umask = 077;
+constexpr mode_t owner_read_write = 0600;
 
 bool socket_address(const std::string& path, sockaddr_un& address)
 {
@@ -71,10 +73,10 @@ int open_control_socket(const std::string& path)
     int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listening < 0) return -1;
     ::unlink(path.c_str());
-    mode_t previous = ::umask(077);
+    mode_t previous = ::umask(owner_only_umask);
     int bound = ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::umask(previous);
-    if (bound != 0 || ::chmod(path.c_str(), 0600) != 0 || ::listen(listening, 8) != 0) {
+    if (bound != 0 || ::chmod(path.c_str(), owner_read_write) != 0 || ::listen(listening, 8) != 0) {
         ::close(listening);
         return -1;
     }

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr long frames_per_millisecond = sound_rate / 1000;
+constexpr int position_jump_effect = 0xB;
 // How far the renderer may be ahead of what the disk driver has written (its file buffer and
 // one callback), with room to spare.
 constexpr int output_lag_ms = 150;
@@ -102,7 +103,7 @@ std::vector<uint8_t> loud_silent_loud_module()
     for (const char* line : {loud, quiet, loud}) {
         ModulePattern pattern;
         write_channel(pattern, 0, 3, line);
-        pattern.cells[module_rows - 1][1].effect = 0xB;  // each subsong loops on its own order
+        pattern.cells[module_rows - 1][1].effect = position_jump_effect;  // each subsong loops on its own order
         pattern.cells[module_rows - 1][1].parameter = static_cast<int>(song.patterns.size());
         song.orders.push_back(static_cast<int>(song.patterns.size()));
         song.patterns.push_back(pattern);
