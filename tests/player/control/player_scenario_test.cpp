@@ -152,6 +152,16 @@ TEST_F(PlayerScenario, RepeatStartsTheSameSongAfterEachFade)
               (std::vector<std::string>{"SONG2.M", "/f", "SONG2.M", "/f", "SONG2.M", "/s"}));
 }
 
+TEST_F(PlayerScenario, NumberModePassesTheFileOfSongOneAndTheMusicNumber)
+{
+    const std::string playlist = "[states]\ngametitle = NUMBERS\npath = " + std::string(music_dir) +
+                                 "\ndriver = KIVRA.COM\n[files]\nALL.M\n[number]\n7 : Seventh\n1234 : Long\n";
+    ProgramRun run = play(playlist, "at 3 key 2\nat 10 key 1\nat 20 key Esc\n");
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(arguments_of(driver_runs(sandbox, "KIVRA.COM")),
+              (std::vector<std::string>{"ALL.M 1234", "ALL.M 7", "/s"}));
+}
+
 TEST_F(PlayerScenario, FailedStartOfTheDefaultFamilyShowsTheErrorBoxUntilAKey)
 {
     sandbox.rules = "SOLANV3.EXE play exit 6";
