@@ -40,7 +40,8 @@ std::optional<OpenMode> parse_mode(const char* mode)
         result.flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
         break;
     case 'a':
-        result.flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        // Readable in any case, so text mode can look for a closing Ctrl-Z.
+        result.flags = O_RDWR | O_CREAT | O_APPEND;
         break;
     default:
         return std::nullopt;
@@ -165,12 +166,23 @@ DosFile* dos_open(const char* name, const char* mode)
     if (!parsed || !host_path)
         return nullptr;
     int descriptor = ::open(host_path->c_str(), parsed->flags | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno == EACCES && !parsed->read && (parsed->flags & O_RDWR))
+        descriptor = ::open(host_path->c_str(), (parsed->flags & ~O_RDWR) | O_WRONLY | O_CLOEXEC, 0666);
     if (descriptor < 0)
         return nullptr;
     struct stat status;
     if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
         ::close(descriptor);
         return nullptr;
+    }
+    // Text appended behind a closing Ctrl-Z would be invisible to every reader: the mark goes first.
+    if (parsed->text && (parsed->flags & O_APPEND) && status.st_size > 0) {
+        char last = 0;
+        if (::pread(descriptor, &last, 1, status.st_size - 1) == 1 && last == end_of_file_mark &&
+            ::ftruncate(descriptor, status.st_size - 1) != 0) {
+            ::close(descriptor);
+            return nullptr;
+        }
     }
     DosFile* file = new (std::nothrow) DosFile;
     if (file == nullptr) {

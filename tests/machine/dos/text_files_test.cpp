@@ -99,6 +99,8 @@ TEST_F(TextFileTest, WritingTurnsLineFeedsIntoCarriageReturnLineFeed)
         {"wt", "old contents", "first\r\nsecond\r\n"},
         {"w", "", "first\r\nsecond\r\n"},
         {"at", "old\r\n", "old\r\nfirst\r\nsecond\r\n"},
+        {"at", "old\r\n\x1A", "old\r\nfirst\r\nsecond\r\n"},  // never behind the end mark
+        {"ab", "old\x1A", "old\x1A" "first\nsecond\n"},
         {"wb", "", "first\nsecond\n"},
     };
     for (const Case& c : cases) {
