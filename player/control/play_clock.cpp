@@ -1,21 +1,13 @@
 // The play clock: one counted second per change of the DOS clock's seconds, and the fade wait.
 #include "player/control/play_clock.h"
 
-#include "machine/core/pc98.h"
+#include "player/control/dos_clock.h"
 #include "player/screen/digit_fields.h"
 #include "player/screen/panel_layout.h"
 
 namespace {
 
-constexpr std::uint8_t dos_get_time = 0x2C;
 constexpr int sync_pause_edges = 57;
-
-int16 clock_seconds()
-{
-    regs_in.h.ah = dos_get_time;
-    call_interrupt(dos_interrupt, regs_in, regs_out);
-    return regs_out.h.dh;
-}
 
 // From 100 minutes on the minute places show the minutes modulo 100.
 void show_clock_digits()
@@ -35,7 +27,7 @@ int16 compute_fade_start_time()
 
 int16 count_play_time()
 {
-    const int16 seconds = clock_seconds();
+    const int16 seconds = dos_clock_seconds();
     if (seconds != player_state.last_clock_second) {
         player_state.last_clock_second = seconds;
         player_state.elapsed_seconds = static_cast<int16>(player_state.elapsed_seconds + 1);
@@ -52,8 +44,8 @@ void sync_play_clock()
 {
     for (int edge = 0; edge < sync_pause_edges; ++edge)
         wait_vsync_edge();
-    player_state.last_clock_second = clock_seconds();
-    while (clock_seconds() == player_state.last_clock_second) {
+    player_state.last_clock_second = dos_clock_seconds();
+    while (dos_clock_seconds() == player_state.last_clock_second) {
     }
 }
 

@@ -1,27 +1,19 @@
 // Random order without repeats: the roulette in the track field, then a draw of an unplayed song.
 #include "player/control/random_order.h"
 
-#include "machine/core/pc98.h"
 #include "machine/core/runtime.h"
+#include "player/control/dos_clock.h"
 #include "player/files/player_state.h"
 #include "player/screen/digit_fields.h"
 #include "player/screen/panel_layout.h"
 
 namespace {
 
-constexpr std::uint8_t dos_get_time = 0x2C;
 constexpr int roulette_numbers = 171;
 constexpr int roulette_divisor = 3;
 constexpr int edges_per_number = 3;
 // Shorter lists hold each number one edge longer.
 constexpr int long_list = 64;
-
-int16 clock_seconds()
-{
-    regs_in.h.ah = dos_get_time;
-    call_interrupt(dos_interrupt, regs_in, regs_out);
-    return regs_out.h.dh;
-}
 
 void run_roulette(int song_count)
 {
@@ -65,7 +57,7 @@ void pick_random_song()
     const int song_count = playlist.song_count;
     if (song_count < 1)
         return;
-    const int16 seconds = clock_seconds();
+    const int16 seconds = dos_clock_seconds();
     run_roulette(song_count);
     // A draw over a used-up cycle could never end: it begins a new cycle.
     if (every_song_drawn())

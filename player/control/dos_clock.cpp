@@ -1,0 +1,17 @@
+// Reading the seconds of the DOS time of day.
+#include "player/control/dos_clock.h"
+
+#include "machine/core/pc98.h"
+
+namespace {
+
+constexpr std::uint8_t dos_get_time = 0x2C;
+
+}
+
+int16 dos_clock_seconds()
+{
+    regs_in.h.ah = dos_get_time;
+    call_interrupt(dos_interrupt, regs_in, regs_out);
+    return regs_out.h.dh;
+}
