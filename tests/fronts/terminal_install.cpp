@@ -67,12 +67,15 @@ void create_install(TerminalInstall& install, const std::vector<std::string>& co
     }
     write_file(install.root + "/music/TEST.MDF", playlist);
     const std::string& root = install.root;
+    std::string extra;
+    for (const std::string& assignment : install.environment)
+        extra += " '" + assignment + "'";
     write_file(root + "/run.sh",
                "#!/bin/sh\n"
                "stty -a > " + root + "/stty.before\n"
                "cd /\n"
                "env PC98_FRONT=terminal PC98_DRIVES='D=" + root + "' PC98_RESIDENCY=" + root + "/residency"
-               " DOUBLE_LOG=" + root + "/calls.log " + marker(install) + " " + root +
+               " DOUBLE_LOG=" + root + "/calls.log " + marker(install) + extra + " " + root +
                    "/bin/tavrix 'D:\\MUSIC\\TEST.MDF'\n"
                "status=$?\n"
                "stty -a > " + root + "/stty.after\n"
@@ -154,9 +157,12 @@ void remove_install(TerminalInstall& install)
     tmux_stop(install.tmux);
     if (install.root.empty())
         return;
-    wait_until([&] { return leftover_processes(install).empty(); }, 5);
-    for (int pid : leftover_processes(install))
-        kill(pid, SIGKILL);
+    // A clean run leaves nothing; after a forced end, what it left is ended here.
+    if (!wait_until([&] { return leftover_processes(install).empty(); }, 2)) {
+        for (int pid : leftover_processes(install))
+            kill(pid, SIGKILL);
+        wait_until([&] { return leftover_processes(install).empty(); }, 2);
+    }
     run_and_collect({"rm", "-rf", install.root});
     install.root.clear();
 }

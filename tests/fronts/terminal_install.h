@@ -8,6 +8,7 @@
 struct TerminalInstall {
     std::string root;  // temporary directory holding bin/, drv/, music/, residency/
     TmuxServer tmux;
+    std::vector<std::string> environment;  // more NAME=value for tavrix, set before create_install
 };
 
 // Songs in TEST.MDF, SONG1.M to SONG12.M: enough for a two-digit ten-key entry.

@@ -3,7 +3,9 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 #include <string>
 
 #include "tests/fronts/terminal_install.h"
@@ -176,6 +178,45 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalPlayerSignal, testing::Values(SIGTERM
                              return std::string(info.param == SIGTERM ? "SIGTERM"
                                                 : info.param == SIGHUP ? "SIGHUP"
                                                                        : "SIGINT");
+                         });
+
+// The player cannot react (its stop call hangs): the terminal is given back anyway.
+class TerminalPlayerStuck : public TerminalPlayer, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        install.environment = {"DOUBLE_RULES_TEXT=* /s sleep 30"};
+        TerminalPlayer::SetUp();
+    }
+};
+
+TEST_P(TerminalPlayerStuck, TerminalIsRestoredByForce)
+{
+    bool second_signal = GetParam();
+    expect_panel();
+    tmux_send_keys(install.tmux, {"Enter"});
+    expect_playing("SONG1.M");
+    tmux_send_keys(install.tmux, {"Escape"});  // POWER: the stop call starts and hangs
+    ASSERT_TRUE(wait_until([&] { return read_text_file(install.root + "/calls.log").find("\t/s") != std::string::npos; }));
+    int pid = player_process(install);
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    if (second_signal) {
+        // Two signals sent back to back could merge into one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(pid, SIGTERM);
+    }
+    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15)) << screen();
+    EXPECT_EQ(player_status(install), 128 + SIGTERM);
+    EXPECT_EQ(terminal_modes("stty.after"), terminal_modes("stty.before"));
+    EXPECT_EQ(tmux_pane_format(install.tmux, "#{alternate_on}"), "0");
+    EXPECT_EQ(tmux_pane_format(install.tmux, "#{cursor_flag}"), "1");
+    EXPECT_EQ(tmux_pane_format(install.tmux, "#{mouse_any_flag}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalPlayerStuck, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SecondSignal" : "GraceExpires");
                          });
 
 TEST_F(TerminalPlayer, SmallTerminalShowsANoticeUntilLargeEnough)
