@@ -2,11 +2,11 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
