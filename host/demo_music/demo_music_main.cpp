@@ -5,6 +5,7 @@
 
 #include "host/demo_music/chip_tunes.h"
 #include "host/demo_music/demo_tunes.h"
+#include "host/demo_music/gzip_stored.h"
 #include "host/demo_music/module_writer.h"
 
 namespace {
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
         {"evening_harbour.mod", module_bytes(harbour_tune())},
         {"SUITE.MOD", module_bytes(suite_of_three())},
         {"PSGTUNE.VGM", psg_tune_bytes()},
+        {"PSGTUNE.VGZ", gzip_stored(psg_tune_bytes())},
         {"OPLTUNE.RAW", opl_tune_bytes()},
     };
     for (const Output& output : outputs) {

@@ -56,10 +56,12 @@ protected:
 
 TEST_F(MusicDriverTest, EveryFormatAndSpellingOfANamePlays)
 {
+    // The content decides: a packed VGM under a name without extension plays too.
+    std::filesystem::copy_file(music + "/PSGTUNE.VGZ", music + "/psgtune");
     install("KIVRA.COM");
     const std::vector<std::string> names = {
         "MORNING.MOD", "morning.mod", "EVENIN~1.MOD", "evening_harbour.mod",
-        "PSGTUNE.VGM", "OPLTUNE.RAW", music + "/FOREST.MOD",
+        "PSGTUNE.VGM", "PSGTUNE.VGZ", "PSGTUNE", "OPLTUNE.RAW", music + "/FOREST.MOD",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
