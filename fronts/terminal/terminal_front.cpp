@@ -152,6 +152,8 @@ public:
     {
         if (on) {
             enter_full_screen(session);
+            if (session.failed)
+                request_stop();  // nothing can be shown: POWER, so that the program ends in order
             present(machine);
         } else {
             leave_full_screen(session);
@@ -261,9 +263,9 @@ private:
         int column = 0;
         int row = 0;
         bool inside = terminal_cell_to_screen(session.painter, input.column, input.row, column, row);
-        if (!inside) {
+        if (!inside || session.painter.notice_shown) {
             if (input.kind == InputKind::pointer_press)
-                return;  // a click beside the screen touches nothing
+                return;  // a click beside the screen, or on the size notice, touches nothing
             column = column < 0 ? 0 : (column >= screen_columns ? screen_columns - 1 : column);
             row = row < 0 ? 0 : (row >= screen_rows ? screen_rows - 1 : row);
         }

@@ -53,10 +53,16 @@ void start_curses(TerminalSession& session)
 {
     session.started = true;
     SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen != nullptr && capability("cup").empty()) {
+        // A terminal without cursor addressing cannot show a screen.
+        endwin();
+        delscreen(screen);
+        screen = nullptr;
+    }
     if (screen == nullptr) {
         session.failed = true;
         const char* name = getenv("TERM");
-        std::fprintf(stderr, "The terminal \"%s\" is not known here; the screen is not shown.\n",
+        std::fprintf(stderr, "The terminal \"%s\" cannot show the screen; the program is ended.\n",
                      name ? name : "");
         return;
     }
@@ -86,8 +92,10 @@ void enter_full_screen(TerminalSession& session)
     save_terminal_modes();
     if (!session.started)
         start_curses(session);
-    if (session.failed)
+    if (session.failed) {
+        install_terminal_signals("");
         return;
+    }
     session.full_screen = true;
     install_terminal_signals(terminal_restore_bytes());
     cbreak();
