@@ -16,6 +16,7 @@ namespace {
 
 constexpr int fallback_poll_milliseconds = 20;
 constexpr std::size_t chunk_bytes = 4096;
+constexpr std::size_t drain_limit_bytes = 256 * 1024;
 
 bool is_lead_byte(unsigned char c)
 {
@@ -73,10 +74,12 @@ void drain_without_blocking(Machine& machine, int& descriptor, int fd)
         return;
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
     char buffer[chunk_bytes];
-    for (;;) {
+    // A background writer that never stops must not keep the run going either.
+    for (std::size_t taken = 0; taken < drain_limit_bytes;) {
         ssize_t length = ::read(descriptor, buffer, sizeof buffer);
         if (length > 0) {
             deliver(machine, fd, buffer, static_cast<std::size_t>(length));
+            taken += static_cast<std::size_t>(length);
             continue;
         }
         if (length < 0 && errno == EINTR)

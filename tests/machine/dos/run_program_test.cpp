@@ -168,6 +168,29 @@ TEST_F(RunProgramTest, ABackgroundProcessHoldingTheOutputPipeDoesNotHoldTheRun)
     ::kill(holder, SIGKILL);
 }
 
+// A console slower than any writer, so what is left in a pipe never runs out by itself.
+struct SlowFront : ScriptedFront {
+    void write_host_stream(int fd, std::string_view text) override
+    {
+        ::usleep(1000);
+        ScriptedFront::write_host_stream(fd, text);
+    }
+};
+
+TEST_F(RunProgramTest, ABackgroundProcessThatNeverStopsWritingDoesNotHoldTheRun)
+{
+    install("bin/CHATTER.COM");
+    SlowFront slow;
+    the_machine().host = &slow;
+    std::string pid_file = tree.path("chatter.pid");
+    EXPECT_EQ(run(tree.path("bin/CHATTER.COM"), {"chatter", pid_file}), 0);
+    the_machine().host = &front;
+    EXPECT_FALSE(slow.streams[1].empty());
+    pid_t chatter = std::atoi(tree.read_file("chatter.pid").c_str());
+    ASSERT_GT(chatter, 0);
+    ::kill(chatter, SIGKILL);
+}
+
 TEST_F(RunProgramTest, EveryRunIsLoggedWithItsResult)
 {
     install("bin/LOGGED.COM");

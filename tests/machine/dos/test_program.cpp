@@ -56,6 +56,23 @@ int main(int argc, char* argv[])
         }
         return resident > 0 ? 0 : 1;
     }
+    if (mode == "chatter" && argc > 2) {
+        // A background child that writes without end; the closed pipe ends it.
+        pid_t child = ::fork();
+        if (child == 0) {
+            std::string part = std::string(argv[2]) + ".part";
+            int file = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            write_text(file, std::to_string(::getpid()));
+            ::close(file);
+            ::rename(part.c_str(), argv[2]);
+            std::string line(1024, 'c');
+            for (;;)
+                write_text(1, line);
+        }
+        while (::access(argv[2], F_OK) != 0)
+            ::usleep(1000);
+        return 0;
+    }
     if (mode == "holder" && argc > 2) {
         // A background child that keeps the output pipe open after its parent has ended.
         pid_t child = ::fork();
