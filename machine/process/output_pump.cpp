@@ -11,17 +11,13 @@
 
 #include "machine/console/console_services.h"
 #include "machine/core/machine.h"
+#include "machine/dos/name_encoding.h"
 
 namespace {
 
 constexpr int fallback_poll_milliseconds = 20;
 constexpr std::size_t chunk_bytes = 4096;
 constexpr std::size_t drain_limit_bytes = 256 * 1024;
-
-bool is_lead_byte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 
 // Passes a chunk on, holding back a final lead byte so a double-byte character never splits.
 void deliver(Machine& machine, int fd, const char* data, std::size_t length)
@@ -31,7 +27,7 @@ void deliver(Machine& machine, int fd, const char* data, std::size_t length)
     held.clear();
     std::size_t end = 0;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t width = is_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        std::size_t width = is_shift_jis_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
         if (i + width > text.size())
             break;
         i += width;
