@@ -43,10 +43,14 @@ void restore_terminal_by_force()
 
 void on_stop_signal(int signal_number)
 {
-    if (stop_signal != 0) {
+    // A hang-up often comes twice (from the terminal and from whoever closed it): only a second
+    // interrupt or termination request means "now".
+    if (stop_signal != 0 && signal_number != SIGHUP) {
         restore_terminal_by_force();
         _exit(128 + signal_number);
     }
+    if (stop_signal != 0)
+        return;
     stop_signal = signal_number;
     alarm(stop_grace_seconds);
     wake();

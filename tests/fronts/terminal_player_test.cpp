@@ -180,6 +180,19 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalPlayerSignal, testing::Values(SIGTERM
                                                                        : "SIGINT");
                          });
 
+TEST_F(TerminalPlayer, ClosingTheTerminalReleasesEverything)
+{
+    expect_panel();
+    tmux_send_keys(install.tmux, {"Enter"});
+    expect_playing("SONG1.M");
+    tmux_stop(install.tmux);  // the window goes away: hang-up for everything in it
+    EXPECT_TRUE(wait_until([&] { return player_process(install) == 0; }, 15));
+    EXPECT_TRUE(registry_entries(install).empty());
+    EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }, 5));
+    std::string calls = read_text_file(install.root + "/calls.log");
+    EXPECT_NE(calls.find("\t/r"), std::string::npos) << calls;
+}
+
 // The player cannot react (its stop call hangs): the terminal is given back anyway.
 class TerminalPlayerStuck : public TerminalPlayer, public testing::WithParamInterface<bool> {
 protected:
