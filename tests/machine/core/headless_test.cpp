@@ -123,8 +123,9 @@ TEST_F(Headless, ReadKeyTakesStandardInputWithoutAFront)
         const char* output;
     };
     const Case cases[] = {
-        {"y\n", "y\r\nkeys 79 0D 1B\n"},  // the echoed ESC starts a sequence, which the line feed ends
+        {"y\n", "y\r\nkeys 79 0D 1B\n"},  // ESC is not echoed
         {"", "\nkeys 1B 1B 1B\n"},
+        {"\x1b" "ab", "ab\nkeys 1B 61 62\n"},
         {"abc", "abc\nkeys 61 62 63\n"},
     };
     for (const Case& c : cases) {
