@@ -1,0 +1,40 @@
+// The visible 80x25 screen as the window front draws it: one record per cell.
+#pragma once
+#include <cstdint>
+
+#include "machine/display/display_state.h"
+
+// How a cell takes part in a character: alone, or as the left or right half of a full-width one.
+enum class WindowHalf : std::uint8_t { single, left, right };
+
+struct WindowCell {
+    char32_t character = U' ';  // for a right half, the full-width character it is the half of
+    std::uint8_t attribute = 0;
+    WindowHalf half = WindowHalf::single;
+};
+
+inline bool operator==(const WindowCell& a, const WindowCell& b)
+{
+    return a.character == b.character && a.attribute == b.attribute && a.half == b.half;
+}
+
+struct WindowGrid {
+    WindowCell cells[text_rows][text_columns];
+};
+
+// The text VRAM words last described, so that only changed cells go through the character generator.
+struct CellCache {
+    struct Entry {
+        std::uint16_t code = 0;
+        std::uint16_t previous_code = 0;
+        bool known = false;
+        char32_t character = U' ';
+        WindowHalf half = WindowHalf::single;
+    };
+    Entry entries[text_rows][text_columns];
+};
+
+// The visible cells from the display start address; all blank with attribute 0 while the display is off.
+void read_window_screen(const DisplayState& display, CellCache& cache, WindowGrid& grid);
+// The first code point of a UTF-8 text (U' ' for an empty or broken one).
+char32_t first_code_point_of(const char* utf8);
