@@ -6,3 +6,5 @@
 
 std::unique_ptr<HostLink> make_headless_front();
 std::unique_ptr<HostLink> make_terminal_front();
+// An SDL window; falls back to the terminal or headless front when no window or font can be had.
+std::unique_ptr<HostLink> make_window_front();
