@@ -36,8 +36,10 @@ std::unique_ptr<HostLink> choose_front()
         front = (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && !std::getenv("PC98_SCENARIO")) ? "terminal" : "headless";
     if (front == "terminal")
         return make_terminal_front();
+    if (front == "window")
+        return make_window_front();
     if (front != "headless")
-        std::fprintf(stderr, "PC98_FRONT=%s is not a front of this machine (terminal, headless); running headless\n", front.c_str());
+        std::fprintf(stderr, "PC98_FRONT=%s is not a front of this machine (terminal, window, headless); running headless\n", front.c_str());
     return make_headless_front();
 }
 
