@@ -12,6 +12,9 @@
 namespace {
 
 constexpr short first_color_pair = 1;
+constexpr char32_t full_width_first = U'！';
+constexpr char32_t full_width_last = U'～';
+constexpr char32_t ideographic_space = U'　';
 
 // Curses attributes and colour pair of a PC-9801 attribute byte.
 void curses_style(std::uint8_t attribute, attr_t& attributes, short& pair)
@@ -53,6 +56,12 @@ chtype line_drawing_fallback(char32_t character)
 // Writes one character at the cursor; `columns` is how many terminal columns it must fill.
 void put_character(char32_t character, int columns, attr_t attributes, short pair, bool unicode)
 {
+    if (!unicode && character >= 0x80) {
+        if (character >= full_width_first && character <= full_width_last)
+            character = character - full_width_first + U'!';  // full-width ASCII: its half-width form
+        else if (character == ideographic_space)
+            character = U' ';
+    }
     wchar_t text[2] = {static_cast<wchar_t>(character), L'\0'};
     int width = unicode ? wcwidth(text[0]) : (character < 0x80 ? 1 : -1);
     if (!unicode && character >= 0x80) {
