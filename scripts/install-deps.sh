@@ -7,7 +7,7 @@ packages=(
   libncurses-dev
   libsdl2-dev libopenmpt-dev libgme-dev
   clang libclang-rt-14-dev
-  tmux
+  tmux unifont
 )
 missing=()
 for package in "${packages[@]}"; do
