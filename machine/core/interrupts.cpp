@@ -2,30 +2,8 @@
 #include "machine/core/crt_bios.h"
 #include "machine/core/machine.h"
 #include "machine/core/pc98.h"
-#include "machine/input/mouse_services.h"
-
-#if __has_include("machine/dos/int21.h")
 #include "machine/dos/int21.h"
-#else
-// Until the DOS services exist: the console and clock functions only.
-static void dos_interrupt_21h(Machine& machine, const DosRegs& in, DosRegs& out, SegmentRegs& segments)
-{
-    (void)segments;
-    switch (in.h.ah) {
-    case 0x01:  // keyboard input with echo
-        dos_read_key_with_echo(machine, in, out);
-        break;
-    case 0x06:  // direct console I/O
-        dos_direct_console_io(machine, in, out);
-        break;
-    case 0x2C:  // get time
-        dos_get_time(machine, in, out);
-        break;
-    default:
-        machine_fault("int 21h function %02Xh is not implemented", in.h.ah);
-    }
-}
-#endif
+#include "machine/input/mouse_services.h"
 
 namespace {
 

@@ -5,12 +5,7 @@
 #include "machine/core/machine.h"
 #include "machine/input/input.h"
 #include "machine/input/mouse_services.h"
-
-#if __has_include("machine/process/residency.h")
 #include "machine/process/residency.h"
-#else
-static bool residency_provides_service(Machine&, const char*) { return true; }
-#endif
 
 namespace {
 
