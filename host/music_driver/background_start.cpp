@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int first_inherited_descriptor = 3;
+constexpr int first_inherited_descriptor = background_ready_descriptor;
 
 void detach_descriptors(int ready_descriptor)
 {
@@ -23,10 +23,19 @@ void detach_descriptors(int ready_descriptor)
     if (ready_descriptor != first_inherited_descriptor) {
         ::dup2(ready_descriptor, first_inherited_descriptor);
     }
+    ::fcntl(first_inherited_descriptor, F_SETFD, 0);
     ::close_range(first_inherited_descriptor + 1, ~0U, 0);
 }
 
 }  // namespace
+
+void send_background_answer(int result)
+{
+    unsigned char answer = static_cast<unsigned char>(result);
+    ssize_t written = ::write(first_inherited_descriptor, &answer, 1);
+    (void)written;
+    ::close(first_inherited_descriptor);
+}
 
 int start_background(const BackgroundStart& start, pid_t& pid)
 {
@@ -45,11 +54,8 @@ int start_background(const BackgroundStart& start, pid_t& pid)
         signal(SIGPIPE, SIG_IGN);
         detach_descriptors(ready[1]);
         int result = start.settle(start.context);
-        unsigned char answer = static_cast<unsigned char>(result);
-        ssize_t written = ::write(first_inherited_descriptor, &answer, 1);
-        (void)written;
-        ::close(first_inherited_descriptor);
-        if (result <= start.keep_running_below) start.live(start.context);
+        send_background_answer(result);
+        if (result <= start.keep_running_below && start.live != nullptr) start.live(start.context);
         std::_Exit(0);
     }
     ::close(ready[1]);

@@ -5,6 +5,12 @@
 // What the resident part tells the run that started it; codes below 100 are the program's own.
 constexpr int background_ready_ok = 0;
 constexpr int background_no_answer = 255;
+// In the resident part, the pipe its one-byte answer goes to; it stays open across exec, so a
+// program started there can answer itself.
+constexpr int background_ready_descriptor = 3;
+
+// Sends the answer from the resident part (when settle handed over to another program).
+void send_background_answer(int result);
 
 struct BackgroundStart {
     // Runs in the detached process; its result goes back to the starting run. Anything but

@@ -1,4 +1,6 @@
-// The background process: control socket, audio output, owner watch and the ending signals.
+// The resident program: control socket, audio output, owner watch and the ending signals.
+// The install run starts it detached, with the row name, fade seconds, volume, loop flag and
+// the owner's pid and start time as its arguments, and reads its answer from the ready pipe.
 #include "host/music_driver/resident_driver.h"
 
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "host/music_driver/audio_output.h"
 #include "host/music_driver/background_start.h"
+#include "host/music_driver/driver_rows.h"
 #include "host/music_driver/control_channel.h"
 #include "host/music_driver/driver_results.h"
 #include "host/music_driver/playback.h"
@@ -21,7 +24,7 @@
 namespace {
 
 constexpr int watch_interval_milliseconds = 1000;
-constexpr int ready_timeout_seconds = 10;
+constexpr int argument_count = 6;
 
 struct ResidentDriver {
     const DriverRow* row = nullptr;
@@ -126,14 +129,22 @@ void live(void* context)
 
 }  // namespace
 
-int install_resident_driver(const DriverRow& row, const DriverSettings& settings, const OwnerIdentity& owner)
+int main(int argc, char* argv[])
 {
     static ResidentDriver driver;
-    driver.row = &row;
-    driver.settings = settings;
-    driver.owner = owner;
-    driver.socket_path = control_socket_path(row.executable);
-    BackgroundStart start {settle, live, &driver, resident_ready_silent, ready_timeout_seconds};
-    pid_t pid = -1;
-    return start_background(start, pid);
+    driver.row = argc == argument_count ? driver_row_for(argv[0]) : nullptr;
+    if (driver.row == nullptr) {
+        send_background_answer(resident_no_program);
+        return 1;
+    }
+    driver.settings.fade_seconds = std::atoi(argv[1]);
+    driver.settings.volume_percent = std::atoi(argv[2]);
+    driver.settings.loop = std::atoi(argv[3]) != 0;
+    driver.owner.pid = static_cast<pid_t>(std::atol(argv[4]));
+    driver.owner.start_time = std::strtoull(argv[5], nullptr, 10);
+    driver.socket_path = control_socket_path(driver.row->executable);
+    int result = settle(&driver);
+    send_background_answer(result);
+    if (result <= resident_ready_silent) live(&driver);
+    return 0;
 }
