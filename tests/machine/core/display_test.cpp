@@ -61,6 +61,33 @@ TEST_F(Display, GrcgTilesGoToTheirPlanesInOrder)
         EXPECT_EQ(machine.display.graphic.planes[plane][0x100], expected[plane]) << plane;
 }
 
+TEST_F(Display, GrcgModesAndPlaneMasks)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t mode;
+        std::uint8_t written;
+        std::uint8_t planes[4];  // before: every plane holds F0h
+    };
+    const Case cases[] = {
+        {"off: only the window's own plane", 0x00, 0x5A, {0xF0, 0x5A, 0xF0, 0xF0}},
+        {"tile write, all planes", 0x80, 0x00, {0x11, 0x22, 0x33, 0x44}},
+        {"tile write, blue and green masked", 0x85, 0xFF, {0xF0, 0x22, 0xF0, 0x44}},
+        {"read-modify-write under the written bits", 0xC0, 0x0F, {0xF1, 0xF2, 0xF3, 0xF4}},
+    };
+    for (const Case& c : cases) {
+        port_out(grcg_mode_port, 0x00);
+        for (int plane = 0; plane < graphic_plane_count; ++plane)
+            machine.display.graphic.planes[plane][0x40] = 0xF0;
+        port_out(grcg_mode_port, c.mode);
+        for (std::uint8_t tile : {0x11, 0x22, 0x33, 0x44})
+            port_out(grcg_tile_port, tile);
+        poke_byte(graphic_red_segment, 0x40, c.written);
+        for (int plane = 0; plane < graphic_plane_count; ++plane)
+            EXPECT_EQ(machine.display.graphic.planes[plane][0x40], c.planes[plane]) << c.name << ", plane " << plane;
+    }
+}
+
 TEST_F(Display, FillSetsEveryOneOfTheCells)
 {
     poke_word(text_code_segment, 0x1FFE, 0x3003);
