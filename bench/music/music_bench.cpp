@@ -93,6 +93,16 @@ int main(int argc, char* argv[])
     std::optional<ResidentBlock> block = find_resident_block(registry, "KIVRA.COM");
     if (status == 0 && block) {
         pid_t pid = block->process_id;
+        long ticks_per_second = sysconf(_SC_CLK_TCK);
+        {
+            unsigned long long idle_before = cpu_ticks_of(pid);
+            double idle_start = now_seconds();
+            pause_milliseconds(3000);
+            double idle_elapsed = now_seconds() - idle_start;
+            double idle_share = 100.0 * static_cast<double>(cpu_ticks_of(pid) - idle_before) / ticks_per_second / idle_elapsed;
+            std::printf("resident process CPU while resident and silent: %.2f %% of one core over %.1f s\n",
+                        idle_share, idle_elapsed);
+        }
         constexpr int trials = 10;
         double total = 0, worst = 0, run_total = 0, timeline_total = 0;
         int measured = 0;
@@ -128,7 +138,6 @@ int main(int argc, char* argv[])
         }
         run_host_program(driver, {"MORNING.MOD"}, music);
         pause_milliseconds(500);
-        long ticks_per_second = sysconf(_SC_CLK_TCK);
         unsigned long long ticks_before = cpu_ticks_of(pid);
         double start = now_seconds();
         pause_milliseconds(static_cast<int>(cpu_seconds * 1000));
