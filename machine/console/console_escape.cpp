@@ -39,9 +39,11 @@ Parameters parse_parameters(const char* text, int length)
 {
     Parameters parameters;
     int index = 0;
-    if (length > 0 && (text[0] == '>' || text[0] == '?')) {
+    if (length > 0 && text[0] == '>') {
         parameters.private_marker = true;
         ++index;
+    } else if (length > 0 && text[0] == '?') {
+        ++index;  // a terminal's private mode, not one of this console's
     }
     int slot = 0;
     for (; index < length && slot < 8; ++index) {

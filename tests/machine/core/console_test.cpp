@@ -54,6 +54,7 @@ TEST_F(Console, EscapeSequencesSetCursorModesAndScreen)
         {"\x1b[25;80H", 24, 79, true, false},
         {"\x1b[99;99H", 24, 79, true, false},
         {"\x1b[3;3H\x1b[2J", 0, 0, true, false},
+        {"\x1b[?1l\x1b[?5l", 0, 0, true, false},  // not this console's modes
         {"\x1b[>5l", 0, 0, true, true},
         {"\x1b[7;1H\x1b[>1l", 6, 0, false, true},
     };
