@@ -1,6 +1,9 @@
 #include "machine/headless/scenario.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -20,6 +23,22 @@ constexpr KeyName key_names[] = {
     {"Tab", 0x09},   {"Backspace", 0x08}, {"Up", 0x0B}, {"Down", 0x0A},  {"Left", 0x08},
     {"Right", 0x0C}, {"CtrlZ", 0x1A},
 };
+
+// The scenario is UTF-8; the program reads Shift-JIS. False when a character has no Shift-JIS code.
+bool to_shift_jis(const std::string& text, std::string& converted)
+{
+    iconv_t converter = iconv_open("CP932", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return false;
+    converted.assign(text.size() * 2 + 4, '\0');
+    char* input = const_cast<char*>(text.data());
+    char* output = converted.data();
+    std::size_t input_left = text.size(), output_left = converted.size();
+    bool done = iconv(converter, &input, &input_left, &output, &output_left) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    converted.resize(converted.size() - output_left);
+    return done;
+}
 
 std::vector<std::string> split_words(const std::string& line)
 {
@@ -140,9 +159,17 @@ bool parse_event(const std::vector<std::string>& words, MachineTime time, std::v
             error = "keys takes one quoted text";
             return false;
         }
-        for (char character : words[3].substr(1, words[3].size() - 2)) {
-            event.key = static_cast<std::uint8_t>(character);
-            event.description = std::string("key ") + character;
+        std::string codes;
+        if (!to_shift_jis(words[3].substr(1, words[3].size() - 2), codes)) {
+            error = "keys holds a character that has no Shift-JIS code";
+            return false;
+        }
+        for (char character : codes) {
+            auto code = static_cast<std::uint8_t>(character);
+            event.key = code;
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", code);
+            event.description = code < 0x80 ? std::string("key ") + character : std::string("key ") + hex;
             events.push_back(event);
         }
         return true;

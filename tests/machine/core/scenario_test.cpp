@@ -65,6 +65,18 @@ TEST(Scenario, ClicksAndKeyTextsExpandInOrder)
                                 "8000000 press 540 200 left", "8050000 key x", "8100000 release 540 200 left"}));
 }
 
+TEST(Scenario, KeyTextsAreTypedInShiftJis)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(parse_scenario("at 1 keys \"aあ\"\n", scenario, error)) << error;
+    std::vector<int> codes;
+    for (const ScenarioEvent& event : scenario.events)
+        codes.push_back(event.key);
+    EXPECT_EQ(codes, (std::vector<int>{'a', 0x82, 0xA0}));
+    EXPECT_EQ(scenario.events[1].description, "key 0x82");
+}
+
 TEST(Scenario, ErrorsNameTheirLine)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -75,6 +87,7 @@ TEST(Scenario, ErrorsNameTheirLine)
         {"at 1 move 10 400", "y 0..399"},
         {"wait 5", "at <time>"},
         {"at 2 snapshot", "file name"},
+        {"at 2 keys \"\xF0\x9F\x8E\xB5\"", "Shift-JIS"},
     };
     for (const auto& [text, message] : cases) {
         Scenario scenario;
