@@ -38,6 +38,15 @@ std::int64_t monotonic_us()
     return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
+// `timeout_us` becomes `until_us` when that comes sooner (-1 is no timeout).
+void shorten_timeout(std::int64_t& timeout_us, std::int64_t until_us)
+{
+    if (until_us < 0)
+        until_us = 0;
+    if (timeout_us < 0 || until_us < timeout_us)
+        timeout_us = until_us;
+}
+
 void write_all(int fd, const char* text, std::size_t length)
 {
     while (length > 0) {
@@ -111,28 +120,13 @@ public:
                 return true;
             }
         }
-        std::int64_t settle = escape_settle_time(decoder);
-        if (settle >= 0) {
-            std::int64_t until_settle = settle - monotonic_us();
-            if (until_settle < 0)
-                until_settle = 0;
-            if (timeout_us < 0 || until_settle < timeout_us)
-                timeout_us = until_settle;
-        }
-        if (!events.empty()) {
-            std::int64_t until_release = last_press_us + minimum_press_us - monotonic_us();
-            if (until_release < 0)
-                until_release = 0;
-            if (timeout_us < 0 || until_release < timeout_us)
-                timeout_us = until_release;
-        }
-        if (pending_stop_signal() != 0) {
-            std::int64_t until_repeat = last_stop_key_us + stop_key_repeat_us - monotonic_us();
-            if (until_repeat < 0)
-                until_repeat = 0;
-            if (timeout_us < 0 || until_repeat < timeout_us)
-                timeout_us = until_repeat;
-        }
+        std::int64_t now = monotonic_us();
+        if (std::int64_t settle = escape_settle_time(decoder); settle >= 0)
+            shorten_timeout(timeout_us, settle - now);
+        if (!events.empty())
+            shorten_timeout(timeout_us, last_press_us + minimum_press_us - now);
+        if (pending_stop_signal() != 0)
+            shorten_timeout(timeout_us, last_stop_key_us + stop_key_repeat_us - now);
         if (timeout_us < 0 && !reading_terminal())
             return false;  // no terminal to read and no time to wait for: nothing can arrive
         input_waiting(timeout_us);
