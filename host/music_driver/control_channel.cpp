@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,13 +20,29 @@ constexpr size_t longest_request = 8192;
 constexpr mode_t owner_only_umask = 077;
 constexpr mode_t owner_read_write = 0600;
 
-bool socket_address(const std::string& path, sockaddr_un& address)
+// The socket's address; a path too long for it is reached through its directory's descriptor
+// (`directory` is then open and must be closed once the socket is bound or connected).
+bool socket_address(const std::string& path, sockaddr_un& address, int& directory)
 {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    directory = -1;
+    std::string reachable = path;
+    if (path.size() >= sizeof address.sun_path) {
+        size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return false;
+        directory = ::open(path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0) return false;
+        reachable = "/proc/self/fd/" + std::to_string(directory) + path.substr(slash);
+    }
+    if (reachable.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, reachable.c_str(), reachable.size() + 1);
     return true;
+}
+
+void close_directory(int directory)
+{
+    if (directory >= 0) ::close(directory);
 }
 
 void bound_waits(int descriptor)
@@ -69,13 +86,18 @@ std::string control_socket_path(const char* executable)
 int open_control_socket(const std::string& path)
 {
     sockaddr_un address;
-    if (!socket_address(path, address)) return -1;
+    int directory = -1;
+    if (!socket_address(path, address, directory)) return -1;
     int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listening < 0) return -1;
+    if (listening < 0) {
+        close_directory(directory);
+        return -1;
+    }
     ::unlink(path.c_str());
     mode_t previous = ::umask(owner_only_umask);
     int bound = ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address);
     ::umask(previous);
+    close_directory(directory);
     if (bound != 0 || ::chmod(path.c_str(), owner_read_write) != 0 || ::listen(listening, 8) != 0) {
         ::close(listening);
         return -1;
@@ -86,13 +108,18 @@ int open_control_socket(const std::string& path)
 int send_control_request(const std::string& path, const std::string& request)
 {
     sockaddr_un address;
-    if (!socket_address(path, address)) return -1;
+    int directory = -1;
+    if (!socket_address(path, address, directory)) return -1;
     int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connection < 0) return -1;
+    if (connection < 0) {
+        close_directory(directory);
+        return -1;
+    }
     bound_waits(connection);
+    bool connected = ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close_directory(directory);
     std::string reply;
-    bool answered = ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                    write_all(connection, request + "\n") && read_line(connection, reply);
+    bool answered = connected && write_all(connection, request + "\n") && read_line(connection, reply);
     ::close(connection);
     if (!answered || reply.empty()) return -1;
     return std::atoi(reply.c_str());

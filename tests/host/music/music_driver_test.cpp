@@ -259,6 +259,19 @@ TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
 
 namespace {
 
+TEST_F(MusicDriverTest, ARegistryDeepInTheTreeStillCarriesTheCommands)
+{
+    // Deeper than a UNIX socket address can name directly.
+    registry += "/" + std::string(60, 'r') + "/" + std::string(60, 's');
+    std::filesystem::create_directories(registry);
+    setenv("PC98_RESIDENCY", registry.c_str(), 1);
+    install("KIVRA.COM");
+    long mark = command("KIVRA.COM", {"MORNING.MOD"});
+    EXPECT_GT(level_between(mark, output_lag_ms, 450), playing_level);
+    EXPECT_EQ(run("KIVRA.COM").exit_code, 0);  // the run without arguments releases this row
+    EXPECT_EQ(block_count(), 0);
+}
+
 TEST_F(MusicDriverTest, TheVolumeOptionScalesTheOutput)
 {
     install("VANTO.COM", {"/V0"});
