@@ -109,6 +109,15 @@ TEST_F(Headless, VirtualTimeLimitEndsAClockLoop)
     EXPECT_EQ(log_lines().back(), "90.000000\tend\t124");
 }
 
+TEST_F(Headless, TenSecondsOfRetraceEdgesOnTheVirtualClock)
+{
+    std::string scenario = write_scenario("# no input\n");
+    ProbeResult result = run_probe({"edges", "1140"}, environment(scenario));
+    EXPECT_EQ(result.status, 0) << result.errors;
+    // 1140 edges are 570 frames of 1/56.42 s; the last edge is the start of frame 570.
+    EXPECT_EQ(log_lines().back(), "10.102801\tend\t0");
+}
+
 TEST_F(Headless, UnimplementedInterruptIsReportedAndEndsWithSeventy)
 {
     ProbeResult result = run_probe({"fault"}, {});

@@ -1,5 +1,6 @@
 // A tiny PC-9801 program for the headless tests: draws, reads keys, ends on 'q' or by a chosen mode.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "machine/core/pc98.h"
@@ -44,6 +45,21 @@ std::uint8_t poll_key()
     regs.h.dl = 0xFF;
     call_interrupt(dos_interrupt, regs, regs);
     return regs.h.al;
+}
+
+void wait_vsync_edge()
+{
+    if (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
+        while (!(port_in(graphic_gdc_status_port) & gdc_vertical_retrace)) {
+        }
+        while (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
+        }
+    } else {
+        while (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
+        }
+        while (!(port_in(graphic_gdc_status_port) & gdc_vertical_retrace)) {
+        }
+    }
 }
 
 void read_time()
@@ -104,6 +120,12 @@ int dos_main(int argc, char* argv[])
     }
     if (std::strcmp(mode, "keys") == 0)
         return run_keys_with_echo();
+    if (std::strcmp(mode, "edges") == 0) {
+        int count = argc > 2 ? std::atoi(argv[2]) : 0;
+        for (int edge = 0; edge < count; ++edge)
+            wait_vsync_edge();
+        return 0;
+    }
     if (std::strcmp(mode, "poll") == 0) {
         while (poll_key() != 'q') {
         }
