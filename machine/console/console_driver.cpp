@@ -106,8 +106,11 @@ void console_output(Machine& machine, int fd, std::string_view bytes)
         auto byte = static_cast<std::uint8_t>(character);
         if (console.escape.active && console_escape_byte(machine, byte))
             continue;
-        // An ESC never starts inside a double-byte character: its second byte is never that low.
-        if (byte == escape_character && !console.pending_lead) {
+        // A double-byte character's second byte is never that low, so an ESC always starts a sequence.
+        if (byte == escape_character) {
+            if (console.pending_lead && console.full_screen)
+                put_cell(machine, console.pending_lead);
+            console.pending_lead = 0;
             flush_host();
             console.escape.active = true;
             console.escape.length = 0;

@@ -92,6 +92,13 @@ TEST_F(Console, DoubleByteCharacterSplitAcrossWritesIsJoined)
     EXPECT_EQ(peek_word(text_code_segment, 4), 0xB003);
 }
 
+TEST_F(Console, AnEscapeAfterALoneLeadByteStillStartsASequence)
+{
+    direct_output("\x1b[>1h\x1b[1;1H");
+    console_write_program_output(machine, 1, "\x82\x1b[3;1Hok");
+    EXPECT_EQ(row_text(2), "ok");
+}
+
 TEST_F(Console, TheLastRowScrollsTheConsoleArea)
 {
     direct_output("\x1b[>1h\x1b[1;1H");
