@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 
 #include "machine/core/machine.h"
 
 namespace {
 
 constexpr const char* entry_suffix = ".block";
+
+// Registrations and releases made by this process itself, which invalidate a cached answer at once.
+std::uint64_t own_registry_changes = 0;
 
 void make_directories(const std::string& path)
 {
@@ -127,6 +131,7 @@ std::string machine_residency_directory(Machine& machine)
 bool register_resident_block(const std::string& directory, int process_id, std::uint16_t paragraphs,
                              const char* program, const char* services)
 {
+    ++own_registry_changes;
     std::optional<std::uint64_t> start_time = process_start_time(process_id);
     if (!start_time)
         return false;
@@ -158,6 +163,7 @@ bool register_this_process(std::uint16_t paragraphs, const char* program, const 
 
 bool release_resident_block(const std::string& directory, int process_id)
 {
+    ++own_registry_changes;
     bool released = false;
     std::string prefix = std::to_string(process_id) + "-";
     if (DIR* listing = ::opendir(directory.c_str())) {
@@ -211,14 +217,43 @@ std::optional<ResidentBlock> find_resident_block(const std::string& directory, c
     return std::nullopt;
 }
 
-bool residency_provides_service(Machine& machine, const char* service)
+namespace {
+
+std::int64_t host_monotonic_us()
 {
-    if (service == nullptr)
-        return false;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+// A block only appears during a program run; one can vanish at any time (its process ended),
+// which a look at the registry at least this often notices.
+constexpr std::int64_t service_answer_lifetime_us = 200000;
+
+bool registry_provides_service(Machine& machine, const char* service)
+{
     for (const ResidentBlock& block : list_resident_blocks(machine_residency_directory(machine))) {
         std::string list = "," + block.services + ",";
         if (list.find("," + std::string(service) + ",") != std::string::npos)
             return true;
     }
     return false;
+}
+
+}
+
+bool residency_provides_service(Machine& machine, const char* service)
+{
+    if (service == nullptr)
+        return false;
+    ServiceAnswer& answer = machine.process.service_answer;
+    std::int64_t now = host_monotonic_us();
+    if (answer.service != service || answer.generation != machine.process.registry_generation + own_registry_changes ||
+        now - answer.checked_at_us >= service_answer_lifetime_us) {
+        answer.service = service;
+        answer.generation = machine.process.registry_generation + own_registry_changes;
+        answer.checked_at_us = now;
+        answer.provided = registry_provides_service(machine, service);
+    }
+    return answer.provided;
 }

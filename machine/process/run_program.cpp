@@ -85,5 +85,6 @@ int run_program(const char* path, const char* const arguments[])
     if (started.process_id < 0)
         return finish(machine, cannot_start);
     int status = pump_output_until_exit(machine, started);
+    ++machine.process.registry_generation;
     return finish(machine, termination_word(status, registered_since(registry, before)));
 }
