@@ -35,7 +35,9 @@ int install(const DriverRow& row, const DriverCommand& command, pid_t resident)
     case resident_ready: break;
     case resident_ready_silent: print_line(standard_error, driver_messages.silent_output); break;
     case resident_no_block: return fail(result_not_enough_memory, driver_messages.not_enough_memory);
-    default: return fail(result_not_resident, driver_messages.no_output);
+    case resident_no_socket: return fail(result_not_resident, driver_messages.no_socket);
+    case resident_no_audio: return fail(result_not_resident, driver_messages.no_output);
+    default: return fail(result_not_resident, driver_messages.no_resident_program);
     }
     print_line(standard_output, driver_messages.installed);
     return result_success;

@@ -9,6 +9,8 @@ struct DriverMessages {
     const char* not_resident;
     const char* silent_output;
     const char* no_output;
+    const char* no_socket;
+    const char* no_resident_program;
     const char* file_not_found;
     const char* not_playable;
     const char* number_out_of_range;

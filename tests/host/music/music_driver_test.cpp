@@ -293,3 +293,19 @@ TEST_F(MusicDriverTest, WithoutASoundDeviceItSaysSoOnceAndStillServes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MusicDriverTest, ACopyWithoutItsResidentPartSaysSoAndInstallsNothing)
+{
+    std::string lonely = root + "/lonely";
+    std::filesystem::create_directory(lonely);
+    std::filesystem::copy_file(MUSIC_DRIVER_PROGRAM, lonely + "/KIVRA.COM");
+    std::filesystem::permissions(lonely + "/KIVRA.COM", std::filesystem::perms::owner_all);
+    RunResult result = run_host_program(lonely + "/KIVRA.COM", {}, music);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.output.find("music-driver-resident"), std::string::npos) << result.output;
+    EXPECT_EQ(block_count(), 0);
+}
+
+}  // namespace
