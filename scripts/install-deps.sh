@@ -5,7 +5,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev
   libncurses-dev
-  libsdl2-dev libopenmpt-dev libgme-dev
+  libsdl2-dev libopenmpt-dev libgme-dev libadplug-dev
   clang libclang-rt-14-dev
   tmux unifont
 )
