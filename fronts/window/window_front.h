@@ -32,6 +32,7 @@ public:
     void shut_down(Machine& machine) override;
 
     bool window_open() const { return window_ != nullptr; }
+    SDL_Window* window() const { return window_; }
     int scale() const { return scale_; }
     // The 640x400 picture the window shows, scaled.
     SDL_Surface* picture() const { return picture_; }

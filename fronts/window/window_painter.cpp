@@ -10,10 +10,12 @@ constexpr char32_t missing_wide_character = U'〓';
 constexpr char32_t missing_narrow_character = U'?';
 constexpr char32_t first_printable = 0x20;
 constexpr char32_t delete_character = 0x7F;
+constexpr char32_t ideographic_space = U'　';
 
 const Glyph* glyph_for(const GlyphFont& font, char32_t character, bool wide)
 {
-    if (character < first_printable || character == delete_character)
+    // Blanks need no glyph, so that a font without them shows no stand-ins all over the screen.
+    if (character <= first_printable || character == delete_character || character == ideographic_space)
         return nullptr;
     if (const Glyph* glyph = find_glyph(font, character))
         return glyph;
