@@ -1,0 +1,225 @@
+// The real tavrix under the window front with SDL's dummy video driver, ended as a closed window ends it.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fronts/window/window_font.h"
+
+namespace {
+
+constexpr int polls_per_second = 50;
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+template <typename Done>
+bool wait_until(Done done, double seconds)
+{
+    for (int poll = 0; poll < seconds * polls_per_second; ++poll) {
+        if (done())
+            return true;
+        usleep(1'000'000 / polls_per_second);
+    }
+    return done();
+}
+
+// Whether process `pid` has its own handler for `signal_number` (the SigCgt mask of /proc).
+bool catches_signal(pid_t pid, int signal_number)
+{
+    std::istringstream lines(read_text("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal_number - 1)) & 1;
+    return false;
+}
+
+class WindowPlayer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tavrix-window-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        for (const char* folder : {"/bin", "/drv", "/music", "/residency"})
+            mkdir((root + folder).c_str(), 0755);
+        write_text(root + "/bin/tavrix", read_text(TAVRIX_BINARY));
+        chmod((root + "/bin/tavrix").c_str(), 0755);
+        write_text(root + "/bin/mp.cfg", "TOLMA=D:\\DRV\r\nMOUSE=D:\\DRV\r\n");
+        symlink(DRIVER_DOUBLE, (root + "/drv/TOLMA.COM").c_str());
+        symlink(MOUSE_DOUBLE, (root + "/drv/MOUSE.COM").c_str());
+        std::string playlist = "[states]\r\ngametitle = Window\r\npath = D:\\MUSIC\r\ndriver = TOLMA.COM\r\n"
+                               "time = 0:30\r\nfade_time = 1\r\n[files]\r\n";
+        for (int song = 1; song <= 3; ++song) {
+            std::string name = "SONG" + std::to_string(song) + ".M";
+            write_text(root + "/music/" + name, "song");
+            playlist += name + " : Song " + std::to_string(song) + "\r\n";
+        }
+        write_text(root + "/music/TEST.MDF", playlist);
+    }
+
+    void TearDown() override
+    {
+        if (player > 0) {
+            kill(player, SIGKILL);
+            waitpid(player, nullptr, 0);
+        }
+        // What a failed run left resident carries the run's marker in its environment.
+        for (pid_t pid : marked_processes())
+            kill(pid, SIGKILL);
+        pid_t remover = fork();
+        if (remover == 0) {
+            execlp("rm", "rm", "-rf", root.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        waitpid(remover, nullptr, 0);
+    }
+
+    void start(const std::vector<std::string>& extra_environment)
+    {
+        std::vector<std::string> environment = {
+            "PATH=/usr/bin:/bin",
+            "HOME=/tmp",
+            "SDL_VIDEODRIVER=dummy",
+            "PC98_FRONT=window",
+            "PC98_DRIVES=D=" + root,
+            "PC98_RESIDENCY=" + root + "/residency",
+            "PC98_EVENT_LOG=" + root + "/events.log",
+            "DOUBLE_LOG=" + root + "/calls.log",
+            marker(),
+        };
+        environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+        player = fork();
+        ASSERT_GE(player, 0);
+        if (player == 0) {
+            std::vector<char*> pointers;
+            for (std::string& assignment : environment)
+                pointers.push_back(assignment.data());
+            pointers.push_back(nullptr);
+            int null_input = open("/dev/null", O_RDONLY);
+            int output = open((root + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int errors = open((root + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(null_input, STDIN_FILENO);
+            dup2(output, STDOUT_FILENO);
+            dup2(errors, STDERR_FILENO);
+            if (chdir("/") != 0)
+                _exit(126);
+            std::string binary = root + "/bin/tavrix";
+            char playlist[] = "D:\\MUSIC\\TEST.MDF";
+            char* arguments[] = {binary.data(), playlist, nullptr};
+            execve(binary.c_str(), arguments, pointers.data());
+            _exit(127);
+        }
+    }
+
+    // The exit status once the player ended within `seconds`, else -1.
+    int finish(double seconds)
+    {
+        int status = 0;
+        bool ended = wait_until([&] { return waitpid(player, &status, WNOHANG) == player; }, seconds);
+        if (!ended)
+            return -1;
+        player = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    std::vector<std::string> registry() const
+    {
+        std::vector<std::string> names;
+        if (DIR* directory = opendir((root + "/residency").c_str())) {
+            while (dirent* entry = readdir(directory))
+                if (entry->d_name[0] != '.')
+                    names.push_back(entry->d_name);
+            closedir(directory);
+        }
+        return names;
+    }
+
+    std::string marker() const { return "TAVRIX_WINDOW_TEST=" + root; }
+
+    // Live processes started by this run: the player, and what it left resident.
+    std::vector<pid_t> marked_processes() const
+    {
+        std::vector<pid_t> found;
+        DIR* proc = opendir("/proc");
+        if (!proc)
+            return found;
+        std::string needle = marker();
+        while (dirent* entry = readdir(proc)) {
+            pid_t pid = std::atoi(entry->d_name);
+            if (pid <= 0 || pid == getpid())
+                continue;
+            std::string environment = read_text("/proc/" + std::string(entry->d_name) + "/environ");
+            std::string status = read_text("/proc/" + std::string(entry->d_name) + "/status");
+            bool zombie = status.find("State:\tZ") != std::string::npos;
+            if (!zombie && environment.find(needle + '\0') != std::string::npos)
+                found.push_back(pid);
+        }
+        closedir(proc);
+        return found;
+    }
+
+    std::string events() const { return read_text(root + "/events.log"); }
+    std::string diagnostics() const { return read_text(root + "/err.txt"); }
+
+    std::string root;
+    pid_t player = 0;
+};
+
+TEST_F(WindowPlayer, ClosingTheWindowRunsThePlayersOwnShutdown)
+{
+    if (access(japanese_font_path, R_OK) != 0 && access(general_font_path, R_OK) != 0)
+        GTEST_SKIP() << "the unifont package is not installed (" << japanese_font_path << ")";
+    start({});
+    // The window is up once the panel went full screen and SDL's video took the terminate signal.
+    ASSERT_TRUE(wait_until([&] { return events().find("full-screen\ton") != std::string::npos && catches_signal(player, SIGTERM); }, 15))
+        << events() << diagnostics();
+    kill(player, SIGTERM);  // SDL turns it into the same quit event as the window's close button
+    EXPECT_EQ(finish(15), 0) << events() << diagnostics();
+    std::string log = events();
+    std::size_t mouse_release = log.find("MOUSE.COM\t/r");
+    std::size_t driver_release = log.find("TOLMA.COM\t/r");
+    std::size_t full_screen_off = log.find("full-screen\toff");
+    EXPECT_NE(full_screen_off, std::string::npos) << log;
+    EXPECT_NE(mouse_release, std::string::npos) << log;
+    EXPECT_NE(driver_release, std::string::npos) << log;
+    EXPECT_NE(log.find("end\t0"), std::string::npos) << log;
+    EXPECT_TRUE(wait_until([&] { return registry().empty(); }, 5));
+    EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }, 5));
+}
+
+TEST_F(WindowPlayer, MissingFontFallsBackToHeadlessWithAClearMessage)
+{
+    write_text(root + "/power.scn", "at 2 key Esc\n");
+    start({"PC98_WINDOW_FONT=" + root + "/no-font.hex", "PC98_SCENARIO=" + root + "/power.scn"});
+    EXPECT_EQ(finish(15), 0) << events() << diagnostics();
+    std::string messages = diagnostics();
+    EXPECT_NE(messages.find("window front: the font is missing"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("unifont"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("running headless instead"), std::string::npos) << messages;
+    EXPECT_NE(events().find("input\t"), std::string::npos) << events();
+    EXPECT_TRUE(wait_until([&] { return registry().empty(); }, 5));
+    EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }, 5));
+}
+
+}
