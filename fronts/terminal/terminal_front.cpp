@@ -138,8 +138,9 @@ public:
         follow_signals();
         if (!session.full_screen)
             return;
-        read_machine_screen(machine, grid);
-        paint_grid(session.painter, grid);
+        // The painter also redraws after a resize, when the display itself is unchanged.
+        if (read_machine_screen(machine, screen) || !session.painter.shadow_valid)
+            paint_grid(session.painter, screen.grid);
     }
 
     void set_full_screen(Machine& machine, bool on) override
@@ -279,7 +280,7 @@ private:
     TerminalSession session;
     InputDecoder decoder;
     std::vector<TerminalInput> events;
-    TerminalGrid grid;
+    ScreenReader screen;
     std::vector<std::pair<int, std::string>> held_output;
     std::int64_t last_stop_key_us = 0;
     std::int64_t last_press_us = 0;

@@ -4,11 +4,29 @@
 
 #include "fronts/terminal/terminal_cells.h"
 #include "fronts/terminal/terminal_input.h"
+#include "machine/display/display_state.h"
 
 struct Machine;
 
-// The visible 80x25 cells as the display shows them now (blank while the display is off).
-void read_machine_screen(Machine& machine, TerminalGrid& grid);
+// What a cell's code words were when its character was last worked out.
+struct RawCell {
+    std::uint16_t code = 0;
+    std::uint16_t previous_code = 0;  // the cell to its left, which a right half depends on
+    bool known = false;
+};
+
+// Reads the visible screen, working out only the cells whose codes changed.
+struct ScreenReader {
+    TerminalGrid grid;  // the cells as last read
+    RawCell raw[screen_rows][screen_columns];
+    TextVram last_text;  // the display as last read: when all of it is the same, nothing is read
+    TextGdc last_gdc;
+    bool taken = false;
+};
+
+// Brings `reader.grid` to the visible 80x25 cells (blank while the display is off).
+// False when nothing on the display changed since the last call.
+bool read_machine_screen(Machine& machine, ScreenReader& reader);
 // A key in PC-9801 console code.
 void feed_machine_key(Machine& machine, std::uint8_t code);
 // A pointer press, release or move at a pixel of the 640x400 screen.

@@ -24,8 +24,8 @@ protected:
 
     const TerminalCell& cell(int row, int column)
     {
-        read_machine_screen(the_machine(), grid);
-        return grid.cells[row][column];
+        read_machine_screen(the_machine(), reader);
+        return reader.grid.cells[row][column];
     }
 
     void set_origin(std::uint16_t address)
@@ -38,7 +38,7 @@ protected:
     }
 
     ScriptedFront front;
-    TerminalGrid grid;
+    ScreenReader reader;
 };
 
 TEST_F(TerminalScreen, CharactersHalvesAndAttributes)
@@ -96,7 +96,18 @@ TEST_F(TerminalScreen, FollowsTheDisplayOriginAndBlanking)
     EXPECT_EQ(blank.character, U' ');
     EXPECT_EQ(blank.attribute & attribute_shown, 0) << "a blanked display shows nothing";
     port_out(text_gdc_command_port, gdc_display_on);
-    EXPECT_EQ(cell(0, 0).character, U'P');
+    EXPECT_EQ(cell(0, 0).character, U'P') << "the same codes come back with the display";
+}
+
+TEST_F(TerminalScreen, TellsWhetherAnythingChanged)
+{
+    read_machine_screen(the_machine(), reader);
+    EXPECT_FALSE(read_machine_screen(the_machine(), reader));
+    put(3, 3, 'Z', 0xE1);
+    EXPECT_TRUE(read_machine_screen(the_machine(), reader));
+    EXPECT_FALSE(read_machine_screen(the_machine(), reader));
+    set_origin(panel_origin);
+    EXPECT_TRUE(read_machine_screen(the_machine(), reader));
 }
 
 }
