@@ -70,8 +70,10 @@ TEST_F(Headless, ScenarioDrivesTheProgramAndRecordsTheRun)
     const std::vector<std::string> expected = {
         "0.000000\tconsole\t\\e[>5h\\e[>1h",
         "0.000000\tfull-screen\ton",
+        "0.000000\tdisplay\toff",
         "0.000000\tcrt\tfill E120",
         "0.000000\tcrt\torigin 0C80",
+        "0.000000\tdisplay\ton",
         "2.000000\tinput\tkey a",
         "3.500000\tinput\tkey b",
         "3.500000\tinput\tkey  ",

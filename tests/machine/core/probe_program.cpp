@@ -73,9 +73,11 @@ int run_panel()
 {
     dos_print(DosStream::standard_output, "probe: started\n");
     direct_output("\x1b[>5h\x1b[>1h");
+    port_out(text_gdc_command_port, gdc_display_off);
     crt(0x16, 0xE120);
     crt(0x0E, 0x0C80);
     put_text(panel_offset, "READY", 0x41);
+    port_out(text_gdc_command_port, gdc_display_on);
     char typed[2] = {};
     std::uint16_t column = 0;
     for (;;) {
