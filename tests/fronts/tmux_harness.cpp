@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -88,6 +89,11 @@ void tmux_stop(TmuxServer& server)
         return;
     run_and_collect(tmux(server, {"kill-server"}));
     server.running = false;
+    // The socket stays behind when the server ends while its last pane is gone.
+    const char* directory = std::getenv("TMUX_TMPDIR");
+    std::string socket = std::string(directory && *directory ? directory : "/tmp") + "/tmux-" +
+                         std::to_string(getuid()) + "/" + server.socket;
+    unlink(socket.c_str());
 }
 
 std::string tmux_capture(const TmuxServer& server, bool escapes)
