@@ -34,6 +34,15 @@ struct CellCache {
     Entry entries[text_rows][text_columns];
 };
 
+// What the display held when it was last read, so that an unchanged display is not read again.
+struct DisplayCopy {
+    TextVram text;
+    TextGdc gdc;
+    bool taken = false;
+};
+
+// True (and `copy` updated) when text VRAM or the text GDC differ from `copy`.
+bool display_changed(DisplayCopy& copy, const DisplayState& display);
 // The visible cells from the display start address; all blank with attribute 0 while the display is off.
 void read_window_screen(const DisplayState& display, CellCache& cache, WindowGrid& grid);
 // The first code point of a UTF-8 text (U' ' for an empty or broken one).

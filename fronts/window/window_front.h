@@ -55,6 +55,7 @@ private:
     SDL_Surface* picture_ = nullptr;
     bool video_started_ = false;
     int scale_ = 1;
+    DisplayCopy display_copy_;
     CellCache cache_;
     WindowGrid grid_;
     WindowPainter painter_;

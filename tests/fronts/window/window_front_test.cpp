@@ -33,6 +33,7 @@ protected:
         setenv("PC98_WINDOW_FONT", font_path.c_str(), 1);
         std::string error;
         front = open_window_front(error);
+        unlink(font_path.c_str());  // read once: a run that ends inside a test leaves no file behind
         ASSERT_NE(front, nullptr) << error;
         MachineConfig config;
         config.clock_kind = ClockKind::virtual_time;
@@ -47,7 +48,6 @@ protected:
         front.reset();
         unsetenv("PC98_WINDOW_FONT");
         unsetenv("PC98_WINDOW_SCALE");
-        unlink(font_path.c_str());
     }
 
     Machine& machine() { return the_machine(); }
