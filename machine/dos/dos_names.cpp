@@ -81,10 +81,16 @@ std::optional<ResolvedName> resolve_dos_name(const DriveMap& map, const DriveCur
         return std::nullopt;
     int drive = drive_of_name(name);
     const char* rest = name;
-    if (drive >= 0)
+    std::string below_holder;
+    if (drive >= 0) {
         rest += 2;
-    else
+    } else if (name[0] == '/' && locate_host_path(map, name, drive, below_holder)) {
+        // A host path stands for itself: it is taken on the drive whose root holds it.
+        below_holder.insert(0, "/");
+        rest = below_holder.c_str();
+    } else {
         drive = cursor.current_drive;
+    }
     if (!drive_is_mapped(map, drive))
         return std::nullopt;
 

@@ -125,10 +125,9 @@ std::string real_path_of(const std::string& path)
 
 }
 
-DriveCursor cursor_for_host_directory(const DriveMap& map, const std::string& host_directory)
+bool locate_host_path(const DriveMap& map, const std::string& host_path, int& drive_found, std::string& below_found)
 {
-    DriveCursor cursor;
-    std::string here = normal_host_directory(host_directory);
+    std::string here = normal_host_directory(host_path);
     std::string real_here = real_path_of(here);
     std::size_t best_length = 0;
     int best_drive = -1;
@@ -155,9 +154,21 @@ DriveCursor cursor_for_host_directory(const DriveMap& map, const std::string& ho
         }
     }
     if (best_drive < 0)
+        return false;
+    drive_found = best_drive;
+    below_found = best_below;
+    return true;
+}
+
+DriveCursor cursor_for_host_directory(const DriveMap& map, const std::string& host_directory)
+{
+    DriveCursor cursor;
+    int drive = 0;
+    std::string below;
+    if (!locate_host_path(map, host_directory, drive, below))
         return cursor;
-    cursor.current_drive = best_drive;
-    cursor.directory[best_drive] = best_below;
+    cursor.current_drive = drive;
+    cursor.directory[drive] = below;
     return cursor;
 }
 

@@ -27,6 +27,8 @@ bool drive_is_mapped(const DriveMap& map, int drive);
 // The drive whose root holds `host_directory` most closely and the rest of the path below it;
 // C: at its root when no drive holds it.
 DriveCursor cursor_for_host_directory(const DriveMap& map, const std::string& host_directory);
+// The drive whose root holds a host path (the closest root) and the path below that root.
+bool locate_host_path(const DriveMap& map, const std::string& host_path, int& drive, std::string& below);
 // Host path of a drive's current directory.
 std::string host_directory_of(const DriveMap& map, const DriveCursor& cursor, int drive);
 // Joins a host directory and a name with exactly one "/".

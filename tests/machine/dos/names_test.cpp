@@ -123,7 +123,9 @@ TEST_F(ResolveTest, NamesReachTheirHostFiles)
         {"\x92\xB7\x82\xA2\x8B\xC8\x96\xBC\x82\xCC.MDF", music + "/\xE9\x95\xB7\xE3\x81\x84\xE6\x9B\xB2\xE5\x90\x8D\xE3\x81\xAE.mdf"},
         {"A:\\missing\\new.txt", "<none>"},
         {"B:\\x", "<none>"},
-        {tree.path("Music") + "/Song.md", "<none>"},  // on A: a host path is no DOS name
+        {tree.path("Music") + "/Song.md", music + "/Song.md"},  // a host path names its file on the drive that holds it
+        {tree.path("Music") + "/game one/GOINGM~1.IT", music + "/Game One/Going Merry.it"},
+        {tree.path("Elsewhere") + "/Song.md", "<none>"},  // no drive holds it
     };
     for (const Case& c : cases)
         EXPECT_EQ(resolved(c.name.c_str()), c.expected) << c.name;
