@@ -1,5 +1,6 @@
 // The way a host program stays resident: a detached child holds the block, registered before the starter ends.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,5 +52,10 @@ pid_t stay_resident(std::uint16_t paragraphs, const char* program, const char* s
     while ((length = ::read(ready[0], &registered, 1)) < 0 && errno == EINTR) {
     }
     ::close(ready[0]);
-    return length == 1 && registered == 1 ? child : -1;
+    if (length == 1 && registered == 1)
+        return child;
+    // The child ended (or ends now) without a block: reaped here, so no zombie is left behind.
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
 }

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "machine/dos/memory.h"
 #include "machine/process/residency.h"
 #include "tests/machine/dos/dos_fixture.h"
@@ -116,6 +118,41 @@ TEST_F(ResidencyTest, LargestFreeBlockShrinksAndGrowsBack)
     EXPECT_EQ(call_dos(allocate_memory, 0, 0, static_cast<std::uint16_t>(rest + 1)).x.cflag, 1);
     EXPECT_EQ(call_dos(allocate_memory, 0, 0, rest).x.cflag, 0);
     EXPECT_EQ(largest_block_from_dos(), 0);
+}
+
+TEST(StayResident, LeavesARegisteredChildBehindOrNoChildAtAll)
+{
+    TemporaryTree tree;
+    tree.write_file("not-a-directory", "");
+    struct Case {
+        std::string registry;
+        bool stays;
+    } cases[] = {
+        {tree.path("registry"), true},
+        {tree.path("not-a-directory/registry"), false},  // the block cannot be registered
+    };
+    for (const Case& c : cases) {
+        ::setenv(residency_environment_variable, c.registry.c_str(), 1);
+        pid_t resident = stay_resident(0x0300, "RESIDENT.COM", "");
+        if (resident == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        if (c.stays) {
+            ASSERT_GT(resident, 0);
+            std::optional<ResidentBlock> block = find_resident_block(c.registry, "resident.com");
+            end_process(resident);
+            ASSERT_TRUE(block);
+            EXPECT_EQ(block->process_id, resident);
+        } else {
+            EXPECT_EQ(resident, -1);
+        }
+        // Nothing is left to reap: a child that could not stay is not left as a zombie.
+        errno = 0;
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << c.registry;
+        EXPECT_EQ(errno, ECHILD) << c.registry;
+    }
+    ::unsetenv(residency_environment_variable);
 }
 
 TEST(ResidencyDirectory, ComesFromTheEnvironmentAndIsCreated)
