@@ -2,19 +2,20 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdint>
+
 struct ResidentHooks {
-    // Runs in the background process once it is detached; false: it could not settle (ends at once).
-    bool (*settle)(void* context);
     // Runs in the background process just before it ends (released or timed out).
     void (*leave)(void* context);
     void* context;
     int safety_timeout_seconds;  // the background process ends itself after this long
 };
 
-// Forks the background process: its own session, stdio on /dev/null, no inherited descriptors,
-// so whoever waits for the foreground never waits for it. Returns its process id once `settle`
-// has run there and succeeded; -1 when it could not be started or did not settle.
-pid_t start_resident_part(const ResidentHooks& hooks);
+// Leaves the background process behind with its block registered (stay_resident), with no
+// inherited descriptors, so whoever waits for the foreground never waits for it. Returns its
+// process id in the foreground; -1 when it could not be started or registered.
+pid_t start_resident_part(std::uint16_t paragraphs, const char* program, const char* services,
+                          const ResidentHooks& hooks);
 
 // Asks the background process `pid` to end and waits up to `wait_seconds` until it is gone.
 bool end_resident_part(pid_t pid, double wait_seconds);

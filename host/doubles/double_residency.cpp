@@ -4,12 +4,6 @@
 
 #include "machine/process/residency.h"
 
-bool register_double_block(const std::string& program, int paragraphs, const std::string& services)
-{
-    return register_resident_block(residency_directory(), ::getpid(), static_cast<std::uint16_t>(paragraphs),
-                                   program.c_str(), services.c_str());
-}
-
 void drop_double_block()
 {
     release_resident_block(residency_directory(), ::getpid());

@@ -10,18 +10,6 @@ namespace {
 constexpr int default_safety_timeout_seconds = 120;
 constexpr double release_wait_seconds = 5.0;
 
-struct BlockToRegister {
-    std::string program;
-    int paragraphs;
-    std::string services;
-};
-
-bool register_block(void* context)
-{
-    auto* block = static_cast<BlockToRegister*>(context);
-    return register_double_block(block->program, block->paragraphs, block->services);
-}
-
 void drop_block(void*)
 {
     drop_double_block();
@@ -37,12 +25,11 @@ int install(const DoubleCall& call, const CallBehaviour& behaviour, const std::s
         std::printf("%s: ended without staying resident\n", call.program.c_str());
         return behaviour.exit_code;
     }
-    BlockToRegister block{call.program, behaviour.paragraphs, services};
-    ResidentHooks hooks{register_block, drop_block, &block,
-                        safety_timeout_from_environment(default_safety_timeout_seconds)};
+    ResidentHooks hooks{drop_block, nullptr, safety_timeout_from_environment(default_safety_timeout_seconds)};
     std::fflush(stdout);
     std::fflush(stderr);
-    if (start_resident_part(hooks) < 0) {
+    if (start_resident_part(static_cast<std::uint16_t>(behaviour.paragraphs), call.program.c_str(), services.c_str(),
+                            hooks) < 0) {
         std::fprintf(stderr, "%s: could not stay resident\n", call.program.c_str());
         return behaviour.exit_code != 0 ? behaviour.exit_code : 1;
     }
