@@ -10,6 +10,7 @@
 #include "machine/core/machine.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/dos/dos_names.h"
+#include "machine/display/character_set.h"
 #include "machine/dos/name_encoding.h"
 #include "machine/dos/short_names.h"
 
@@ -140,7 +141,7 @@ std::string eleven_character_form(const std::string& name)
             if (c == '*') {
                 std::fill(form.begin() + static_cast<long>(position), form.begin() + static_cast<long>(field_end), '?');
                 position = field_end;
-            } else if (is_shift_jis_lead_byte(c) && i + 1 < name.size()) {
+            } else if (is_shift_jis_lead(c) && i + 1 < name.size()) {
                 if (position + 2 <= field_end) {
                     form[position++] = name[i];
                     form[position++] = name[i + 1];

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include "machine/display/character_set.h"
+
 namespace {
 
 std::optional<std::string> convert(const char* to, const char* from, const std::string& text)
@@ -23,11 +25,6 @@ std::optional<std::string> convert(const char* to, const char* from, const std::
     return output;
 }
 
-}
-
-bool is_shift_jis_lead_byte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
 bool has_non_ascii(const std::string& text)
@@ -53,7 +50,7 @@ std::string dos_upper(const std::string& text)
     std::string result = text;
     for (std::size_t i = 0; i < result.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(result[i]);
-        if (is_shift_jis_lead_byte(c))
+        if (is_shift_jis_lead(c))
             ++i;
         else if (c >= 'a' && c <= 'z')
             result[i] = static_cast<char>(c - 'a' + 'A');

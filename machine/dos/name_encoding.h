@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-bool is_shift_jis_lead_byte(unsigned char c);
 bool has_non_ascii(const std::string& text);
 // nullopt when the text does not convert completely.
 std::optional<std::string> utf8_to_shift_jis(const std::string& text);

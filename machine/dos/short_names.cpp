@@ -1,5 +1,6 @@
 #include "machine/dos/short_names.h"
 
+#include "machine/display/character_set.h"
 #include "machine/dos/name_encoding.h"
 
 #include <dirent.h>
@@ -55,7 +56,7 @@ std::string alias_characters(const std::string& part, std::size_t limit, bool sh
     std::string result;
     for (std::size_t i = 0; i < part.size() && result.size() < limit; ++i) {
         unsigned char c = static_cast<unsigned char>(part[i]);
-        if (shift_jis && is_shift_jis_lead_byte(c) && i + 1 < part.size()) {
+        if (shift_jis && is_shift_jis_lead(c) && i + 1 < part.size()) {
             if (result.size() + 2 > limit)
                 break;
             result += part.substr(i, 2);
@@ -99,7 +100,7 @@ std::string cut_whole(const std::string& text, std::size_t limit)
 {
     std::size_t end = 0;
     while (end < text.size()) {
-        std::size_t width = is_shift_jis_lead_byte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        std::size_t width = is_shift_jis_lead(static_cast<unsigned char>(text[end])) ? 2 : 1;
         if (end + width > limit)
             break;
         end += width;
@@ -122,7 +123,7 @@ bool fits_short_name(const std::string& name)
             after_dot = true;
             continue;
         }
-        if (is_shift_jis_lead_byte(c)) {
+        if (is_shift_jis_lead(c)) {
             if (i + 1 >= name.size() || !is_shift_jis_trail_byte(static_cast<unsigned char>(name[i + 1])))
                 return false;
             width = 2;

@@ -11,7 +11,7 @@
 
 #include "machine/console/console_services.h"
 #include "machine/core/machine.h"
-#include "machine/dos/name_encoding.h"
+#include "machine/display/character_set.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void deliver(Machine& machine, int fd, const char* data, std::size_t length)
     held.clear();
     std::size_t end = 0;
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t width = is_shift_jis_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        std::size_t width = is_shift_jis_lead(static_cast<unsigned char>(text[i])) ? 2 : 1;
         if (i + width > text.size())
             break;
         i += width;
