@@ -39,10 +39,10 @@ void read_named_playlist(const char* argument)
     read_playlist(name);
 }
 
+// Only values above the largest are refused; a negative time plays until a command ends the song.
 bool play_time_in_range()
 {
-    return play_settings.time_minutes >= 0 && play_settings.time_minutes <= largest_minutes
-        && play_settings.time_seconds >= 0 && play_settings.time_seconds <= largest_seconds;
+    return play_settings.time_minutes <= largest_minutes && play_settings.time_seconds <= largest_seconds;
 }
 
 }

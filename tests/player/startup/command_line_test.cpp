@@ -73,8 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLines, ::testing::Values(
     CommandCase{{"list", "/T60:00"}, read_then_usage, "", 1},
     CommandCase{{"list", "/T3:60"}, read_then_usage, "", 1},
     CommandCase{{"late"}, read_then_usage, "", 1},
-    // Choices of this program: a negative time, a time without ":" and options alone show the usage.
-    CommandCase{{"list", "/T-1:00"}, read_then_usage, "", 1},
+    // Only minutes or seconds above 59 are refused: a negative time goes on to start-up.
+    CommandCase{{"list", "/T-1:00"}, reading_playlist, config_missing, 255},
+    CommandCase{{"list", "/T0:-5"}, reading_playlist, config_missing, 255},
+    // Choices of this program: a time without ":" and options alone show the usage.
     CommandCase{{"list", "/T5"}, read_then_usage, "", 1},
     CommandCase{{"list", "/T"}, read_then_usage, "", 1},
     CommandCase{{"/T3:20"}, tavrix_usage, "", 1}));
