@@ -33,12 +33,6 @@ std::unique_ptr<SongDecoder> playback_stop(Playback& playback)
     return song;
 }
 
-bool playback_is_playing(Playback& playback)
-{
-    std::lock_guard<std::mutex> guard(playback.lock);
-    return playback.song != nullptr;
-}
-
 void playback_render(Playback& playback, int16_t* stereo, int frames)
 {
     std::memset(stereo, 0, sizeof(int16_t) * 2 * static_cast<size_t>(frames));

@@ -18,7 +18,6 @@ struct Playback {
 std::unique_ptr<SongDecoder> playback_start(Playback& playback, std::unique_ptr<SongDecoder> song);
 void playback_fade(Playback& playback, long fade_frames);
 std::unique_ptr<SongDecoder> playback_stop(Playback& playback);
-bool playback_is_playing(Playback& playback);
 
 // Audio-thread side: fills `frames` stereo frames (silence when nothing plays).
 void playback_render(Playback& playback, int16_t* stereo, int frames);
