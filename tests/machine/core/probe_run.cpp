@@ -1,6 +1,7 @@
 #include "tests/machine/core/probe_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,20 @@ std::string temporary_file(const std::string& contents)
         ::close(descriptor);
     }
     return pattern;
+}
+
+// A probe that hangs is ended after this long, so the test fails instead of holding the run.
+constexpr int probe_limit_milliseconds = 60000;
+constexpr int wait_step_milliseconds = 5;
+
+bool wait_bounded(pid_t child, int& wait_status)
+{
+    for (int waited = 0; waited < probe_limit_milliseconds; waited += wait_step_milliseconds) {
+        if (waitpid(child, &wait_status, WNOHANG) == child)
+            return true;
+        usleep(wait_step_milliseconds * 1000);
+    }
+    return false;
 }
 
 }
@@ -63,10 +78,14 @@ ProbeResult run_probe(const std::vector<std::string>& arguments, const std::vect
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
-    int wait_status = 0;
-    waitpid(child, &wait_status, 0);
     ProbeResult result;
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    int wait_status = 0;
+    if (!wait_bounded(child, wait_status)) {
+        kill(child, SIGKILL);
+        waitpid(child, &wait_status, 0);
+        wait_status = -1;
+    }
+    result.status = wait_status >= 0 && WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     result.output = read_text_file(output_path);
     result.errors = read_text_file(error_path);
     for (const std::string& path : {input_path, output_path, error_path})
