@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::uint8_t read_key_with_echo = 0x01;
 constexpr std::uint8_t key_return = 0x0D;
-constexpr std::uint8_t key_line_feed = 0x0A;
 constexpr std::uint8_t key_space = 0x20;
 
 }
@@ -20,12 +19,8 @@ std::int16_t ask_want_titles(DosFile* playlist)
     DosRegs registers_out{};
     registers_in.h.ah = read_key_with_echo;
     call_interrupt(dos_interrupt, registers_in, registers_out);
-    std::uint8_t key = registers_out.h.al;
-    // The echoed key is followed by a line end, so what comes next starts on its own line.
-    dos_print(DosStream::standard_output, "\n");
-    switch (key) {
+    switch (registers_out.h.al) {
     case key_return:
-    case key_line_feed:
     case 'Y':
     case 'y':
         return 1;

@@ -113,6 +113,36 @@ INSTANTIATE_TEST_SUITE_P(Keys, TitleAnswers, ::testing::Values(
     KeyCase{"q", 4, nullptr},
     KeyCase{"", 4, nullptr}));
 
+TEST_F(QuendaTest, QuestionIsFollowedOnlyByTheEchoedKey)
+{
+    write_bytes(scratch.file("list.mdf"), "[files]\r\n");
+    for (const char* key : {"y", "n"}) {
+        ProgramResult result = run_quenda(scratch, {"*.it", "list"}, key);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.standard_output, title_question + key);
+    }
+}
+
+// Keys from the panel keyboard rather than a pipe: the cursor keys give 0Ah and 0Bh, which answer nothing.
+TEST_F(QuendaTest, CursorKeysDeclineTheQuestion)
+{
+    const std::string original = "[states]\r\n[files]\r\n";
+    for (const char* key : {"Down", "Up"}) {
+        write_bytes(scratch.file("list.mdf"), original);
+        write_bytes(scratch.file("keys.txt"), std::string("at 0 key ") + key + "\n");
+        ProgramCall call;
+        call.program = QUENDA_PROGRAM;
+        call.arguments = {"*.it", "list"};
+        call.working_directory = scratch.path();
+        call.environment = {"PC98_SCENARIO=" + scratch.file("keys.txt")};
+        ProgramResult result = run_built_program(call);
+        EXPECT_EQ(result.status, 4) << key;
+        EXPECT_EQ(read_bytes(scratch.file("list.mdf")), original) << key;
+        std::filesystem::remove(scratch.file("keys.txt"));
+        expect_no_leftovers();
+    }
+}
+
 struct LayoutCase {
     const char* original;
     const char* written;
