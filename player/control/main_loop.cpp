@@ -23,10 +23,7 @@ void check_display()
     if (player_state.current_song == 0)
         player_state.current_song = playlist.song_count;
     player_state.redraw_requested = 0;
-    if (player_state.random_mode == 1)
-        player_state.remaining_count = static_cast<int16>(playlist.song_count - player_state.played_count);
-    else
-        player_state.remaining_count = static_cast<int16>(playlist.song_count - player_state.current_song);
+    player_state.remaining_count = songs_left();
     show_song_status();
     player_state.displayed_song = player_state.current_song;
 }

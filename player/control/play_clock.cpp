@@ -2,21 +2,12 @@
 #include "player/control/play_clock.h"
 
 #include "player/control/dos_clock.h"
-#include "player/screen/digit_fields.h"
-#include "player/screen/panel_layout.h"
+#include "player/screen/primitives.h"
+#include "player/screen/status_display.h"
 
 namespace {
 
 constexpr int sync_pause_edges = 57;
-
-// From 100 minutes on the minute places show the minutes modulo 100.
-void show_clock_digits()
-{
-    put_digit(minutes_tens_column, clock_row, player_state.elapsed_minutes / 10);
-    put_digit(minutes_units_column, clock_row, player_state.elapsed_minutes);
-    put_digit(seconds_tens_column, clock_row, player_state.elapsed_seconds / 10);
-    put_digit(seconds_units_column, clock_row, player_state.elapsed_seconds);
-}
 
 }
 
@@ -35,7 +26,7 @@ int16 count_play_time()
             player_state.elapsed_minutes = static_cast<int16>(player_state.elapsed_minutes + 1);
             player_state.elapsed_seconds = 0;
         }
-        show_clock_digits();
+        show_play_time(player_state.elapsed_minutes, player_state.elapsed_seconds);
     }
     return static_cast<int16>(player_state.elapsed_minutes * 60 + player_state.elapsed_seconds);
 }
@@ -56,8 +47,5 @@ void wait_fade()
         wait_vsync_edge();
         count_play_time();
     }
-    put_digit(minutes_tens_column, clock_row, 0);
-    put_digit(minutes_units_column, clock_row, 0);
-    put_digit(seconds_tens_column, clock_row, 0);
-    put_digit(seconds_units_column, clock_row, 0);
+    show_play_time(0, 0);
 }

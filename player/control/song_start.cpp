@@ -1,18 +1,15 @@
 // The runs of the driver program during play: start a song, fade into the next one, stop.
 #include "player/control/song_start.h"
 
-#include "machine/core/pc98.h"
 #include "machine/core/runtime.h"
 #include "player/control/commands.h"
 #include "player/control/play_clock.h"
 #include "player/control/random_order.h"
+#include "player/drivers/driver_session.h"
 #include "player/files/player_state.h"
 #include "player/screen/status_display.h"
 
 namespace {
-
-constexpr std::uint8_t dos_direct_console = 0x06;
-constexpr char home_cursor_sequence[] = "\x1B[1;H";
 
 // A 16-bit number in decimal, sign and all: "-32768" needs seven bytes with the terminator.
 void format_decimal(int value, char (&text)[8])
@@ -57,22 +54,13 @@ void clear_requests()
     player_state.command_pending = 0;
 }
 
+}
+
 int16 songs_left()
 {
     if (player_state.random_mode == 1)
         return static_cast<int16>(playlist.song_count - player_state.played_count);
     return static_cast<int16>(playlist.song_count - player_state.current_song);
-}
-
-}
-
-void home_console_cursor()
-{
-    for (const char* character = home_cursor_sequence; *character != '\0'; ++character) {
-        regs_in.h.ah = dos_direct_console;
-        regs_in.h.dl = static_cast<std::uint8_t>(*character);
-        call_interrupt(dos_interrupt, regs_in, regs_out);
-    }
 }
 
 int16 start_song()

@@ -6,5 +6,5 @@
 int16 start_song();
 void fade_and_advance();
 void stop_song();
-// "ESC[1;H" through direct console output, so the driver's chatter lands above the panel.
-void home_console_cursor();
+// What remaining_count holds: songs not yet drawn in random order, else songs after the selected one.
+int16 songs_left();

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t dos_direct_console = 0x06;
 constexpr std::uint8_t blank_character = 0x20;
+constexpr char console_home[] = "\x1b[1;H";
 
 }
 
@@ -22,6 +23,11 @@ void write_console_sequence(const char* text)
         regs_in.h.dl = static_cast<std::uint8_t>(*character);
         call_interrupt(dos_interrupt, regs_in, regs_out);
     }
+}
+
+void home_console_cursor()
+{
+    write_console_sequence(console_home);
 }
 
 int run_without_arguments(const char* path)

@@ -21,6 +21,8 @@ inline constexpr int16 last_compared_index = 5;
 
 // Writes `text` to the console one character at a time through DOS 06h.
 void write_console_sequence(const char* text);
+// "ESC[1;H": the console cursor to its first line, above the rows the panel shows.
+void home_console_cursor();
 // run_program with no arguments after element 0, or with exactly one.
 int run_without_arguments(const char* path);
 int run_with_argument(const char* path, const char* argument);

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr char release_argument[] = "/r";
-constexpr char console_home[] = "\x1b[1;H";
 // Show the cursor, give the bottom line back to the function keys, clear the screen.
 constexpr char console_ordinary[] = "\x1b[>5l\x1b[>1l\x1b[2J";
 // Rows 2 and 4 leave memory when run once more without arguments.
@@ -34,7 +33,7 @@ void shut_down()
 {
     show_farewell();
     set_text_display(true);
-    write_console_sequence(console_home);
+    home_console_cursor();
     if (player_state.mouse_available == 1) {
         hide_mouse_cursor();
         run_with_argument(driver_table.mouse_driver_path, release_argument);

@@ -20,15 +20,6 @@ void show_mode_words()
     put_ascii_text(all_word_column, all_word_row, all_labels[player_state.repeat_all == 1], "R");
 }
 
-// From 100 minutes on the minute places show the minutes modulo 100.
-void show_elapsed_time()
-{
-    put_digit(minutes_tens_column, clock_row, player_state.elapsed_minutes / 10);
-    put_digit(minutes_units_column, clock_row, player_state.elapsed_minutes);
-    put_digit(seconds_tens_column, clock_row, player_state.elapsed_seconds / 10);
-    put_digit(seconds_units_column, clock_row, player_state.elapsed_seconds);
-}
-
 void show_track_number(int song)
 {
     put_count_field(track_column, track_row, song);
@@ -62,10 +53,19 @@ void show_title(const PlaylistEntry* entry)
 
 }
 
+// From 100 minutes on the minute places show the minutes modulo 100.
+void show_play_time(int16 minutes, int16 seconds)
+{
+    put_digit(minutes_tens_column, clock_row, minutes / 10);
+    put_digit(minutes_units_column, clock_row, minutes);
+    put_digit(seconds_tens_column, clock_row, seconds / 10);
+    put_digit(seconds_units_column, clock_row, seconds);
+}
+
 void show_song_status()
 {
     show_mode_words();
-    show_elapsed_time();
+    show_play_time(player_state.elapsed_minutes, player_state.elapsed_seconds);
     put_kanji_text(rest_column + 4, count_row, "　", "");
     put_kanji_text(track_column + 4, track_row, "　", "");
     put_count_field(rest_column, count_row, player_state.remaining_count + 1);

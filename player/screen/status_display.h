@@ -6,6 +6,8 @@
 inline constexpr int edges_per_second = 114;
 
 void show_song_status();
+// The four digits of the time field, minutes and seconds.
+void show_play_time(int16 minutes, int16 seconds);
 void show_greeting();
 void show_farewell();
 void show_player_error(int16 status);

@@ -1,14 +1,6 @@
 // The three string writers: mixed, single-byte only and double-byte only.
+#include "player/files/text_scan.h"
 #include "player/screen/text_cells.h"
-
-namespace {
-
-bool is_lead_byte(std::uint8_t byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-}
 
 // A lead byte right before the terminator has no second half: it is not drawn.
 void put_text(int16 x, int16 y, const char* text, const char* letters)
