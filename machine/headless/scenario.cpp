@@ -11,6 +11,8 @@
 namespace {
 
 constexpr MachineTime click_length_us = 100000;
+// Far beyond any run, and still far inside the microsecond count of MachineTime.
+constexpr double longest_scenario_seconds = 1e9;
 
 struct KeyName {
     const char* name;
@@ -99,7 +101,10 @@ bool parse_time(const std::string& text, MachineTime& time)
                seconds >= 60) {
         return false;
     }
-    time = static_cast<MachineTime>((minutes * 60 + seconds) * 1e6 + 0.5);
+    double total_seconds = minutes * 60 + seconds;
+    if (!(total_seconds <= longest_scenario_seconds))  // also refuses "inf"
+        return false;
+    time = static_cast<MachineTime>(total_seconds * 1e6 + 0.5);
     return true;
 }
 

@@ -82,6 +82,9 @@ TEST(Scenario, ErrorsNameTheirLine)
     const std::pair<const char*, const char*> cases[] = {
         {"at 1 key a\n\nat -1 key b", "line 3"},
         {"at 1:75 key a", "line 1"},
+        {"at inf key a", "at takes a time"},
+        {"at 1e300 key a", "at takes a time"},
+        {"at 1e300:0 key a", "at takes a time"},
         {"at 1 keys abc", "quoted"},
         {"at 1 press 10", "x y"},
         {"at 1 move 10 400", "y 0..399"},
