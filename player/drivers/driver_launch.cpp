@@ -63,10 +63,8 @@ bool install_driver()
     std::uint16_t free_before = largest_free_block();
     const char* program = driver_table.driver_index == default_driver_index ? play_settings.driver_name
                                                                             : driver_table.driver_path;
-    const char* bare_arguments[] = {program, nullptr};
-    const char* const* arguments = play_settings.driver_args[0] != nullptr ? play_settings.driver_args : bare_arguments;
     bool installed = true;
-    if (run_program(program, arguments) == run_failed) {
+    if (run_program(program, play_settings.driver_args) == run_failed) {
         dos_print(DosStream::standard_error, driver_not_found_message);
         if (driver_table.uses_helper_program == 1)
             run_companion();
