@@ -1,9 +1,5 @@
 #include "fronts/window/window_cells.h"
 
-#include <cstring>
-
-#include "machine/display/screen_view.h"
-
 namespace {
 
 WindowHalf half_of(CellHalf half)
@@ -31,19 +27,6 @@ char32_t first_code_point_of(const char* utf8)
         value = (value << 6) | (byte(index) & 0x3F);
     }
     return value;
-}
-
-bool display_changed(DisplayCopy& copy, const DisplayState& display)
-{
-    bool same = copy.taken && copy.gdc.display_on == display.text_gdc.display_on &&
-                copy.gdc.start_address == display.text_gdc.start_address &&
-                std::memcmp(&copy.text, &display.text, sizeof display.text) == 0;
-    if (!same) {
-        copy.text = display.text;
-        copy.gdc = display.text_gdc;
-        copy.taken = true;
-    }
-    return !same;
 }
 
 void read_window_screen(const DisplayState& display, CellCache& cache, WindowGrid& grid)

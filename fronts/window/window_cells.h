@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "machine/display/display_state.h"
+#include "machine/display/screen_view.h"  // DisplayCopy, display_changed
 
 // How a cell takes part in a character: alone, or as the left or right half of a full-width one.
 enum class WindowHalf : std::uint8_t { single, left, right };
@@ -34,15 +35,6 @@ struct CellCache {
     Entry entries[text_rows][text_columns];
 };
 
-// What the display held when it was last read, so that an unchanged display is not read again.
-struct DisplayCopy {
-    TextVram text;
-    TextGdc gdc;
-    bool taken = false;
-};
-
-// True (and `copy` updated) when text VRAM or the text GDC differ from `copy`.
-bool display_changed(DisplayCopy& copy, const DisplayState& display);
 // The visible cells from the display start address; all blank with attribute 0 while the display is off.
 void read_window_screen(const DisplayState& display, CellCache& cache, WindowGrid& grid);
 // The first code point of a UTF-8 text (U' ' for an empty or broken one).

@@ -46,6 +46,19 @@ void describe_cell(std::uint16_t code, std::uint16_t previous_code, ScreenCell& 
     set_text(cell, text.empty() ? missing_character : text.c_str());
 }
 
+bool display_changed(DisplayCopy& copy, const DisplayState& display)
+{
+    bool same = copy.taken && copy.gdc.display_on == display.text_gdc.display_on &&
+                copy.gdc.start_address == display.text_gdc.start_address &&
+                std::memcmp(&copy.text, &display.text, sizeof display.text) == 0;
+    if (!same) {
+        copy.text = display.text;
+        copy.gdc = display.text_gdc;
+        copy.taken = true;
+    }
+    return !same;
+}
+
 void build_screen_view(const DisplayState& display, ScreenView& view)
 {
     int origin = display.text_gdc.start_address / 2;

@@ -18,6 +18,15 @@ struct ScreenView {
     ScreenCell cells[text_rows][text_columns];
 };
 
+// What the display held when a front last read it, so that an unchanged display is not read again.
+struct DisplayCopy {
+    TextVram text;
+    TextGdc gdc;
+    bool taken = false;
+};
+
+// True (and `copy` updated) when text VRAM or the text GDC differ from `copy`.
+bool display_changed(DisplayCopy& copy, const DisplayState& display);
 // Blank cells (attribute 0) while the display is off; a secret cell shows a blank.
 void build_screen_view(const DisplayState& display, ScreenView& view);
 // Row `row` as UTF-8, right halves adding nothing; trailing blanks kept.

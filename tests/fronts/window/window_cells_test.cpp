@@ -80,27 +80,4 @@ TEST_F(WindowCellsTest, BlankedDisplayShowsBlankCellsWithNoAttribute)
     EXPECT_EQ(read(0, 0), (WindowCell{U'A', white, WindowHalf::single}));
 }
 
-TEST_F(WindowCellsTest, DisplayCountsAsChangedOnlyWhenTextVramOrTheGdcChanged)
-{
-    auto copy = std::make_unique<DisplayCopy>();
-    EXPECT_TRUE(display_changed(*copy, *display));
-    EXPECT_FALSE(display_changed(*copy, *display));
-    struct Case {
-        const char* name;
-        void (*change)(DisplayState&);
-    };
-    const Case cases[] = {
-        {"a code", [](DisplayState& d) { set_text_cell(d, 4095, 'Q', white); }},
-        {"an attribute", [](DisplayState& d) { set_text_cell(d, 4095, 'Q', 0x41); }},
-        {"the start address", [](DisplayState& d) { d.text_gdc.start_address = 3200; }},
-        {"display off", [](DisplayState& d) { d.text_gdc.display_on = false; }},
-        {"display on", [](DisplayState& d) { d.text_gdc.display_on = true; }},
-    };
-    for (const Case& test : cases) {
-        test.change(*display);
-        EXPECT_TRUE(display_changed(*copy, *display)) << test.name;
-        EXPECT_FALSE(display_changed(*copy, *display)) << test.name;
-    }
-}
-
 }

@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <memory>
 #include <string>
 
 #include "machine/core/machine.h"
@@ -108,6 +109,32 @@ TEST_F(ScreenViewTest, FullWidthZeroCellWords)
     EXPECT_EQ(jis.second, 0x30);
     EXPECT_EQ(left_cell_word(jis), 0x3003);
     EXPECT_EQ(right_cell_word(jis), 0xB003);
+}
+
+TEST(DisplayCopyTest, DisplayCountsAsChangedOnlyWhenTextVramOrTheGdcChanged)
+{
+    constexpr std::uint8_t white = 0xE1;
+    auto display = std::make_unique<DisplayState>();
+    reset_display(*display);
+    auto copy = std::make_unique<DisplayCopy>();
+    EXPECT_TRUE(display_changed(*copy, *display));
+    EXPECT_FALSE(display_changed(*copy, *display));
+    struct Case {
+        const char* name;
+        void (*change)(DisplayState&);
+    };
+    const Case cases[] = {
+        {"a code", [](DisplayState& d) { set_text_cell(d, 4095, 'Q', white); }},
+        {"an attribute", [](DisplayState& d) { set_text_cell(d, 4095, 'Q', 0x41); }},
+        {"the start address", [](DisplayState& d) { d.text_gdc.start_address = 3200; }},
+        {"display off", [](DisplayState& d) { d.text_gdc.display_on = false; }},
+        {"display on", [](DisplayState& d) { d.text_gdc.display_on = true; }},
+    };
+    for (const Case& test : cases) {
+        test.change(*display);
+        EXPECT_TRUE(display_changed(*copy, *display)) << test.name;
+        EXPECT_FALSE(display_changed(*copy, *display)) << test.name;
+    }
 }
 
 }
