@@ -11,9 +11,17 @@ constexpr int sync_pause_edges = 57;
 
 }
 
+// Kept within the 16-bit range, so a very negative play time still never reaches the fade.
 int16 compute_fade_start_time()
 {
-    return static_cast<int16>(play_settings.time_minutes * 60 + play_settings.time_seconds - play_settings.fade_time);
+    constexpr int smallest = -32768;
+    constexpr int largest = 32767;
+    int start = play_settings.time_minutes * 60 + play_settings.time_seconds - play_settings.fade_time;
+    if (start < smallest)
+        start = smallest;
+    if (start > largest)
+        start = largest;
+    return static_cast<int16>(start);
 }
 
 int16 count_play_time()

@@ -21,7 +21,8 @@ struct FadeStartCase {
 
 TEST(FadeStart, FromThePlayTimeLessTheFade)
 {
-    const FadeStartCase cases[] = {{3, 0, 3, 177}, {3, 0, 0, 180}, {0, 2, 3, -1}, {59, 59, 10, 3589}};
+    const FadeStartCase cases[] = {{3, 0, 3, 177}, {3, 0, 0, 180}, {0, 2, 3, -1}, {59, 59, 10, 3589},
+                                   {-600, 0, 3, -32768}, {-1, 0, 3, -63}, {0, 0, -32768, 32767}};
     for (const FadeStartCase& c : cases) {
         play_settings.time_minutes = static_cast<int16>(c.minutes);
         play_settings.time_seconds = static_cast<int16>(c.seconds);
