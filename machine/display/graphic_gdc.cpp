@@ -19,6 +19,17 @@ MachineTime frame_start(std::int64_t frame)
     return (frame * frame_scale_us + frames_per_1e8_us - 1) / frames_per_1e8_us;
 }
 
+// The frame whose start is at or before `time`, mending the rounding of frame_index.
+std::int64_t frame_containing(MachineTime time)
+{
+    std::int64_t frame = frame_index(time);
+    while (frame_start(frame + 1) <= time)
+        ++frame;
+    while (frame_start(frame) > time)
+        --frame;
+    return frame;
+}
+
 constexpr int identical_reads_before_wait = 3;
 
 }
@@ -30,21 +41,13 @@ double frame_length_us()
 
 bool retrace_at(MachineTime time)
 {
-    std::int64_t frame = frame_index(time);
-    while (frame_start(frame + 1) <= time)
-        ++frame;
-    while (frame_start(frame) > time)
-        --frame;
+    std::int64_t frame = frame_containing(time);
     return time >= frame_start(frame + 1) - retrace_length_us;
 }
 
 MachineTime next_retrace_edge(MachineTime time)
 {
-    std::int64_t frame = frame_index(time);
-    while (frame_start(frame + 1) <= time)
-        ++frame;
-    while (frame_start(frame) > time)
-        --frame;
+    std::int64_t frame = frame_containing(time);
     MachineTime retrace_start = frame_start(frame + 1) - retrace_length_us;
     return time < retrace_start ? retrace_start : frame_start(frame + 1);
 }
