@@ -1,4 +1,4 @@
-// Small helpers the machine tests share: an interrupt call from register values.
+// Small helpers the machine tests share: an interrupt call from register values, the vertical-sync wait.
 #pragma once
 #include <cstdint>
 
@@ -18,4 +18,20 @@ inline DosRegs interrupt(int vector, RegisterValues values)
     DosRegs out{};
     call_interrupt(vector, in, out);
     return out;
+}
+
+// The program's own wait: at the next change of the retrace bit.
+inline void wait_vsync_edge()
+{
+    if (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
+        while (!(port_in(graphic_gdc_status_port) & gdc_vertical_retrace)) {
+        }
+        while (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
+        }
+    } else {
+        while (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
+        }
+        while (!(port_in(graphic_gdc_status_port) & gdc_vertical_retrace)) {
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "machine/core/pc98.h"
 #include "machine/core/program.h"
 #include "machine/core/runtime.h"
+#include "tests/machine/core/machine_calls.h"
 
 namespace {
 
@@ -45,21 +46,6 @@ std::uint8_t poll_key()
     regs.h.dl = 0xFF;
     call_interrupt(dos_interrupt, regs, regs);
     return regs.h.al;
-}
-
-void wait_vsync_edge()
-{
-    if (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
-        while (!(port_in(graphic_gdc_status_port) & gdc_vertical_retrace)) {
-        }
-        while (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
-        }
-    } else {
-        while (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
-        }
-        while (!(port_in(graphic_gdc_status_port) & gdc_vertical_retrace)) {
-        }
-    }
 }
 
 void read_time()

@@ -10,22 +10,6 @@
 
 namespace {
 
-// The program's own wait: at the next change of the retrace bit.
-void wait_vsync_edge()
-{
-    if (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
-        while (!(port_in(graphic_gdc_status_port) & gdc_vertical_retrace)) {
-        }
-        while (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
-        }
-    } else {
-        while (port_in(graphic_gdc_status_port) & gdc_vertical_retrace) {
-        }
-        while (!(port_in(graphic_gdc_status_port) & gdc_vertical_retrace)) {
-        }
-    }
-}
-
 struct TimeOfDayRegisters {
     int hour, minute, second, hundredths;
 };

@@ -18,6 +18,22 @@ void write_text(int descriptor, const std::string& text)
         std::_Exit(120);
 }
 
+// Written aside and renamed, so the parent waiting for `path` never reads half a number.
+void write_own_pid(const std::string& path)
+{
+    std::string part = path + ".part";
+    int file = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    write_text(file, std::to_string(::getpid()));
+    ::close(file);
+    ::rename(part.c_str(), path.c_str());
+}
+
+void wait_for_file(const std::string& path)
+{
+    while (::access(path.c_str(), F_OK) != 0)
+        ::usleep(1000);
+}
+
 }
 
 int main(int argc, char* argv[])
@@ -60,33 +76,23 @@ int main(int argc, char* argv[])
         // A background child that writes without end; the closed pipe ends it.
         pid_t child = ::fork();
         if (child == 0) {
-            std::string part = std::string(argv[2]) + ".part";
-            int file = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            write_text(file, std::to_string(::getpid()));
-            ::close(file);
-            ::rename(part.c_str(), argv[2]);
+            write_own_pid(argv[2]);
             std::string line(1024, 'c');
             for (;;)
                 write_text(1, line);
         }
-        while (::access(argv[2], F_OK) != 0)
-            ::usleep(1000);
+        wait_for_file(argv[2]);
         return 0;
     }
     if (mode == "holder" && argc > 2) {
         // A background child that keeps the output pipe open after its parent has ended.
         pid_t child = ::fork();
         if (child == 0) {
-            std::string part = std::string(argv[2]) + ".part";
-            int file = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            write_text(file, std::to_string(::getpid()));
-            ::close(file);
-            ::rename(part.c_str(), argv[2]);
+            write_own_pid(argv[2]);
             ::sleep(30);
             std::_Exit(0);
         }
-        while (::access(argv[2], F_OK) != 0)
-            ::usleep(1000);
+        wait_for_file(argv[2]);
         write_text(1, "parent\n");
         return 7;
     }
