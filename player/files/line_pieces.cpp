@@ -7,7 +7,6 @@
 namespace {
 
 constexpr char unwritten = '\x01';
-constexpr int longest_piece = 256;
 
 // Bytes that the last read stored: the terminator is the last NUL before the untouched filler.
 std::size_t stored_length(const char* buffer, int size)
@@ -21,7 +20,9 @@ std::size_t stored_length(const char* buffer, int size)
     return std::strlen(buffer);
 }
 
-bool read_piece(char* buffer, int size, DosFile* file, bool* ended_line)
+}
+
+bool read_line_piece(char* buffer, int size, DosFile* file)
 {
     std::memset(buffer, unwritten, static_cast<std::size_t>(size));
     if (dos_read_line(buffer, size, file) == nullptr) {
@@ -29,22 +30,7 @@ bool read_piece(char* buffer, int size, DosFile* file, bool* ended_line)
         return false;
     }
     std::size_t length = stored_length(buffer, size);
-    *ended_line = length > 0 && buffer[length - 1] == '\n';
-    if (*ended_line)
+    if (length > 0 && buffer[length - 1] == '\n')
         buffer[length - 1] = '\0';
-    return true;
-}
-
-}
-
-bool read_line_piece(char* buffer, int size, DosFile* file)
-{
-    bool ended_line = false;
-    if (!read_piece(buffer, size, file, &ended_line))
-        return false;
-    char rest[longest_piece];
-    bool rest_ended = ended_line;
-    while (!rest_ended && read_piece(rest, sizeof rest, file, &rest_ended)) {
-    }
     return true;
 }

@@ -5,7 +5,7 @@
 struct DosFile;
 
 // Reads the next line into `buffer` (`size` bytes: at most size - 1 bytes, line feed included,
-// as dos_read_line reads them), with the line feed taken off. A line longer than the buffer keeps its first piece;
-// the rest of it is read and dropped. A NUL byte inside the line ends its text.
+// as dos_read_line reads them), with the line feed taken off. A line longer than the buffer is read
+// as two or more lines. A NUL byte inside the line ends its text.
 // false at the end of the file.
 bool read_line_piece(char* buffer, int size, DosFile* file);

@@ -49,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, ConfigLines, ::testing::Values(
     ConfigCase{"KIVRA=A:\\DIRECTORY\\DIRECTORY\\DIRECTORY\\DIRECTORY\\ABCDEFGHIJ\n"
                "KIVRA=A:\\DIRECTORY\\DIRECTORY\\DIRECTORY\\DIRECTORY\\ABCDEFGHIJK\n",
                {"", "A:\\DIRECTORY\\DIRECTORY\\DIRECTORY\\DIRECTORY\\ABCDEFGHIJ\\KIVRA.COM", "", "", "", "", ""}},
-    // The rest of a line longer than 79 bytes is no line of its own.
+    // A line longer than 79 bytes is read as two: its rest is a line of its own.
     ConfigCase{"; a long comment that runs on and on and on and on and on and on and on and on and on KIVRA=A:\\X\n",
-               {"", "", "", "", "", "", ""}}));
+               {"", "A:\\X\\KIVRA.COM", "", "", "", "", ""}}));
 
 TEST(ConfigPath, LiesBesideTheExecutable)
 {

@@ -288,12 +288,12 @@ INSTANTIATE_TEST_SUITE_P(Headers, Sections, ::testing::Values(
     SectionCase{"[files]\nA.M\n[other]\nX.M\n[states]\ngametitle=G\npath=A:\\\ndriver=D\n[files]\nB.M\n",
                 {"A.M", "B.M"}},
     SectionCase{"[states]\ngametitle=G\npath=A:\\\ndriver=D\n[files]\n; comment\n    \n  ;x\n  C.M\n", {"C.M"}},
-    // The rest of an over-long line is not a line of its own.
+    // A line longer than 254 bytes is read as two: its rest is a song line of its own.
     SectionCase{"[states]\ngametitle=G\npath=A:\\\ndriver=D\n[files]\n; "
                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA LATE.M\nD.M\n",
-                {"D.M"}}));
+                {"AAAAAAAAAAAAAA", "D.M"}}));
 
 TEST_F(PlaylistReaderTest, NulByteEndsTheLineAndCtrlZEndsTheFile)
 {
