@@ -6,6 +6,8 @@ enum class ClockKind { real, virtual_time };
 
 // Microseconds since the machine started.
 using MachineTime = std::int64_t;
+// The longest time a setting or a scenario may name: far beyond any run, far inside MachineTime.
+inline constexpr double longest_named_seconds = 1e9;
 
 struct Clock {
     ClockKind kind = ClockKind::real;

@@ -58,8 +58,8 @@ MachineConfig config_from_environment()
     if (!limit.empty()) {
         char* end = nullptr;
         double seconds = std::strtod(limit.c_str(), &end);
-        if (end == limit.c_str() || *end != '\0' || !(seconds > 0))
-            bad_setting("PC98_TIME_LIMIT", limit, "a positive number of seconds");
+        if (end == limit.c_str() || *end != '\0' || !(seconds > 0 && seconds <= longest_named_seconds))
+            bad_setting("PC98_TIME_LIMIT", limit, "a positive number of seconds, at most 1e9");
         config.time_limit = static_cast<MachineTime>(seconds * 1e6);
     }
     return config;

@@ -11,8 +11,6 @@
 namespace {
 
 constexpr MachineTime click_length_us = 100000;
-// Far beyond any run, and still far inside the microsecond count of MachineTime.
-constexpr double longest_scenario_seconds = 1e9;
 
 struct KeyName {
     const char* name;
@@ -102,7 +100,7 @@ bool parse_time(const std::string& text, MachineTime& time)
         return false;
     }
     double total_seconds = minutes * 60 + seconds;
-    if (!(total_seconds <= longest_scenario_seconds))  // also refuses "inf"
+    if (!(total_seconds <= longest_named_seconds))  // also refuses "inf"
         return false;
     time = static_cast<MachineTime>(total_seconds * 1e6 + 0.5);
     return true;

@@ -89,6 +89,8 @@ TEST_F(Settings, InvalidValuesEndBeforeTheProgramStarts)
         {"PC98_START", "2026-12-20"},
         {"PC98_TIME_LIMIT", "-5"},
         {"PC98_TIME_LIMIT", "ten"},
+        {"PC98_TIME_LIMIT", "inf"},
+        {"PC98_TIME_LIMIT", "1e300"},
     };
     for (const Case& c : cases) {
         TearDown();
