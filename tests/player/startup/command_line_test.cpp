@@ -181,14 +181,37 @@ TEST_F(TavrixCommandLine, ConfigurationIsReadAfterThePlaylist)
     EXPECT_EQ(result.status, 255);
 }
 
+// Compiles ja_JP.SJIS into `directory` when glibc has no such locale installed; the LOCPATH to use, or "".
+std::string shift_jis_locale_path(const ScratchDirectory& directory, const char* locale_name)
+{
+    locale_t installed = newlocale(LC_ALL_MASK, locale_name, static_cast<locale_t>(0));
+    if (installed != static_cast<locale_t>(0)) {
+        freelocale(installed);
+        return "";
+    }
+    std::string locales = directory.file("locales");
+    std::filesystem::create_directories(locales);
+    std::string output = locales + "/" + locale_name;
+    ProgramCall call;
+    call.program = "/usr/bin/localedef";
+    call.arguments = {"--no-archive", "-c", "-i", "ja_JP", "-f", "SHIFT_JIS", output};
+    call.working_directory = directory.path();
+    if (!file_exists(call.program))
+        return "-";
+    run_built_program(call);
+    return file_exists(output + "/LC_CTYPE") ? locales : "-";
+}
+
 TEST_F(TavrixCommandLine, MessagesInAShiftJisLocale)
 {
     const char* locale_name = "ja_JP.SJIS";
-    locale_t locale = newlocale(LC_ALL_MASK, locale_name, static_cast<locale_t>(0));
-    if (locale == static_cast<locale_t>(0))
-        GTEST_SKIP() << "glibc has no " << locale_name << " locale installed here";
-    freelocale(locale);
-    ProgramResult result = run_tavrix(scratch, {"missing"}, {std::string("LC_ALL=") + locale_name});
+    std::string locale_path = shift_jis_locale_path(scratch, locale_name);
+    if (locale_path == "-")
+        GTEST_SKIP() << "no " << locale_name << " locale here, and localedef could not make one";
+    std::vector<std::string> environment{std::string("LC_ALL=") + locale_name};
+    if (!locale_path.empty())
+        environment.push_back("LOCPATH=" + locale_path);
+    ProgramResult result = run_tavrix(scratch, {"missing"}, environment);
     EXPECT_EQ(result.standard_error, shift_jis(playlist_missing));
     EXPECT_EQ(result.status, 255);
 }
