@@ -29,41 +29,23 @@ char32_t first_code_point_of(const char* utf8)
     return value;
 }
 
-void read_window_screen(const DisplayState& display, CellCache& cache, WindowGrid& grid)
+void read_window_screen(const DisplayState& display, ScreenView& view, WindowGrid& grid)
 {
-    int origin = display.text_gdc.start_address / 2;
+    build_screen_view(display, view);
     for (int row = 0; row < text_rows; ++row) {
         for (int column = 0; column < text_columns; ++column) {
+            const ScreenCell& shown = view.cells[row][column];
             WindowCell& cell = grid.cells[row][column];
-            if (!display.text_gdc.display_on) {
-                cell = WindowCell{};
-                continue;
+            cell.attribute = shown.attribute;
+            cell.half = half_of(shown.half);
+            if (shown.half == CellHalf::right && shown.text[0] == '\0' && column > 0) {
+                // A paired right half shows the right side of its left partner's character.
+                cell.character = first_code_point_of(view.cells[row][column - 1].text);
+            } else {
+                if (shown.half == CellHalf::right)
+                    cell.half = WindowHalf::single;  // an orphaned right half is a blank
+                cell.character = first_code_point_of(shown.text);
             }
-            int index = origin + row * text_columns + column;
-            std::uint16_t code = text_cell_code(display, index);
-            std::uint16_t previous = column > 0 ? text_cell_code(display, index - 1) : 0;
-            CellCache::Entry& entry = cache.entries[row][column];
-            if (!entry.known || entry.code != code || entry.previous_code != previous) {
-                ScreenCell view;
-                describe_cell(code, previous, view);
-                entry.half = half_of(view.half);
-                if (view.half == CellHalf::right && view.text[0] == '\0') {
-                    // A paired right half shows the right side of its left partner's character.
-                    ScreenCell left;
-                    describe_cell(previous, 0, left);
-                    entry.character = first_code_point_of(left.text);
-                } else {
-                    if (view.half == CellHalf::right)
-                        entry.half = WindowHalf::single;  // an orphaned right half is a blank
-                    entry.character = first_code_point_of(view.text);
-                }
-                entry.code = code;
-                entry.previous_code = previous;
-                entry.known = true;
-            }
-            cell.character = entry.character;
-            cell.half = entry.half;
-            cell.attribute = text_cell_attribute(display, index);
         }
     }
 }

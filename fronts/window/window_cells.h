@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "machine/display/display_state.h"
-#include "machine/display/screen_view.h"  // DisplayCopy, display_changed
+#include "machine/display/screen_view.h"
 
 // How a cell takes part in a character: alone, or as the left or right half of a full-width one.
 enum class WindowHalf : std::uint8_t { single, left, right };
@@ -23,19 +23,8 @@ struct WindowGrid {
     WindowCell cells[text_rows][text_columns];
 };
 
-// The text VRAM words last described, so that only changed cells go through the character generator.
-struct CellCache {
-    struct Entry {
-        std::uint16_t code = 0;
-        std::uint16_t previous_code = 0;
-        bool known = false;
-        char32_t character = U' ';
-        WindowHalf half = WindowHalf::single;
-    };
-    Entry entries[text_rows][text_columns];
-};
-
-// The visible cells from the display start address; all blank with attribute 0 while the display is off.
-void read_window_screen(const DisplayState& display, CellCache& cache, WindowGrid& grid);
+// The visible cells from the display start address (through the screen view `view`, which it fills);
+// all blank with attribute 0 while the display is off.
+void read_window_screen(const DisplayState& display, ScreenView& view, WindowGrid& grid);
 // The first code point of a UTF-8 text (U' ' for an empty or broken one).
 char32_t first_code_point_of(const char* utf8);

@@ -142,7 +142,7 @@ void WindowFront::present(Machine& machine)
     if (!window_open())
         return;
     if (display_changed(display_copy_, machine.display))
-        read_window_screen(machine.display, cache_, grid_);
+        read_window_screen(machine.display, view_, grid_);
     if (paint_grid(painter_, picture_, font_, grid_, blink_phase_on()))
         picture_stale_ = true;
     int cursor = machine.input.pointer.cursor_shown ? SDL_ENABLE : SDL_DISABLE;

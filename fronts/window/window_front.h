@@ -56,7 +56,7 @@ private:
     bool video_started_ = false;
     int scale_ = 1;
     DisplayCopy display_copy_;
-    CellCache cache_;
+    ScreenView view_;
     WindowGrid grid_;
     WindowPainter painter_;
     bool picture_stale_ = true;

@@ -15,7 +15,7 @@ protected:
     void SetUp() override { reset_display(*display); }
     const WindowCell& read(int row, int column)
     {
-        read_window_screen(*display, *cache, *grid);
+        read_window_screen(*display, *view, *grid);
         return grid->cells[row][column];
     }
     void put_full_width(int cell, std::uint8_t lead, std::uint8_t trail, std::uint8_t attribute)
@@ -26,7 +26,7 @@ protected:
     }
 
     std::unique_ptr<DisplayState> display = std::make_unique<DisplayState>();
-    std::unique_ptr<CellCache> cache = std::make_unique<CellCache>();
+    std::unique_ptr<ScreenView> view = std::make_unique<ScreenView>();
     std::unique_ptr<WindowGrid> grid = std::make_unique<WindowGrid>();
 };
 
