@@ -1,9 +1,11 @@
 #include "host/doubles/double_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "host/common/resident_process.h"
-#include "host/doubles/double_residency.h"
+#include "host/common/resident_registry.h"
 
 namespace {
 
@@ -12,7 +14,7 @@ constexpr double release_wait_seconds = 5.0;
 
 void drop_block(void*)
 {
-    drop_double_block();
+    release_block_of(::getpid());
 }
 
 int install(const DoubleCall& call, const CallBehaviour& behaviour, const std::string& services)
@@ -39,7 +41,7 @@ int install(const DoubleCall& call, const CallBehaviour& behaviour, const std::s
 
 int release(const DoubleCall& call, const CallBehaviour& behaviour)
 {
-    pid_t resident = find_double_block(call.program);
+    pid_t resident = find_live_block(call.program);
     if (resident < 0) {
         std::printf("%s: not resident\n", call.program.c_str());
         return behaviour.exit_code;
@@ -63,7 +65,7 @@ std::string upper_case(std::string text)
 
 bool double_is_resident(const std::string& program)
 {
-    return find_double_block(program) >= 0;
+    return find_live_block(program) >= 0;
 }
 
 int run_double(const DoubleCall& call, CallKind kind, const std::string& services,

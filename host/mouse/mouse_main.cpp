@@ -2,7 +2,7 @@
 #include <strings.h>
 
 #include "host/music_driver/print_line.h"
-#include "host/music_driver/resident_registry.h"
+#include "host/common/resident_registry.h"
 #include "host/music_driver/resident_release.h"
 #include "host/music_driver/simple_resident.h"
 

@@ -11,7 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "host/music_driver/resident_registry.h"
+#include "host/common/resident_registry.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "host/music_driver/music_file_names.h"
 #include "host/music_driver/owner_watch.h"
 #include "host/music_driver/resident_driver.h"
-#include "host/music_driver/resident_registry.h"
+#include "host/common/resident_registry.h"
 #include "host/music_driver/resident_release.h"
 
 namespace {

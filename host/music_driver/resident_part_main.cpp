@@ -17,7 +17,7 @@
 #include "host/music_driver/control_channel.h"
 #include "host/music_driver/driver_results.h"
 #include "host/music_driver/playback.h"
-#include "host/music_driver/resident_registry.h"
+#include "host/common/resident_registry.h"
 #include "host/music_driver/resident_release.h"
 #include "host/music_driver/song_decoder.h"
 

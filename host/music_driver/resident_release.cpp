@@ -8,7 +8,7 @@
 #include <time.h>
 
 #include "host/music_driver/owner_watch.h"
-#include "host/music_driver/resident_registry.h"
+#include "host/common/resident_registry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "host/music_driver/background_start.h"
 #include "host/music_driver/owner_watch.h"
-#include "host/music_driver/resident_registry.h"
+#include "host/common/resident_registry.h"
 #include "host/music_driver/resident_release.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The registry calls of the machine library, in the few forms the host programs need.
-#include "host/music_driver/resident_registry.h"
+#include "host/common/resident_registry.h"
 
 #include <unistd.h>
 
