@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cctype>
 #include <cstring>
@@ -110,12 +111,47 @@ bool equal_ignoring_case(const std::string& a, const std::string& b)
 
 }
 
+namespace {
+
+// A shared default folder is only trusted when it is a real directory of this user that
+// nobody else can write; anything else could fake or delete resident blocks.
+bool is_private_directory(const std::string& directory)
+{
+    struct stat status;
+    if (::lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
+        return false;
+    if ((status.st_mode & 077) != 0 && ::chmod(directory.c_str(), 0700) != 0)
+        return false;
+    return true;
+}
+
+std::string default_residency_directory()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string directory = runtime != nullptr && runtime[0] == '/'
+                                ? std::string(runtime) + "/pc98-residency"
+                                : "/tmp/pc98-residency-" + std::to_string(::getuid());
+    ::mkdir(directory.c_str(), 0700);
+    if (is_private_directory(directory))
+        return directory;
+    std::string fallback = "/tmp/pc98-residency-XXXXXX";
+    if (::mkdtemp(fallback.data()) == nullptr)
+        return directory;
+    std::fprintf(stderr, "%s is not a private directory of this user; resident programs register in %s\n",
+                 directory.c_str(), fallback.c_str());
+    // Started programs find the same registry through the environment.
+    ::setenv(residency_environment_variable, fallback.c_str(), 1);
+    return fallback;
+}
+
+}
+
 std::string residency_directory()
 {
     const char* configured = std::getenv(residency_environment_variable);
-    std::string directory = configured != nullptr && configured[0] != '\0'
-                                ? configured
-                                : "/tmp/pc98-residency-" + std::to_string(::getuid());
+    if (configured == nullptr || configured[0] == '\0')
+        return default_residency_directory();
+    std::string directory = configured;
     make_directories(directory);
     return directory;
 }

@@ -1,5 +1,6 @@
 // The residency registry and the memory model: register, live check, stale entries, 48h's largest block.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,7 +164,46 @@ TEST(ResidencyDirectory, ComesFromTheEnvironmentAndIsCreated)
     EXPECT_EQ(residency_directory(), wanted);
     EXPECT_TRUE(tree.exists("deep/registry"));
     ::unsetenv(residency_environment_variable);
+    std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(residency_directory(), "/tmp/pc98-residency-" + std::to_string(::getuid()));
+    if (!runtime.empty())
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
+TEST(ResidencyDirectory, TheDefaultIsUsedOnlyWhenItIsPrivate)
+{
+    TemporaryTree tree;
+    std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    ::unsetenv(residency_environment_variable);
+    ::setenv("XDG_RUNTIME_DIR", tree.path("").c_str(), 1);
+    std::string registry = tree.path("pc98-residency");
+
+    // Made private when missing, and made private again when others may write it.
+    EXPECT_EQ(residency_directory(), registry);
+    ASSERT_EQ(::chmod(registry.c_str(), 0777), 0);
+    EXPECT_EQ(residency_directory(), registry);
+    struct stat status;
+    ASSERT_EQ(::stat(registry.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    // A link planted in its place is not followed: a fresh private folder is used and handed on.
+    ASSERT_EQ(::rmdir(registry.c_str()), 0);
+    ASSERT_EQ(::mkdir(tree.path("elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(tree.path("elsewhere").c_str(), registry.c_str()), 0);
+    std::string fallback = residency_directory();
+    EXPECT_NE(fallback, registry);
+    EXPECT_EQ(fallback.rfind("/tmp/pc98-residency-", 0), 0u) << fallback;
+    ASSERT_NE(std::getenv(residency_environment_variable), nullptr);
+    EXPECT_EQ(std::getenv(residency_environment_variable), fallback);
+    EXPECT_EQ(residency_directory(), fallback);
+
+    ::rmdir(fallback.c_str());
+    ::unsetenv(residency_environment_variable);
+    if (runtime.empty())
+        ::unsetenv("XDG_RUNTIME_DIR");
+    else
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 }
