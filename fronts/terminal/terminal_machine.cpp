@@ -13,19 +13,6 @@ TerminalHalf half_of(CellHalf half)
     return half == CellHalf::left ? TerminalHalf::left : half == CellHalf::right ? TerminalHalf::right : TerminalHalf::single;
 }
 
-bool display_unchanged(ScreenReader& reader, const DisplayState& display)
-{
-    bool same = reader.taken && reader.last_gdc.display_on == display.text_gdc.display_on &&
-                reader.last_gdc.start_address == display.text_gdc.start_address &&
-                std::memcmp(&reader.last_text, &display.text, sizeof display.text) == 0;
-    if (!same) {
-        reader.last_text = display.text;
-        reader.last_gdc = display.text_gdc;
-        reader.taken = true;
-    }
-    return same;
-}
-
 }
 
 void feed_machine_key(Machine& machine, std::uint8_t code)
@@ -45,7 +32,7 @@ void feed_machine_pointer(Machine& machine, InputKind kind, TerminalButton butto
 bool read_machine_screen(Machine& machine, ScreenReader& reader)
 {
     const DisplayState& display = machine.display;
-    if (display_unchanged(reader, display))
+    if (!display_changed(reader.last_display, display))
         return false;
     int origin = display.text_gdc.start_address / 2;
     for (int row = 0; row < screen_rows; ++row) {

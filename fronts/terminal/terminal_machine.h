@@ -5,6 +5,7 @@
 #include "fronts/terminal/terminal_cells.h"
 #include "fronts/terminal/terminal_input.h"
 #include "machine/display/display_state.h"
+#include "machine/display/screen_view.h"
 
 struct Machine;
 
@@ -19,9 +20,7 @@ struct RawCell {
 struct ScreenReader {
     TerminalGrid grid;  // the cells as last read
     RawCell raw[screen_rows][screen_columns];
-    TextVram last_text;  // the display as last read: when all of it is the same, nothing is read
-    TextGdc last_gdc;
-    bool taken = false;
+    DisplayCopy last_display;  // when all of it is the same, nothing is read
 };
 
 // Brings `reader.grid` to the visible 80x25 cells (blank while the display is off).
