@@ -100,7 +100,7 @@ TEST_F(Input, ResetAndRanges)
 
 TEST_F(Input, NoResidentDriverLeavesTheRegistersAlone)
 {
-    mouse.reset();
+    release_resident_block(mouse->directory, getpid());
     DosRegs out = interrupt(mouse_interrupt, {.ax = 0, .bx = 0x1234});
     EXPECT_EQ(out.x.ax, 0);
     EXPECT_EQ(out.x.bx, 0x1234);
