@@ -1,7 +1,5 @@
 #include "reader_fixture.h"
 
-#include <iconv.h>
-
 #include <cstring>
 
 #include "machine/core/machine.h"
@@ -32,17 +30,6 @@ void ReaderTest::read_with_settings(const std::string& body)
 
 std::string ReaderTest::utf8(const char* field)
 {
-    iconv_t converter = iconv_open("UTF-8", "CP932");
-    std::string input = field;
-    std::string output(input.size() * 3 + 4, '\0');
-    char* in = input.data();
-    char* out = output.data();
-    size_t in_left = input.size();
-    size_t out_left = output.size();
-    size_t result = iconv(converter, &in, &in_left, &out, &out_left);
-    iconv_close(converter);
-    if (result == static_cast<size_t>(-1))
-        return "<not Shift-JIS: " + input + ">";
-    output.resize(output.size() - out_left);
-    return output;
+    std::optional<std::string> converted = convert_text("UTF-8", "CP932", field);
+    return converted ? *converted : "<not Shift-JIS: " + std::string(field) + ">";
 }

@@ -44,13 +44,13 @@ bool file_exists(const std::string& path)
     return std::filesystem::exists(path, ignored);
 }
 
-std::string shift_jis(const std::string& utf8)
+std::optional<std::string> convert_text(const char* to, const char* from, const std::string& text)
 {
-    iconv_t converter = iconv_open("CP932", "UTF-8");
+    iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error("no CP932 converter");
-    std::string input = utf8;
-    std::string output(input.size() * 2 + 4, '\0');
+        throw std::runtime_error(std::string("no converter from ") + from + " to " + to);
+    std::string input = text;
+    std::string output(input.size() * 3 + 4, '\0');
     char* in = input.data();
     char* out = output.data();
     size_t in_left = input.size();
@@ -58,9 +58,17 @@ std::string shift_jis(const std::string& utf8)
     size_t result = iconv(converter, &in, &in_left, &out, &out_left);
     iconv_close(converter);
     if (result == static_cast<size_t>(-1))
-        throw std::runtime_error("text not in CP932: " + utf8);
+        return std::nullopt;
     output.resize(output.size() - out_left);
     return output;
+}
+
+std::string shift_jis(const std::string& utf8)
+{
+    std::optional<std::string> converted = convert_text("CP932", "UTF-8", utf8);
+    if (!converted)
+        throw std::runtime_error("text not in CP932: " + utf8);
+    return *converted;
 }
 
 std::string with_crlf(const std::string& text)
