@@ -1,0 +1,35 @@
+// The OPN family of FM sound chips (YM2203 OPN, YM2608 OPNA) as the music driver plays them:
+// registers in, stereo samples at the chip's own rate out.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace opn {
+
+enum class ChipType { ym2203, ym2608 };
+
+constexpr uint32_t ym2203_default_clock = 3993600;
+constexpr uint32_t ym2608_default_clock = 7987200;
+constexpr size_t rhythm_rom_bytes = 8 * 1024;
+constexpr size_t adpcm_memory_bytes = 256 * 1024;
+
+class Chip {
+public:
+    virtual ~Chip() = default;
+    // Port 0 is the first register bank (both chips), port 1 the OPNA's second bank.
+    virtual void write(int port, uint8_t address, uint8_t data) = 0;
+    // The rate render() produces, from the clock and the prescaler registers (2Dh-2Fh).
+    virtual uint32_t sample_rate() const = 0;
+    // Interleaved left/right frames at sample_rate(); the mix never wraps.
+    virtual void render(int32_t* stereo, size_t frames) = 0;
+    // ADPCM-B memory filled directly (a VGM data block); no effect on the YM2203.
+    virtual void write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) = 0;
+    // Replaces the built-in drum image with a user's 8 KB rhythm ROM dump.
+    virtual void load_rhythm_rom(std::span<const uint8_t> rom) = 0;
+};
+
+std::unique_ptr<Chip> make_chip(ChipType type, uint32_t clock);
+
+}  // namespace opn
