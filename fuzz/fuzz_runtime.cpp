@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 
 std::jmp_buf fuzz_exit_point;
 int fuzz_exit_status = 0;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 #include "tool/directory_search.h"
 #include "tool/playlist_lines.h"
 #include "tool/temporary_name.h"

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "machine/core/program.h"
-#include "machine/core/runtime.h"
+#include "machine/system/program.h"
+#include "machine/system/runtime.h"
 #include "tool/directory_search.h"
 #include "tool/playlist_lines.h"
 #include "tool/playlist_rewrite.h"

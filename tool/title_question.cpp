@@ -1,7 +1,7 @@
 #include "tool/title_question.h"
 
-#include "machine/core/pc98.h"
-#include "machine/core/runtime.h"
+#include "machine/base/pc98.h"
+#include "machine/system/runtime.h"
 #include "tool/tool_status.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tool/tool_usage.h"
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 #include "tool/tool_status.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "fronts/terminal/terminal_machine.h"
 #include "fronts/terminal/terminal_session.h"
 #include "fronts/terminal/terminal_signals.h"
-#include "machine/core/clock.h"
-#include "machine/core/host_link.h"
-#include "machine/core/machine.h"
+#include "machine/base/clock.h"
+#include "machine/system/front.h"
+#include "machine/system/machine.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void write_all(int fd, const char* text, std::size_t length)
 class TerminalFront;
 TerminalFront* active_front = nullptr;
 
-class TerminalFront final : public HostLink {
+class TerminalFront final : public Front {
 public:
     TerminalFront()
     {
@@ -289,7 +289,7 @@ private:
 
 }
 
-std::unique_ptr<HostLink> make_terminal_front()
+std::unique_ptr<Front> make_terminal_front()
 {
     return std::make_unique<TerminalFront>();
 }

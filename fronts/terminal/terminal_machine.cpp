@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "machine/core/machine.h"
 #include "machine/display/screen_view.h"
 #include "machine/input/input.h"
+#include "machine/system/machine.h"
 
 namespace {
 

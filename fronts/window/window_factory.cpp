@@ -47,13 +47,13 @@ std::unique_ptr<WindowFront> open_window_front(std::string& error)
     return std::make_unique<WindowFront>(std::move(font));
 }
 
-std::unique_ptr<HostLink> make_window_front()
+std::unique_ptr<Front> make_window_front(const MachineConfig& config)
 {
     std::string error;
     if (auto front = open_window_front(error))
         return front;
-    bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && !std::getenv("PC98_SCENARIO");
+    bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && config.scenario_path.empty();
     std::fprintf(stderr, "window front: %s; running %s\n", error.c_str(),
                  terminal ? "in the terminal instead" : "headless instead");
-    return terminal ? make_terminal_front() : make_headless_front();
+    return terminal ? make_terminal_front() : make_headless_front(config);
 }

@@ -5,9 +5,9 @@
 
 #include "fronts/window/window_scale.h"
 #include "fronts/window/window_style.h"
-#include "machine/core/clock.h"
-#include "machine/core/machine.h"
+#include "machine/base/clock.h"
 #include "machine/input/input.h"
+#include "machine/system/machine.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ void WindowFront::handle_close(Machine& machine)
         last_close_key_ms_ = now_ms();
         return;
     }
-    shut_down_host(machine);
+    shut_down_front(machine);
     end_run(machine, window_closed_twice_status, "window front: the window was closed again; ending at once");
 }
 

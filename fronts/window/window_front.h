@@ -11,7 +11,7 @@
 #include "fronts/window/window_font.h"
 #include "fronts/window/window_input.h"
 #include "fronts/window/window_painter.h"
-#include "machine/core/host_link.h"
+#include "machine/system/front.h"
 
 // The shortest time a pointer button is seen held, so that a polling program sees a quick tap.
 inline constexpr std::uint32_t minimum_press_ms = 50;
@@ -20,7 +20,7 @@ inline constexpr std::uint32_t close_key_repeat_ms = 1000;
 // The status of a run ended by closing the window a second time.
 inline constexpr int window_closed_twice_status = 130;
 
-class WindowFront final : public HostLink {
+class WindowFront final : public Front {
 public:
     explicit WindowFront(GlyphFont font);
     ~WindowFront() override;

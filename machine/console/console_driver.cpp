@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "machine/console/console_escape.h"
-#include "machine/core/machine.h"
 #include "machine/display/character_set.h"
+#include "machine/system/machine.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/core/host_link.h"
 #include "machine/console/console_driver.h"
-#include "machine/core/machine.h"
+#include "machine/system/front.h"
+#include "machine/system/machine.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ void set_full_screen(Machine& machine, bool on)
         return;
     machine.console.full_screen = on;
     log_event(machine, "full-screen", on ? "on" : "off");
-    if (machine.host)
-        machine.host->set_full_screen(machine, on);
+    if (machine.front)
+        machine.front->set_full_screen(machine, on);
 }
 
 void erase_cells(Machine& machine, int first, int last)

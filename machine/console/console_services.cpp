@@ -4,10 +4,10 @@
 
 #include "machine/console/console_driver.h"
 #include "machine/console/stdin_key.h"
-#include "machine/core/host_link.h"
-#include "machine/core/idle.h"
-#include "machine/core/machine.h"
 #include "machine/input/input.h"
+#include "machine/system/front.h"
+#include "machine/system/idle.h"
+#include "machine/system/machine.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void note_direct_console_text(Machine& machine, std::uint8_t byte)
 
 bool keys_come_from_stdin(Machine& machine)
 {
-    return !machine.console.full_screen && !(machine.host && machine.host->supplies_keys(machine));
+    return !machine.console.full_screen && !(machine.front && machine.front->supplies_keys(machine));
 }
 
 }

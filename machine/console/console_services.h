@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "machine/core/registers.h"
+#include "machine/base/registers.h"
 
 struct Machine;
 

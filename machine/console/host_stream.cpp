@@ -6,9 +6,9 @@
 #include <string>
 
 #include "machine/console/console_driver.h"
-#include "machine/core/host_link.h"
-#include "machine/core/machine.h"
 #include "machine/display/character_set.h"
+#include "machine/system/front.h"
+#include "machine/system/machine.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ void write_host(Machine& machine, int fd, std::string_view text)
 {
     if (text.empty())
         return;
-    if (machine.host)
-        machine.host->write_host_stream(fd, text);
+    if (machine.front)
+        machine.front->write_host_stream(fd, text);
     else
         default_write_host_stream(fd, text);
 }

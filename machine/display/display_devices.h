@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "machine/core/clock.h"
+#include "machine/base/clock.h"
 
 struct Machine;
 struct DisplayState;

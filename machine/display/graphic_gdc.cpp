@@ -1,6 +1,6 @@
-#include "machine/core/idle.h"
-#include "machine/core/machine.h"
 #include "machine/display/display_devices.h"
+#include "machine/system/idle.h"
+#include "machine/system/machine.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "machine/core/machine.h"
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 #include "machine/display/display_devices.h"
+#include "machine/system/machine.h"
 
 void text_gdc_command(Machine& machine, std::uint8_t command)
 {

@@ -1,9 +1,9 @@
 // getcwd() and chdir() of the run-time library.
 #include <cstring>
 
-#include "machine/core/machine.h"
-#include "machine/core/runtime.h"
 #include "machine/dos/directories.h"
+#include "machine/system/machine.h"
+#include "machine/system/runtime.h"
 
 char* dos_get_current_directory(char* buffer, int size)
 {

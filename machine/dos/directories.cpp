@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "machine/core/machine.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/dos/dos_names.h"
 #include "machine/dos/short_names.h"
+#include "machine/system/machine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/core/registers.h"
+#include "machine/base/registers.h"
 
 struct Machine;
 

@@ -1,6 +1,6 @@
 // The DOS state as it is when the machine starts: the drive map and the position of the host working directory.
-#include "machine/core/machine.h"
 #include "machine/dos/dos_state.h"
+#include "machine/system/machine.h"
 
 DosState& dos_ready(Machine& machine)
 {

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "machine/core/machine.h"
+#include "machine/display/character_set.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/dos/dos_names.h"
-#include "machine/display/character_set.h"
 #include "machine/dos/name_encoding.h"
 #include "machine/dos/short_names.h"
+#include "machine/system/machine.h"
 
 namespace {
 

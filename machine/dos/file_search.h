@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/core/registers.h"
+#include "machine/base/registers.h"
 
 struct Machine;
 

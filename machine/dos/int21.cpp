@@ -1,11 +1,11 @@
 #include "machine/dos/int21.h"
 
 #include "machine/console/console_services.h"
-#include "machine/core/machine.h"
-#include "machine/core/runtime.h"
 #include "machine/dos/directories.h"
 #include "machine/dos/file_search.h"
 #include "machine/dos/memory.h"
+#include "machine/system/machine.h"
+#include "machine/system/runtime.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The DOS int 21h dispatcher: one labelled case per function the machine answers.
 #pragma once
-#include "machine/core/registers.h"
+#include "machine/base/registers.h"
 
 struct Machine;
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "machine/core/machine.h"
 #include "machine/dos/dos_errors.h"
 #include "machine/process/residency.h"
+#include "machine/system/machine.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <new>
 #include <optional>
 
-#include "machine/core/machine.h"
-#include "machine/core/runtime.h"
 #include "machine/dos/dos_names.h"
 #include "machine/dos/text_file.h"
+#include "machine/system/machine.h"
+#include "machine/system/runtime.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "machine/core/machine.h"
 #include "machine/input/input.h"
+#include "machine/system/machine.h"
 
 void keyboard_feed(Machine& machine, std::uint8_t code)
 {

@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "machine/core/idle.h"
-#include "machine/core/machine.h"
 #include "machine/input/input.h"
 #include "machine/input/mouse_services.h"
 #include "machine/process/residency.h"
+#include "machine/system/idle.h"
+#include "machine/system/machine.h"
 
 namespace {
 

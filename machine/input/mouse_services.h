@@ -1,6 +1,6 @@
 // The mouse driver's int 33h functions.
 #pragma once
-#include "machine/core/registers.h"
+#include "machine/base/registers.h"
 
 struct Machine;
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "machine/console/console_services.h"
-#include "machine/core/machine.h"
 #include "machine/display/character_set.h"
+#include "machine/system/machine.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "machine/core/machine.h"
+#include "machine/system/machine.h"
 
 namespace {
 

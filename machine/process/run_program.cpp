@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "machine/core/machine.h"
-#include "machine/core/runtime.h"
 #include "machine/dos/directories.h"
-#include "machine/headless/event_log.h"
+#include "machine/events/event_log.h"
 #include "machine/process/output_pump.h"
 #include "machine/process/program_search.h"
 #include "machine/process/residency.h"
 #include "machine/process/termination.h"
+#include "machine/system/machine.h"
+#include "machine/system/runtime.h"
 
 namespace {
 

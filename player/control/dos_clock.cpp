@@ -1,7 +1,7 @@
 // Reading the seconds of the DOS time of day.
 #include "player/control/dos_clock.h"
 
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Mouse clicks on the panel's controls and console keys, turned into commands.
 #include "player/control/input.h"
 
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Random order without repeats: the roulette in the track field, then a draw of an unplayed song.
 #include "player/control/random_order.h"
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 #include "player/control/dos_clock.h"
 #include "player/files/player_state.h"
 #include "player/screen/digit_fields.h"

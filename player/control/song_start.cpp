@@ -1,7 +1,7 @@
 // The runs of the driver program during play: start a song, fade into the next one, stop.
 #include "player/control/song_start.h"
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 #include "player/control/commands.h"
 #include "player/control/play_clock.h"
 #include "player/control/random_order.h"

@@ -1,8 +1,8 @@
 // Direct console output, program runs and the text display switches that start-up and shutdown share.
 #include <cstdint>
 
-#include "machine/core/pc98.h"
-#include "machine/core/runtime.h"
+#include "machine/base/pc98.h"
+#include "machine/system/runtime.h"
 #include "player/drivers/driver_session.h"
 #include "player/screen/primitives.h"
 

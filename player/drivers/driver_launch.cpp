@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "machine/core/pc98.h"
-#include "machine/core/runtime.h"
+#include "machine/base/pc98.h"
+#include "machine/system/runtime.h"
 #include "player/drivers/driver_choice.h"
 #include "player/drivers/driver_messages.h"
 #include "player/drivers/driver_session.h"

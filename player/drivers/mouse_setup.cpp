@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 #include "player/files/player_state.h"
 
 namespace {

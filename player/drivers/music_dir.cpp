@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "machine/core/pc98.h"
-#include "machine/core/runtime.h"
+#include "machine/base/pc98.h"
+#include "machine/system/runtime.h"
 #include "player/drivers/driver_launch.h"
 #include "player/drivers/driver_session.h"
 

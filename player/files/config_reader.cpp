@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 #include "player/files/config_path.h"
 #include "player/files/line_pieces.h"
 #include "player/files/player_state.h"

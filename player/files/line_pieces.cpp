@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 
 namespace {
 

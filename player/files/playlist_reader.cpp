@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 #include "player/files/line_pieces.h"
 #include "player/files/playlist_reading.h"
 #include "player/files/text_scan.h"

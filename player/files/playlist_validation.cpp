@@ -1,4 +1,4 @@
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 #include "player/files/playlist_reading.h"
 
 namespace {

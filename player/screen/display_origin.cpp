@@ -1,5 +1,5 @@
 // Moving the first displayed text row, through the CRT BIOS.
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 #include "player/screen/primitives.h"
 
 void set_text_display_origin(int16 shifted)

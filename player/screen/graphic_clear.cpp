@@ -1,5 +1,5 @@
 // Clearing the graphic planes to colour 0 through the GRCG, behind the text screen.
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 #include "player/screen/primitives.h"
 
 void clear_graphic_screen()

@@ -1,5 +1,5 @@
 // The greeting by the hour when the panel comes up, and the farewell at shutdown.
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 #include "player/screen/panel_layout.h"
 #include "player/screen/primitives.h"
 #include "player/screen/status_display.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 #include "player/screen/primitives.h"
 
 // Byte offset in text VRAM of the visible cell (x, y) while the display is shifted.

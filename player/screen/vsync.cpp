@@ -1,5 +1,5 @@
 // The only short-delay clock: edges of the graphic GDC's vertical-retrace bit.
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 #include "player/screen/primitives.h"
 
 namespace {

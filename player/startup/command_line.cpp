@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 #include "player/files/player_state.h"
 #include "player/files/playlist_reader.h"
 #include "player/startup/program_title.h"

@@ -1,4 +1,4 @@
-#include "machine/core/program.h"
+#include "machine/system/program.h"
 #include "player/control/main_loop.h"
 #include "player/drivers/driver_launch.h"
 #include "player/drivers/shutdown.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fronts/terminal/terminal_machine.h"
-#include "machine/core/machine.h"
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
+#include "machine/system/machine.h"
 #include "tests/support/scripted_front.h"
 
 namespace {

@@ -46,7 +46,7 @@ bool ScriptedFront::supplies_keys(Machine&)
     return feeds_keys;
 }
 
-Machine& start_test_machine(HostLink* front, const char* start)
+Machine& start_test_machine(Front* front, const char* start)
 {
     MachineConfig config;
     config.clock_kind = ClockKind::virtual_time;

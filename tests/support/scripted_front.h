@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "machine/core/host_link.h"
-#include "machine/core/machine.h"
+#include "machine/system/front.h"
+#include "machine/system/machine.h"
 
-struct ScriptedFront : HostLink {
+struct ScriptedFront : Front {
     struct TimedInput {
         MachineTime time;
         std::function<void(Machine&)> feed;
@@ -32,4 +32,4 @@ struct ScriptedFront : HostLink {
 };
 
 // Starts the machine on the virtual clock at `start` ("YYYY-MM-DD HH:MM:SS"), with `front`.
-Machine& start_test_machine(HostLink* front, const char* start = "2026-12-20 12:00:00");
+Machine& start_test_machine(Front* front, const char* start = "2026-12-20 12:00:00");

@@ -8,9 +8,9 @@
 
 #include "fronts/fronts.h"
 #include "fronts/window/window_front.h"
-#include "machine/core/machine.h"
 #include "machine/input/input.h"
 #include "machine/input/input_state.h"
+#include "machine/system/machine.h"
 #include "tests/fronts/window/window_test_font.h"
 
 namespace {
@@ -242,7 +242,7 @@ TEST(WindowFrontFallback, MissingFontIsReportedAndAnotherFrontRuns)
     EXPECT_NE(error.find("/nonexistent/unifont_jp.hex"), std::string::npos) << error;
     EXPECT_NE(error.find("unifont"), std::string::npos) << error;
     testing::internal::CaptureStderr();
-    std::unique_ptr<HostLink> other = make_window_front();
+    std::unique_ptr<Front> other = make_window_front(MachineConfig{});
     std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(other, nullptr);
     EXPECT_EQ(dynamic_cast<WindowFront*>(other.get()), nullptr);

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "machine/core/machine.h"
-#include "machine/core/registers.h"
+#include "machine/base/registers.h"
+#include "machine/system/machine.h"
 #include "tests/support/scripted_front.h"
 
 // A fresh temporary directory, removed with everything in it at the end.

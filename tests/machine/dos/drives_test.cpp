@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "machine/core/runtime.h"
 #include "machine/dos/drive_map.h"
+#include "machine/system/runtime.h"
 #include "tests/machine/dos/dos_fixture.h"
 
 namespace {

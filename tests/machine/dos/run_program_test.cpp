@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "machine/core/runtime.h"
 #include "machine/process/residency.h"
+#include "machine/system/runtime.h"
 #include "tests/machine/dos/dos_fixture.h"
 
 namespace {
@@ -181,10 +181,10 @@ TEST_F(RunProgramTest, ABackgroundProcessThatNeverStopsWritingDoesNotHoldTheRun)
 {
     install("bin/CHATTER.COM");
     SlowFront slow;
-    the_machine().host = &slow;
+    the_machine().front = &slow;
     std::string pid_file = tree.path("chatter.pid");
     EXPECT_EQ(run(tree.path("bin/CHATTER.COM"), {"chatter", pid_file}), 0);
-    the_machine().host = &front;
+    the_machine().front = &front;
     EXPECT_FALSE(slow.streams[1].empty());
     pid_t chatter = std::atoi(tree.read_file("chatter.pid").c_str());
     ASSERT_GT(chatter, 0);

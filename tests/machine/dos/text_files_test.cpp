@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine/core/runtime.h"
+#include "machine/system/runtime.h"
 #include "tests/machine/dos/dos_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The wrapper the test link puts around run_program: no process is started.
 #include "tests/player/control/driver_calls.h"
 
-#include "machine/core/machine.h"
+#include "machine/system/machine.h"
 
 namespace driver_calls {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/core/clock.h"
+#include "machine/base/clock.h"
 
 namespace driver_calls {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/core/machine.h"
-#include "machine/core/pc98.h"
-#include "machine/core/runtime.h"
+#include "machine/base/pc98.h"
+#include "machine/system/machine.h"
+#include "machine/system/runtime.h"
 #include "player/drivers/driver_launch.h"
 #include "player/files/player_state.h"
 

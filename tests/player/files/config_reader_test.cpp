@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
+#include "machine/system/machine.h"
 #include "player/files/config_path.h"
-#include "machine/core/machine.h"
 #include "player/files/config_reader.h"
 #include "reader_fixture.h"
 

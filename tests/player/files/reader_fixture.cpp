@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "machine/core/machine.h"
+#include "machine/system/machine.h"
 #include "player/files/playlist_reader.h"
 
 void ReaderTest::SetUp()

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/system/machine.h"
 #include "tests/player/screen/screen_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 #include "player/files/player_state.h"
 #include "player/screen/primitives.h"
 #include "tests/player/screen/screen_reader.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/core/pc98.h"
+#include "machine/base/pc98.h"
 
 namespace screen_reader {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "machine/core/host_link.h"
-#include "machine/core/machine.h"
 #include "machine/input/input.h"
+#include "machine/system/front.h"
+#include "machine/system/machine.h"
 #include "tests/player/screen/test_residency.h"
 
 struct ScriptedInput {
@@ -21,7 +21,7 @@ struct ScriptedInput {
     PointerButtonName button = PointerButtonName::left;
 };
 
-struct ScriptedHost : HostLink {
+struct ScriptedHost : Front {
     std::deque<ScriptedInput> inputs;  // in time order
     std::function<void()> on_wait;     // called whenever the program blocks waiting
     int idle_waits_without_input = 0;

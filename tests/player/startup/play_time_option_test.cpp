@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/core/machine.h"
+#include "machine/system/machine.h"
 #include "player/files/player_state.h"
 #include "player/startup/command_line.h"
 #include "scratch_files.h"

@@ -1,0 +1,170 @@
+// The headless front end to end: a scenario drives the probe program; snapshots, event log, exits.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fronts/headless/probe_run.h"
+#include "tests/support/snapshot_reader.h"
+
+namespace {
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/pc98-headless-XXXXXX";
+        directory = mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    std::string write_scenario(const std::string& text)
+    {
+        std::string path = directory + "/scenario.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::vector<std::string> environment(const std::string& scenario)
+    {
+        return {"PC98_SCENARIO=" + scenario, "PC98_EVENT_LOG=" + directory + "/events.log",
+                "PC98_SNAPSHOT_DIR=" + directory};
+    }
+    std::vector<std::string> log_lines()
+    {
+        std::istringstream text(read_text_file(directory + "/events.log"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    std::string directory;
+};
+
+TEST_F(Headless, ScenarioDrivesTheProgramAndRecordsTheRun)
+{
+    std::string scenario = write_scenario(
+        "# keys for the probe\n"
+        "start 2026-12-20 10:00:00\n"
+        "at 2 key a\n"
+        "at 0:03.5 keys \"b c\"   # three keys\n"
+        "at 4 snapshot panel\n"
+        "at 5 key q\n");
+    ProbeResult result = run_probe({"panel"}, environment(scenario));
+    EXPECT_EQ(result.status, 3) << result.errors;
+    EXPECT_EQ(result.output, "probe: started\nprobe: done\n");
+
+    auto snapshot = read_snapshot_file(directory + "/panel.txt");
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(snapshot->rows[0], "READY");
+    EXPECT_EQ(snapshot->rows[1], "ab c");
+    EXPECT_EQ(snapshot->rows[2], "");
+    EXPECT_EQ(snapshot->attributes[0][0], 0x41);
+    EXPECT_EQ(snapshot->attributes[0][5], 0xE1);
+
+    const std::vector<std::string> expected = {
+        "0.000000\tconsole\t\\e[>5h\\e[>1h",
+        "0.000000\tfull-screen\ton",
+        "0.000000\tdisplay\toff",
+        "0.000000\tcrt\tfill E120",
+        "0.000000\tcrt\torigin 0C80",
+        "0.000000\tdisplay\ton",
+        "2.000000\tinput\tkey a",
+        "3.500000\tinput\tkey b",
+        "3.500000\tinput\tkey  ",
+        "3.500000\tinput\tkey c",
+        "4.000000\tsnapshot\tpanel.txt",
+        "5.000000\tinput\tkey q",
+        "5.000000\tcrt\torigin 0000",
+        "5.000000\tconsole\t\\e[>1l",
+        "5.000000\tfull-screen\toff",
+        "5.000000\tconsole\t\\e[>5l",
+        "5.000000\tend\t3",
+    };
+    EXPECT_EQ(log_lines(), expected) << read_text_file(directory + "/events.log");
+}
+
+TEST_F(Headless, RunEndsWhenTheScenarioCanGiveNoMoreInput)
+{
+    std::string scenario = write_scenario("at 1 key x\n");
+    ProbeResult result = run_probe({"poll"}, environment(scenario));
+    EXPECT_EQ(result.status, 124);
+    EXPECT_NE(result.errors.find("no more input"), std::string::npos) << result.errors;
+    std::vector<std::string> lines = log_lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "1.000000\tend\t124");
+}
+
+TEST_F(Headless, VirtualTimeLimitEndsAClockLoop)
+{
+    std::string scenario = write_scenario("start 2026-12-20 23:59:00\n");
+    std::vector<std::string> settings = environment(scenario);
+    settings.push_back("PC98_TIME_LIMIT=90");
+    ProbeResult result = run_probe({"clock"}, settings);
+    EXPECT_EQ(result.status, 124);
+    EXPECT_NE(result.errors.find("time limit"), std::string::npos) << result.errors;
+    EXPECT_EQ(log_lines().back(), "90.000000\tend\t124");
+}
+
+TEST_F(Headless, TenSecondsOfRetraceEdgesOnTheVirtualClock)
+{
+    std::string scenario = write_scenario("# no input\n");
+    ProbeResult result = run_probe({"edges", "1140"}, environment(scenario));
+    EXPECT_EQ(result.status, 0) << result.errors;
+    // 1140 edges are 570 frames of 1/56.42 s; the last edge is the start of frame 570.
+    EXPECT_EQ(log_lines().back(), "10.102801\tend\t0");
+}
+
+TEST_F(Headless, UnimplementedInterruptIsReportedAndEndsWithSeventy)
+{
+    ProbeResult result = run_probe({"fault"}, {});
+    EXPECT_EQ(result.status, 70);
+    EXPECT_NE(result.errors.find("int 10h"), std::string::npos) << result.errors;
+}
+
+TEST_F(Headless, ReadKeyTakesStandardInputWithoutAFront)
+{
+    struct Case {
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"y\n", "y\r\nkeys 79 0D 1B\n"},  // ESC is not echoed
+        {"", "\nkeys 1B 1B 1B\n"},
+        {"\x1b" "ab", "ab\nkeys 1B 61 62\n"},
+        {"abc", "abc\nkeys 61 62 63\n"},
+    };
+    for (const Case& c : cases) {
+        ProbeResult result = run_probe({"keys"}, {}, c.input);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_EQ(result.output, c.output) << "input " << c.input;
+    }
+}
+
+TEST_F(Headless, BadScenarioLinesAreNamed)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"at 1 key a\nat x key b\n", "line 2"},
+        {"at 1 jump\n", "unknown event"},
+        {"at 1 click 700 10\n", "x 0..639"},
+        {"at 1 key Home\n", "line 1"},
+        {"start tomorrow\n", "start"},
+        {"at 1 snapshot ../up\n", "snapshot"},
+    };
+    for (const Case& c : cases) {
+        ProbeResult result = run_probe({"panel"}, environment(write_scenario(c.text)));
+        EXPECT_EQ(result.status, 64) << c.text;
+        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.text << " -> " << result.errors;
+    }
+}
+
+}
