@@ -1,0 +1,125 @@
+#include "host/opn/chip.h"
+
+#include <algorithm>
+
+#include "host/opn/register_map.h"
+
+namespace opn {
+namespace {
+
+// Master clocks per output sample at prescaler 1/1: 12 on the OPN, 24 on the OPNA.
+constexpr uint32_t opn_clocks_per_sample_step = 12;
+constexpr uint32_t opna_clocks_per_sample_step = 24;
+constexpr int default_fm_prescaler = 6;
+constexpr uint8_t channel3_mode_bits = 0xC0;
+constexpr uint8_t composite_sine_mode = 0x80;
+constexpr uint8_t six_channel_bit = 0x80;
+constexpr int ym2203_channels = 3;
+constexpr int ym2608_channels = 6;
+
+// SSG quarter ticks per sample: the FM divider over the SSG prescaler (its divider times 8).
+int ssg_quarters_for(int fm_prescaler) {
+    return fm_prescaler == 2 ? 12 : 9;
+}
+
+}  // namespace
+
+OpnChip::OpnChip(ChipType type, uint32_t clock)
+    : type_(type),
+      clock_(clock),
+      fm_prescaler_(default_fm_prescaler),
+      fm_(type == ChipType::ym2608 ? ym2608_channels : ym2203_channels, type == ChipType::ym2608) {
+    if (type_ == ChipType::ym2608)
+        adpcm_memory_.assign(adpcm_memory_bytes, 0);
+    set_prescaler(default_fm_prescaler);
+}
+
+uint32_t OpnChip::sample_rate() const {
+    uint32_t step = type_ == ChipType::ym2608 ? opna_clocks_per_sample_step : opn_clocks_per_sample_step;
+    return clock_ / (step * static_cast<uint32_t>(fm_prescaler_));
+}
+
+void OpnChip::set_prescaler(int fm_divider) {
+    fm_prescaler_ = fm_divider;
+    ssg_.set_ticks_per_sample(ssg_quarters_for(fm_divider));
+}
+
+void OpnChip::write(int port, uint8_t address, uint8_t data) {
+    if (port == 0) {
+        if (address <= reg::ssg_last)
+            ssg_.write(address, data);
+        else if (address >= reg::detune_multiple)
+            fm_.write(0, address, data);
+        else if (address >= reg::lfo_control)
+            write_common(address, data);
+        return;
+    }
+    if (port != 1 || type_ != ChipType::ym2608)
+        return;
+    if (address >= reg::detune_multiple)
+        fm_.write(1, address, data);
+}
+
+void OpnChip::write_common(uint8_t address, uint8_t data) {
+    switch (address) {
+    case reg::lfo_control:
+        fm_.write_lfo(data);
+        break;
+    case reg::timer_a_high:
+    case reg::timer_a_low:
+    case reg::timer_b:
+        timers_.write(address, data);
+        break;
+    case reg::timer_control:
+        timers_.write(address, data);
+        fm_.set_channel3_mode(data & channel3_mode_bits);
+        composite_sine_ = (data & channel3_mode_bits) == composite_sine_mode;
+        break;
+    case reg::key_on:
+        fm_.write_key_on(data);
+        break;
+    case reg::mode_and_irq:
+        if (type_ == ChipType::ym2608)
+            fm_.set_six_channel_mode(data & six_channel_bit);
+        break;
+    case reg::prescaler_divide_6:
+        set_prescaler(6);
+        break;
+    case reg::prescaler_divide_3:
+        if (fm_prescaler_ == 6)
+            set_prescaler(3);
+        break;
+    case reg::prescaler_divide_2:
+        set_prescaler(2);
+        break;
+    }
+}
+
+void OpnChip::render(int32_t* stereo, size_t frames) {
+    for (size_t i = 0; i < frames; ++i) {
+        if (timers_.advance() && composite_sine_)
+            fm_.pulse_channel3_keys();
+        int32_t left = 0, right = 0;
+        fm_.render(left, right);
+        int32_t ssg = ssg_.render();
+        stereo[2 * i] = left + ssg;
+        stereo[2 * i + 1] = right + ssg;
+    }
+}
+
+void OpnChip::write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) {
+    if (adpcm_memory_.empty() || offset >= adpcm_memory_.size())
+        return;
+    size_t count = std::min(bytes.size(), adpcm_memory_.size() - offset);
+    std::copy_n(bytes.begin(), count, adpcm_memory_.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+void OpnChip::load_rhythm_rom(std::span<const uint8_t> rom) {
+    (void)rom;
+}
+
+std::unique_ptr<Chip> make_chip(ChipType type, uint32_t clock) {
+    return std::make_unique<OpnChip>(type, clock);
+}
+
+}  // namespace opn

@@ -1,0 +1,37 @@
+// The chip as the music driver sees it: register writes dispatched to the FM, SSG and (OPNA)
+// ADPCM and rhythm parts, the prescaler, and their mix.
+#pragma once
+#include <vector>
+
+#include "host/opn/fm_section.h"
+#include "host/opn/opn_chip.h"
+#include "host/opn/ssg_section.h"
+#include "host/opn/timers.h"
+
+namespace opn {
+
+class OpnChip final : public Chip {
+public:
+    OpnChip(ChipType type, uint32_t clock);
+
+    void write(int port, uint8_t address, uint8_t data) override;
+    uint32_t sample_rate() const override;
+    void render(int32_t* stereo, size_t frames) override;
+    void write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) override;
+    void load_rhythm_rom(std::span<const uint8_t> rom) override;
+
+private:
+    void write_common(uint8_t address, uint8_t data);
+    void set_prescaler(int fm_divider);
+
+    ChipType type_;
+    uint32_t clock_;
+    int fm_prescaler_;  // 6, 3 or 2
+    bool composite_sine_ = false;
+    FmSection fm_;
+    SsgSection ssg_;
+    Timers timers_;
+    std::vector<uint8_t> adpcm_memory_;
+};
+
+}  // namespace opn

@@ -1,0 +1,205 @@
+#include "host/opn/fm_section.h"
+
+#include "host/opn/fm_envelope.h"
+#include "host/opn/register_map.h"
+
+namespace opn {
+namespace {
+
+// Register offsets 0, 4, 8, Ch address operators 1, 3, 2, 4.
+constexpr std::array<int, operators_per_channel> slot_operator = {0, 2, 1, 3};
+constexpr std::array<int, 3> channel3_special_operator = {2, 0, 1};
+constexpr int channel3_index = 2;
+constexpr uint8_t key_channel_mask = 0x07;
+constexpr uint8_t key_bank_bit = 0x04;
+constexpr int key_slot_shift = 4;
+constexpr uint8_t block_f_number_high = 0x3F;  // A4h: block in bits 5-3, F-number bits 10-8
+
+}  // namespace
+
+FmSection::FmSection(int channel_count, bool has_lfo_and_pan)
+    : tables_(tables()), channel_count_(channel_count), has_lfo_and_pan_(has_lfo_and_pan) {
+    six_channel_mode_ = channel_count <= channels_per_bank;
+}
+
+void FmSection::write(int bank, uint8_t address, uint8_t data) {
+    int channel_in_bank = address & 3;
+    if (channel_in_bank == 3)
+        return;
+    int channel_index = bank * channels_per_bank + channel_in_bank;
+    if (channel_index >= channel_count_)
+        return;
+    if (address <= reg::operator_last) {
+        int op_index = slot_operator[(address >> 2) & 3];
+        write_operator(channels_[channel_index], channel_index, op_index, address & 0xF0, data);
+    } else if (address <= reg::channel_last) {
+        write_channel(bank, channel_in_bank, address & 0xFC, data);
+    }
+}
+
+void FmSection::write_operator(Channel& channel, int channel_index, int op_index, uint8_t address, uint8_t data) {
+    Operator& op = channel.operators[op_index];
+    switch (address) {
+    case reg::detune_multiple:
+        op.detune = (data >> 4) & 7;
+        op.multiple = data & 0x0F;
+        refresh_frequency(channel_index);
+        return;
+    case reg::total_level:
+        op.total_level = data & 0x7F;
+        break;
+    case reg::key_scale_attack:
+        op.key_scale = data >> 6;
+        op.attack_rate = data & 0x1F;
+        break;
+    case reg::am_decay:
+        op.am_on = data & 0x80;
+        op.decay_rate = data & 0x1F;
+        break;
+    case reg::sustain_rate:
+        op.sustain_rate = data & 0x1F;
+        break;
+    case reg::sustain_level_release:
+        op.sustain_level = data >> 4;
+        op.release_rate = data & 0x0F;
+        break;
+    case reg::ssg_type_envelope:
+        op.ssg_type = data & 0x0F;
+        break;
+    default:
+        return;
+    }
+    envelope_refresh_output(op, lfo_amplitude(lfo_, channel.am_sensitivity, tables_));
+}
+
+void FmSection::write_channel(int bank, int channel_in_bank, uint8_t address, uint8_t data) {
+    int channel_index = bank * channels_per_bank + channel_in_bank;
+    Channel& channel = channels_[channel_index];
+    switch (address) {
+    case reg::frequency_low:
+        channel.f_number = static_cast<uint16_t>(((channel.frequency_latch & 7) << 8) | data);
+        channel.block = (channel.frequency_latch >> 3) & 7;
+        refresh_frequency(channel_index);
+        break;
+    case reg::frequency_high:
+        channel.frequency_latch = data & block_f_number_high;
+        break;
+    case reg::channel3_frequency_low:
+        if (bank == 0) {
+            channel3_f_number_[channel_in_bank] = static_cast<uint16_t>(((channel3_latch_[channel_in_bank] & 7) << 8) | data);
+            channel3_block_[channel_in_bank] = (channel3_latch_[channel_in_bank] >> 3) & 7;
+            refresh_frequency(channel3_index);
+        }
+        break;
+    case reg::channel3_frequency_high:
+        if (bank == 0)
+            channel3_latch_[channel_in_bank] = data & block_f_number_high;
+        break;
+    case reg::feedback_algorithm:
+        channel.feedback = (data >> 3) & 7;
+        channel.algorithm = data & 7;
+        break;
+    case reg::pan_lfo_sensitivity:
+        if (!has_lfo_and_pan_)
+            break;
+        channel.left = data & 0x80;
+        channel.right = data & 0x40;
+        channel.am_sensitivity = (data >> 4) & 3;
+        channel.pm_sensitivity = data & 7;
+        refresh_frequency(channel_index);
+        break;
+    }
+}
+
+void FmSection::refresh_frequency(int channel_index) {
+    Channel& channel = channels_[channel_index];
+    int32_t ratio = has_lfo_and_pan_ ? lfo_pitch_ratio(lfo_, channel.pm_sensitivity, tables_) : 0;
+    for (Operator& op : channel.operators)
+        set_operator_frequency(op, channel.f_number, channel.block, ratio, tables_);
+    if (channel_index == channel3_index && channel3_special_) {
+        for (int k = 0; k < 3; ++k)
+            set_operator_frequency(channel.operators[channel3_special_operator[k]], channel3_f_number_[k],
+                                   channel3_block_[k], ratio, tables_);
+    }
+}
+
+void FmSection::write_key_on(uint8_t data) {
+    int channel_code = data & key_channel_mask;
+    if ((channel_code & 3) == 3)
+        return;
+    int channel_index = (channel_code & key_bank_bit ? channels_per_bank : 0) + (channel_code & 3);
+    if (channel_index >= channel_count_)
+        return;
+    Channel& channel = channels_[channel_index];
+    for (int slot = 0; slot < operators_per_channel; ++slot) {
+        Operator& op = channel.operators[slot];
+        if (data >> (key_slot_shift + slot) & 1)
+            envelope_key_on(op);
+        else
+            envelope_key_off(op);
+        envelope_refresh_output(op, lfo_amplitude(lfo_, channel.am_sensitivity, tables_));
+    }
+}
+
+void FmSection::write_lfo(uint8_t data) {
+    if (!has_lfo_and_pan_)
+        return;
+    lfo_write(lfo_, data);
+    for (int i = 0; i < channel_count_; ++i)
+        refresh_frequency(i);
+}
+
+void FmSection::set_channel3_mode(bool special) {
+    if (special == channel3_special_)
+        return;
+    channel3_special_ = special;
+    refresh_frequency(channel3_index);
+}
+
+void FmSection::pulse_channel3_keys() {
+    for (Operator& op : channels_[channel3_index].operators)
+        envelope_key_on(op);
+    release_pulse_ = true;
+}
+
+void FmSection::envelope_step() {
+    ++envelope_counter_;
+    for (int c = 0; c < channel_count_; ++c) {
+        Channel& channel = channels_[c];
+        int amplitude = lfo_amplitude(lfo_, channel.am_sensitivity, tables_);
+        for (Operator& op : channel.operators) {
+            envelope_tick(op, envelope_counter_, tables_);
+            envelope_refresh_output(op, amplitude);
+        }
+    }
+}
+
+void FmSection::render(int32_t& left, int32_t& right) {
+    if (release_pulse_) {
+        release_pulse_ = false;
+        for (Operator& op : channels_[channel3_index].operators)
+            envelope_key_off(op);
+    }
+    if (lfo_advance(lfo_, tables_)) {
+        for (int c = 0; c < channel_count_; ++c)
+            if (channels_[c].pm_sensitivity != 0)
+                refresh_frequency(c);
+    }
+    if (++envelope_divider_ == envelope_tick_samples) {
+        envelope_divider_ = 0;
+        envelope_step();
+    }
+    int sounding = six_channel_mode_ ? channel_count_ : channels_per_bank;
+    for (int c = 0; c < sounding; ++c) {
+        Channel& channel = channels_[c];
+        if (channel_silent(channel))
+            continue;
+        int32_t value = channel_output(channel, tables_);
+        if (channel.left)
+            left += value;
+        if (channel.right)
+            right += value;
+    }
+}
+
+}  // namespace opn

@@ -1,0 +1,55 @@
+#include "host/opn/ssg_envelope.h"
+
+namespace opn {
+namespace {
+
+constexpr uint8_t shape_continue = 0x08;
+constexpr uint8_t shape_attack = 0x04;
+constexpr uint8_t shape_alternate = 0x02;
+constexpr uint8_t shape_hold = 0x01;
+constexpr uint8_t last_step = 31;
+
+uint8_t level_at(bool rising, uint8_t position) {
+    return rising ? position : static_cast<uint8_t>(last_step - position);
+}
+
+}  // namespace
+
+void ssg_envelope_start(SsgEnvelope& envelope, uint8_t shape) {
+    envelope.shape = shape & 0x0F;
+    envelope.count = 0;
+    envelope.position = 0;
+    envelope.rising = envelope.shape & shape_attack;
+    envelope.holding = false;
+    envelope.level = level_at(envelope.rising, 0);
+}
+
+void ssg_envelope_tick(SsgEnvelope& envelope) {
+    if (envelope.holding)
+        return;
+    if (++envelope.count < envelope.period)
+        return;
+    envelope.count = 0;
+    if (envelope.position < last_step) {
+        ++envelope.position;
+        envelope.level = level_at(envelope.rising, envelope.position);
+        return;
+    }
+    // The end of a ramp.
+    uint8_t shape = envelope.shape;
+    if (!(shape & shape_continue)) {
+        envelope.holding = true;
+        envelope.level = 0;
+    } else if (shape & shape_hold) {
+        envelope.holding = true;
+        bool high = envelope.rising != bool(shape & shape_alternate);
+        envelope.level = high ? last_step : 0;
+    } else {
+        if (shape & shape_alternate)
+            envelope.rising = !envelope.rising;
+        envelope.position = 0;
+        envelope.level = level_at(envelope.rising, 0);
+    }
+}
+
+}  // namespace opn

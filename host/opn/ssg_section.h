@@ -1,0 +1,41 @@
+// The SSG part of a chip: three tone channels, noise, envelope, the mixer and the volumes.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "host/opn/ssg_envelope.h"
+#include "host/opn/ssg_noise.h"
+#include "host/opn/ssg_tone.h"
+#include "host/opn/tables.h"
+
+namespace opn {
+
+constexpr int ssg_channels = 3;
+// SSG ticks (the tone counters' clock) are counted in quarters against output samples.
+constexpr int ssg_tick_quarters = 4;
+
+class SsgSection {
+public:
+    SsgSection();
+    void write(uint8_t address, uint8_t data);
+    // Quarter SSG ticks per output sample: 9 (2.25 ticks) or 12 (3 ticks) by the prescaler.
+    void set_ticks_per_sample(int quarters) { quarters_per_sample_ = quarters; }
+    // The next output sample: the three channels' sum, 0 up to 3 * ssg_full_scale.
+    int32_t render();
+
+    uint8_t register_value(uint8_t address) const { return registers_[address & 0x0F]; }
+
+private:
+    int32_t channel_level(int channel) const;
+
+    const Tables& tables_;
+    std::array<uint8_t, 16> registers_{};
+    std::array<SsgTone, ssg_channels> tones_{};
+    SsgNoise noise_;
+    SsgEnvelope envelope_;
+    uint8_t mixer_ = 0;
+    int quarters_per_sample_ = 9;
+    int quarter_count_ = 0;
+};
+
+}  // namespace opn

@@ -1,0 +1,105 @@
+#include "host/opn/tables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace opn {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr int quarter_steps = phase_steps / 4;
+constexpr int octave_steps = 256;
+constexpr int magnitude_bits = 13;
+
+// The detune ROM: phase-step offsets for detune 1-3 by key code.
+constexpr std::array<std::array<uint8_t, 32>, 4> detune_rom = {{
+    {},
+    {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 8, 8},
+    {1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 16, 16, 16},
+    {2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
+}};
+
+// The LFO frequencies (3.98, 5.56, 6.02, 6.37, 6.88, 9.63, 48.1, 72.2 Hz at the standard clock).
+constexpr std::array<uint8_t, 8> lfo_divider_rom = {109, 78, 72, 68, 63, 45, 9, 6};
+// Pitch depth of each PM sensitivity, in cents.
+constexpr std::array<double, 8> pm_depth_cents = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
+
+// Increments of the envelope over 8 counter ticks, by the rate's lowest two bits.
+constexpr std::array<std::array<uint8_t, 8>, 4> rate_patterns = {{
+    {0, 1, 0, 1, 0, 1, 0, 1},
+    {0, 1, 0, 1, 1, 1, 0, 1},
+    {0, 1, 1, 1, 0, 1, 1, 1},
+    {0, 1, 1, 1, 1, 1, 1, 1},
+}};
+// From rate 48 on, every tick steps, by the pattern times 1, 2, 4 (and 8 from rate 60 on).
+constexpr std::array<std::array<uint8_t, 8>, 4> fast_rate_patterns = {{
+    {1, 1, 1, 1, 1, 1, 1, 1},
+    {1, 1, 1, 2, 1, 1, 1, 2},
+    {1, 2, 1, 2, 1, 2, 1, 2},
+    {1, 2, 2, 2, 1, 2, 2, 2},
+}};
+constexpr int slowest_counted_shift = 11;  // rates 0-3 step every 2^11 envelope ticks
+constexpr int first_fast_rate = 48;
+constexpr int fastest_rate_group = 60;
+
+void build_sine(Tables& t) {
+    for (int i = 0; i < quarter_steps; ++i) {
+        double s = std::sin((2 * i + 1) * pi / (4.0 * quarter_steps));
+        auto value = static_cast<uint16_t>(std::lround(-std::log2(s) * octave_steps));
+        t.sine_log[i] = value;
+        t.sine_log[2 * quarter_steps - 1 - i] = value;
+        t.sine_log[2 * quarter_steps + i] = value | sine_negative_bit;
+        t.sine_log[4 * quarter_steps - 1 - i] = value | sine_negative_bit;
+    }
+}
+
+void build_level(Tables& t) {
+    for (int a = 0; a < attenuation_steps; ++a) {
+        int octave = a / octave_steps;
+        int fraction = a % octave_steps;
+        int mantissa = static_cast<int>(
+            std::lround((std::exp2((octave_steps - 1 - fraction) / double(octave_steps)) - 1) * 1024));
+        int magnitude = ((mantissa | 0x400) << 2) >> octave;
+        t.level[a] = static_cast<int16_t>(octave >= magnitude_bits ? 0 : magnitude);
+    }
+}
+
+void build_rates(Tables& t) {
+    for (int rate = 0; rate < 64; ++rate) {
+        if (rate < first_fast_rate) {
+            t.rate_shift[rate] = static_cast<uint8_t>(slowest_counted_shift - rate / 4);
+            if (rate >= 2)
+                t.rate_increment[rate] = rate_patterns[rate % 4];
+        } else {
+            t.rate_shift[rate] = 0;
+            int multiple = 1 << std::min(3, (rate - first_fast_rate) / 4);
+            for (int i = 0; i < 8; ++i)
+                t.rate_increment[rate][i] = static_cast<uint8_t>(
+                    rate >= fastest_rate_group ? multiple : multiple * fast_rate_patterns[rate % 4][i]);
+        }
+    }
+}
+
+Tables build() {
+    Tables t{};
+    build_sine(t);
+    build_level(t);
+    t.detune = detune_rom;
+    build_rates(t);
+    t.lfo_divider = lfo_divider_rom;
+    for (int i = 0; i < 8; ++i)
+        t.pm_peak_ratio[i] = static_cast<int32_t>(std::lround((std::exp2(pm_depth_cents[i] / 1200) - 1) * 65536));
+    t.am_shift = {0, 3, 1, 0};
+    for (int i = 1; i < ssg_volume_steps; ++i)
+        t.ssg_volume[i] = static_cast<int32_t>(std::lround(ssg_full_scale * std::pow(10.0, -1.5 * (ssg_volume_steps - 1 - i) / 20)));
+    return t;
+}
+
+}  // namespace
+
+const Tables& tables() {
+    static const Tables shared = build();
+    return shared;
+}
+
+}  // namespace opn
