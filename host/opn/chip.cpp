@@ -1,7 +1,5 @@
 #include "host/opn/chip.h"
 
-#include <algorithm>
-
 #include "host/opn/register_map.h"
 
 namespace opn {
@@ -29,8 +27,10 @@ OpnChip::OpnChip(ChipType type, uint32_t clock)
       clock_(clock),
       fm_prescaler_(default_fm_prescaler),
       fm_(type == ChipType::ym2608 ? ym2608_channels : ym2203_channels, type == ChipType::ym2608) {
-    if (type_ == ChipType::ym2608)
-        adpcm_memory_.assign(adpcm_memory_bytes, 0);
+    if (type_ == ChipType::ym2608) {
+        adpcm_ = std::make_unique<AdpcmB>();
+        rhythm_ = std::make_unique<Rhythm>();
+    }
     set_prescaler(default_fm_prescaler);
 }
 
@@ -52,12 +52,16 @@ void OpnChip::write(int port, uint8_t address, uint8_t data) {
             fm_.write(0, address, data);
         else if (address >= reg::lfo_control)
             write_common(address, data);
+        else if (rhythm_)
+            rhythm_->write(address, data);
         return;
     }
     if (port != 1 || type_ != ChipType::ym2608)
         return;
     if (address >= reg::detune_multiple)
         fm_.write(1, address, data);
+    else if (address <= reg::adpcm_flag_control)
+        adpcm_->write(address, data);
 }
 
 void OpnChip::write_common(uint8_t address, uint8_t data) {
@@ -101,6 +105,10 @@ void OpnChip::render(int32_t* stereo, size_t frames) {
             fm_.pulse_channel3_keys();
         int32_t left = 0, right = 0;
         fm_.render(left, right);
+        if (adpcm_) {
+            adpcm_->render(left, right);
+            rhythm_->render(left, right);
+        }
         int32_t ssg = ssg_.render();
         stereo[2 * i] = left + ssg;
         stereo[2 * i + 1] = right + ssg;
@@ -108,14 +116,20 @@ void OpnChip::render(int32_t* stereo, size_t frames) {
 }
 
 void OpnChip::write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) {
-    if (adpcm_memory_.empty() || offset >= adpcm_memory_.size())
-        return;
-    size_t count = std::min(bytes.size(), adpcm_memory_.size() - offset);
-    std::copy_n(bytes.begin(), count, adpcm_memory_.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (adpcm_)
+        adpcm_->write_memory(offset, bytes);
 }
 
 void OpnChip::load_rhythm_rom(std::span<const uint8_t> rom) {
-    (void)rom;
+    if (rhythm_)
+        rhythm_->load_rom(rom);
+}
+
+uint8_t OpnChip::read_status(int port) const {
+    uint8_t status = timers_.flags();
+    if (port == 1 && adpcm_)
+        status |= adpcm_->flags();
+    return status;
 }
 
 std::unique_ptr<Chip> make_chip(ChipType type, uint32_t clock) {

@@ -1,10 +1,12 @@
 // The chip as the music driver sees it: register writes dispatched to the FM, SSG and (OPNA)
 // ADPCM and rhythm parts, the prescaler, and their mix.
 #pragma once
-#include <vector>
+#include <memory>
 
+#include "host/opn/adpcm_b.h"
 #include "host/opn/fm_section.h"
 #include "host/opn/opn_chip.h"
+#include "host/opn/rhythm.h"
 #include "host/opn/ssg_section.h"
 #include "host/opn/timers.h"
 
@@ -19,6 +21,7 @@ public:
     void render(int32_t* stereo, size_t frames) override;
     void write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) override;
     void load_rhythm_rom(std::span<const uint8_t> rom) override;
+    uint8_t read_status(int port) const override;
 
 private:
     void write_common(uint8_t address, uint8_t data);
@@ -31,7 +34,9 @@ private:
     FmSection fm_;
     SsgSection ssg_;
     Timers timers_;
-    std::vector<uint8_t> adpcm_memory_;
+    // The OPNA's parts; absent on the YM2203.
+    std::unique_ptr<AdpcmB> adpcm_;
+    std::unique_ptr<Rhythm> rhythm_;
 };
 
 }  // namespace opn

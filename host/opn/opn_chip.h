@@ -26,8 +26,12 @@ public:
     virtual void render(int32_t* stereo, size_t frames) = 0;
     // ADPCM-B memory filled directly (a VGM data block); no effect on the YM2203.
     virtual void write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) = 0;
-    // Replaces the built-in drum image with a user's 8 KB rhythm ROM dump.
+    // Replaces the built-in drum image with a user's 8 KB rhythm ROM dump (any other size is
+    // left unused: check it first); no effect on the YM2203.
     virtual void load_rhythm_rom(std::span<const uint8_t> rom) = 0;
+    // The status register of a port: bit 0 timer A, bit 1 timer B; on the OPNA's port 1 also
+    // the ADPCM flags (bit 2 end of sample or memory, bit 3 memory ready, bit 5 playing).
+    virtual uint8_t read_status(int port) const = 0;
 };
 
 std::unique_ptr<Chip> make_chip(ChipType type, uint32_t clock);

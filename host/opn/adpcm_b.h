@@ -1,0 +1,58 @@
+// The OPNA's ADPCM-B channel: its 256 KB sample memory, written by data blocks or through the
+// memory-data register, and Yamaha ADPCM-B playback at the delta-N rate with level, pan and repeat.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace opn {
+
+// ADPCM status bits, as the OPNA's second status register shows them.
+constexpr uint8_t adpcm_flag_end = 0x04;    // playback or a memory write reached the stop address
+constexpr uint8_t adpcm_flag_ready = 0x08;  // the memory-data register takes the next byte
+constexpr uint8_t adpcm_flag_busy = 0x20;   // playing
+
+class AdpcmB {
+public:
+    AdpcmB();
+    void write(uint8_t address, uint8_t data);
+    void write_memory(size_t offset, std::span<const uint8_t> bytes);
+    // The next sample at the chip's output rate, added to left and right.
+    void render(int32_t& left, int32_t& right);
+    uint8_t flags() const;
+    std::span<const uint8_t> memory() const { return memory_; }
+
+private:
+    void write_control1(uint8_t data);
+    void start_playback();
+    void restart_decoder();
+    void decode_next();
+    uint32_t unit_shift() const;
+    uint32_t start_byte() const { return uint32_t{start_} << unit_shift(); }
+    uint32_t stop_byte() const { return ((uint32_t{stop_} + 1) << unit_shift()) - 1; }
+    uint32_t limit_byte() const { return ((uint32_t{limit_} + 1) << unit_shift()) - 1; }
+
+    std::vector<uint8_t> memory_;
+    uint8_t control1_ = 0;
+    uint8_t control2_ = 0;
+    uint16_t start_ = 0;
+    uint16_t stop_ = 0;
+    uint16_t limit_ = 0xFFFF;
+    uint16_t delta_n_ = 0;
+    uint8_t level_ = 0;
+    uint8_t flag_mask_ = 0;
+    uint8_t flags_ = 0;
+
+    // Memory access through the memory-data register.
+    uint32_t memory_address_ = 0;
+
+    // Playback.
+    bool playing_ = false;
+    uint32_t nibble_address_ = 0;  // two nibbles a byte, the high one first
+    uint32_t rate_count_ = 0;      // 16-bit fraction of the next sample, stepped by delta-N
+    int32_t value_ = 0;
+    int32_t step_ = 0;
+    int32_t previous_ = 0;
+};
+
+}  // namespace opn

@@ -1,0 +1,107 @@
+#include "host/opn/rhythm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/opn/register_map.h"
+
+namespace opn {
+namespace {
+
+constexpr uint8_t key_dump = 0x80;
+constexpr uint8_t instrument_bits = 0x3F;
+constexpr uint8_t pan_left = 0x80;
+constexpr uint8_t pan_right = 0x40;
+constexpr uint8_t instrument_level_mask = 0x1F;
+constexpr uint8_t total_level_mask = 0x3F;
+constexpr int instrument_level_top = 31;
+constexpr int total_level_top = 63;
+constexpr double decibels_per_level = 0.75;
+constexpr int gain_bits = 12;  // gain 1.0 = 4096
+// The 12-bit drum value against the FM channels' 14-bit scale.
+constexpr int output_shift_up = 2;
+
+int32_t gain_for(int attenuation_steps) {
+    return static_cast<int32_t>(std::lround(std::pow(10.0, -attenuation_steps * decibels_per_level / 20) * (1 << gain_bits)));
+}
+
+}  // namespace
+
+Rhythm::Rhythm() {
+    rom_ = built_in_rhythm_rom;
+    refresh_gains();
+}
+
+void Rhythm::load_rom(std::span<const uint8_t> rom) {
+    if (rom.size() != rom_.size())
+        return;
+    std::copy(rom.begin(), rom.end(), rom_.begin());
+}
+
+void Rhythm::write(uint8_t address, uint8_t data) {
+    if (address == reg::rhythm_key) {
+        for (int i = 0; i < rhythm_instruments; ++i) {
+            if (!(data >> i & 1))
+                continue;
+            if (data & key_dump)
+                instruments_[i].playing = false;
+            else
+                key_on(i);
+        }
+    } else if (address == reg::rhythm_total_level) {
+        total_level_ = data & total_level_mask;
+        refresh_gains();
+    } else if (address >= reg::rhythm_instrument_first && address <= reg::rhythm_instrument_last) {
+        Instrument& instrument = instruments_[address - reg::rhythm_instrument_first];
+        instrument.level = data & instrument_level_mask;
+        instrument.left = data & pan_left;
+        instrument.right = data & pan_right;
+        refresh_gains();
+    }
+}
+
+void Rhythm::refresh_gains() {
+    for (int i = 0; i < rhythm_instruments; ++i)
+        gains_[i] = gain_for((total_level_top - total_level_) + (instrument_level_top - instruments_[i].level));
+}
+
+void Rhythm::key_on(int index) {
+    Instrument& instrument = instruments_[index];
+    instrument.playing = true;
+    instrument.nibble_address = uint32_t{rhythm_rom_ranges[index].first} * 2;
+    instrument.nibble_end = (uint32_t{rhythm_rom_ranges[index].last} + 1) * 2;
+    instrument.decoder = {};
+    instrument.output = 0;
+}
+
+void Rhythm::step(Instrument& instrument) {
+    if (instrument.nibble_address >= instrument.nibble_end) {
+        instrument.playing = false;
+        instrument.output = 0;
+        return;
+    }
+    uint8_t byte = rom_[instrument.nibble_address >> 1];
+    int nibble = instrument.nibble_address & 1 ? byte & 0x0F : byte >> 4;
+    ++instrument.nibble_address;
+    instrument.output = adpcm_a_decode(instrument.decoder, nibble);
+}
+
+void Rhythm::render(int32_t& left, int32_t& right) {
+    bool next_sample = ++divider_ == rhythm_sample_divider;
+    if (next_sample)
+        divider_ = 0;
+    for (int i = 0; i < rhythm_instruments; ++i) {
+        Instrument& instrument = instruments_[i];
+        if (!instrument.playing)
+            continue;
+        if (next_sample)
+            step(instrument);
+        int32_t value = (instrument.output * gains_[i]) >> (gain_bits - output_shift_up);
+        if (instrument.left)
+            left += value;
+        if (instrument.right)
+            right += value;
+    }
+}
+
+}  // namespace opn
