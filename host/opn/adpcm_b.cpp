@@ -31,8 +31,6 @@ constexpr int32_t step_min = 127;
 constexpr int32_t step_max = 24576;
 constexpr int32_t value_limit = 32767;
 constexpr int level_shift = 8;  // level 255 is nearly full scale
-// The decoded 16-bit value against the FM channels' 14-bit scale.
-constexpr int output_shift = 2;
 
 }  // namespace
 
@@ -152,7 +150,7 @@ void AdpcmB::render(int32_t& left, int32_t& right) {
     // Between two decoded samples, the output moves in a straight line.
     int64_t fraction = rate_count_;
     int64_t value = previous_ + ((value_ - previous_) * fraction >> 16);
-    auto output = static_cast<int32_t>((value * level_) >> (level_shift + output_shift));
+    auto output = static_cast<int32_t>((value * level_) >> level_shift);
     if (control2_ & control2_left)
         left += output;
     if (control2_ & control2_right)

@@ -1,5 +1,7 @@
 #include "host/opn/chip.h"
 
+#include <algorithm>
+
 #include "host/opn/register_map.h"
 
 namespace opn {
@@ -14,6 +16,15 @@ constexpr uint8_t composite_sine_mode = 0x80;
 constexpr uint8_t six_channel_bit = 0x80;
 constexpr int ym2203_channels = 3;
 constexpr int ym2608_channels = 6;
+
+// FM, ADPCM and rhythm are summed at the operators' scale, then meet the SSG at half of it,
+// within the 16-bit DAC's range.
+constexpr int digital_to_dac_shift = 1;
+constexpr int32_t dac_max = 32767;
+
+int32_t to_dac(int32_t digital) {
+    return std::clamp(digital >> digital_to_dac_shift, -dac_max, dac_max);
+}
 
 // SSG quarter ticks per sample: the FM divider over the SSG prescaler (its divider times 8).
 int ssg_quarters_for(int fm_prescaler) {
@@ -110,8 +121,8 @@ void OpnChip::render(int32_t* stereo, size_t frames) {
             rhythm_->render(left, right);
         }
         int32_t ssg = ssg_.render();
-        stereo[2 * i] = left + ssg;
-        stereo[2 * i + 1] = right + ssg;
+        stereo[2 * i] = to_dac(left) + ssg;
+        stereo[2 * i + 1] = to_dac(right) + ssg;
     }
 }
 

@@ -18,8 +18,8 @@ constexpr int instrument_level_top = 31;
 constexpr int total_level_top = 63;
 constexpr double decibels_per_level = 0.75;
 constexpr int gain_bits = 12;  // gain 1.0 = 4096
-// The 12-bit drum value against the FM channels' 14-bit scale.
-constexpr int output_shift_up = 2;
+// The 12-bit drum value at full level against the operators' 14-bit scale.
+constexpr int32_t output_scale = 15;
 
 int32_t gain_for(int attenuation_steps) {
     return static_cast<int32_t>(std::lround(std::pow(10.0, -attenuation_steps * decibels_per_level / 20) * (1 << gain_bits)));
@@ -96,7 +96,7 @@ void Rhythm::render(int32_t& left, int32_t& right) {
             continue;
         if (next_sample)
             step(instrument);
-        int32_t value = (instrument.output * gains_[i]) >> (gain_bits - output_shift_up);
+        int32_t value = (instrument.output * gains_[i] * output_scale) >> gain_bits;
         if (instrument.left)
             left += value;
         if (instrument.right)

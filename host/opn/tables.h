@@ -36,7 +36,7 @@ struct Tables {
 
 const Tables& tables();
 
-// The peak of one SSG channel at full volume, in the units of the chip's output.
-constexpr int32_t ssg_full_scale = 4096;
+// The peak of one SSG channel at full volume, in the chip's output units (a 16-bit DAC word).
+constexpr int32_t ssg_full_scale = 8190;
 
 }  // namespace opn
