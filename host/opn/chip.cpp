@@ -16,6 +16,8 @@ constexpr uint8_t composite_sine_mode = 0x80;
 constexpr uint8_t six_channel_bit = 0x80;
 constexpr int ym2203_channels = 3;
 constexpr int ym2608_channels = 6;
+// The OPN sounds at half the OPNA's level, in the same FM to SSG balance.
+constexpr int ym2203_output_shift = 1;
 
 // FM, ADPCM and rhythm are summed at the operators' scale, then meet the SSG at half of it,
 // within the 16-bit DAC's range.
@@ -26,9 +28,10 @@ int32_t to_dac(int32_t digital) {
     return std::clamp(digital >> digital_to_dac_shift, -dac_max, dac_max);
 }
 
-// SSG quarter ticks per sample: the FM divider over the SSG prescaler (its divider times 8).
+// SSG ticks (a square wave's half period at period 1) come every 16 master clocks on the OPN
+// and 32 on the OPNA at the default prescaler: 4.5 a sample, 6 with the 1/2 prescaler.
 int ssg_quarters_for(int fm_prescaler) {
-    return fm_prescaler == 2 ? 12 : 9;
+    return fm_prescaler == 2 ? 24 : 18;
 }
 
 }  // namespace
@@ -37,6 +40,7 @@ OpnChip::OpnChip(ChipType type, uint32_t clock)
     : type_(type),
       clock_(clock),
       fm_prescaler_(default_fm_prescaler),
+      output_shift_(type == ChipType::ym2203 ? ym2203_output_shift : 0),
       fm_(type == ChipType::ym2608 ? ym2608_channels : ym2203_channels, type == ChipType::ym2608) {
     if (type_ == ChipType::ym2608) {
         adpcm_ = std::make_unique<AdpcmB>();
@@ -121,8 +125,8 @@ void OpnChip::render(int32_t* stereo, size_t frames) {
             rhythm_->render(left, right);
         }
         int32_t ssg = ssg_.render();
-        stereo[2 * i] = to_dac(left) + ssg;
-        stereo[2 * i + 1] = to_dac(right) + ssg;
+        stereo[2 * i] = (to_dac(left) + ssg) >> output_shift_;
+        stereo[2 * i + 1] = (to_dac(right) + ssg) >> output_shift_;
     }
 }
 

@@ -30,6 +30,7 @@ private:
     ChipType type_;
     uint32_t clock_;
     int fm_prescaler_;  // 6, 3 or 2
+    int output_shift_;
     bool composite_sine_ = false;
     FmSection fm_;
     SsgSection ssg_;

@@ -18,7 +18,7 @@ class SsgSection {
 public:
     SsgSection();
     void write(uint8_t address, uint8_t data);
-    // Quarter SSG ticks per output sample: 9 (2.25 ticks) or 12 (3 ticks) by the prescaler.
+    // Quarter SSG ticks per output sample: 18 (4.5 ticks) or 24 (6 ticks) by the prescaler.
     void set_ticks_per_sample(int quarters) { quarters_per_sample_ = quarters; }
     // The next output sample: the three channels' sum, 0 up to 3 * ssg_full_scale.
     int32_t render();
@@ -34,7 +34,7 @@ private:
     SsgNoise noise_;
     SsgEnvelope envelope_;
     uint8_t mixer_ = 0;
-    int quarters_per_sample_ = 9;
+    int quarters_per_sample_ = 18;
     int quarter_count_ = 0;
 };
 

@@ -24,6 +24,13 @@ constexpr std::array<uint8_t, 8> lfo_divider_rom = {109, 78, 72, 68, 63, 45, 9, 
 // Pitch depth of each PM sensitivity, in cents.
 constexpr std::array<double, 8> pm_depth_cents = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
 
+// The SSG DAC's 32 output levels, as measured on the reference: about 1.5 dB a step, unevenly;
+// fixed volume v sounds as step 2v + 1.
+constexpr std::array<int32_t, ssg_volume_steps> ssg_dac_levels = {
+    0,    15,   38,   70,   88,   110,  130,  152,  184,  220,  254,  292,  350,  417,  482,  555,
+    666,  797,  926,  1072, 1287, 1540, 1787, 2066, 2499, 3002, 3511, 4076, 4981, 5987, 7065, ssg_full_scale};
+static_assert(ssg_full_scale == 8190);
+
 // Increments of the envelope over 8 counter ticks, by the rate's lowest two bits.
 constexpr std::array<std::array<uint8_t, 8>, 4> rate_patterns = {{
     {0, 1, 0, 1, 0, 1, 0, 1},
@@ -90,8 +97,8 @@ Tables build() {
     for (int i = 0; i < 8; ++i)
         t.pm_peak_ratio[i] = static_cast<int32_t>(std::lround((std::exp2(pm_depth_cents[i] / 1200) - 1) * 65536));
     t.am_shift = {0, 3, 1, 0};
-    for (int i = 1; i < ssg_volume_steps; ++i)
-        t.ssg_volume[i] = static_cast<int32_t>(std::lround(ssg_full_scale * std::pow(10.0, -1.5 * (ssg_volume_steps - 1 - i) / 20)));
+    for (int i = 0; i < ssg_volume_steps; ++i)
+        t.ssg_volume[i] = ssg_dac_levels[i];
     return t;
 }
 

@@ -30,7 +30,7 @@ struct Tables {
     std::array<int32_t, 8> pm_peak_ratio;
     // LFO amplitude depth shift per AM sensitivity (0 means none).
     std::array<uint8_t, 4> am_shift;
-    // SSG volume step 0-31 as a linear amplitude, 1.5 dB a step, 0 silent.
+    // SSG volume step 0-31 as a linear amplitude, 0 silent.
     std::array<int32_t, ssg_volume_steps> ssg_volume;
 };
 
