@@ -32,8 +32,8 @@ bool lfo_advance(Lfo& lfo, const Tables& t) {
 int lfo_amplitude(const Lfo& lfo, int am_sensitivity, const Tables& t) {
     if (am_sensitivity == 0)
         return 0;
-    // A triangle from 0 up to 126 envelope steps (11.8 dB) and back.
-    int triangle = lfo.step < half_cycle ? lfo.step : lfo_steps - 1 - lfo.step;
+    // A triangle from 126 envelope steps (11.8 dB) down to 0 and back up.
+    int triangle = lfo.step < half_cycle ? half_cycle - 1 - lfo.step : lfo.step - half_cycle;
     return (triangle * 2) >> t.am_shift[am_sensitivity];
 }
 
