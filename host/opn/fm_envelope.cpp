@@ -23,17 +23,14 @@ int key_scale_offset(const Operator& op) {
     return op.key_code >> (3 - op.key_scale);
 }
 
-int effective_rate(const Operator& op) {
-    int rate = 0;
-    switch (op.envelope_phase) {
-    case EnvelopePhase::attack: rate = op.attack_rate * 2; break;
-    case EnvelopePhase::decay: rate = op.decay_rate * 2; break;
-    case EnvelopePhase::sustain: rate = op.sustain_rate * 2; break;
-    case EnvelopePhase::release: rate = op.release_rate * 4 + 2; break;
-    }
+uint8_t scaled_rate(const Operator& op, int rate) {
     if (rate == 0)
         return 0;
-    return std::min(max_rate, rate + key_scale_offset(op));
+    return static_cast<uint8_t>(std::min(max_rate, rate + key_scale_offset(op)));
+}
+
+int effective_rate(const Operator& op) {
+    return op.rates[static_cast<int>(op.envelope_phase)];
 }
 
 int sustain_attenuation(const Operator& op) {
@@ -72,6 +69,13 @@ void ssg_type_turn(Operator& op) {
 
 }  // namespace
 
+void envelope_refresh_rates(Operator& op) {
+    op.rates[static_cast<int>(EnvelopePhase::attack)] = scaled_rate(op, op.attack_rate * 2);
+    op.rates[static_cast<int>(EnvelopePhase::decay)] = scaled_rate(op, op.decay_rate * 2);
+    op.rates[static_cast<int>(EnvelopePhase::sustain)] = scaled_rate(op, op.sustain_rate * 2);
+    op.rates[static_cast<int>(EnvelopePhase::release)] = scaled_rate(op, op.release_rate * 4 + 2);
+}
+
 void envelope_key_on(Operator& op) {
     if (op.key_on)
         return;
@@ -93,6 +97,8 @@ void envelope_key_off(Operator& op) {
 }
 
 void envelope_tick(Operator& op, uint32_t counter, const Tables& t) {
+    if (op.attenuation == envelope_max && op.envelope_phase == EnvelopePhase::release)
+        return;
     bool ssg = ssg_type_active(op);
     if (ssg && op.attenuation >= ssg_type_end && op.envelope_phase != EnvelopePhase::attack) {
         if (!op.held)
@@ -100,8 +106,10 @@ void envelope_tick(Operator& op, uint32_t counter, const Tables& t) {
         if (op.held)
             return;
     }
-    if (op.envelope_phase == EnvelopePhase::attack && op.attenuation == 0)
-        op.envelope_phase = EnvelopePhase::decay;
+    if (op.envelope_phase == EnvelopePhase::attack) {
+        if (op.attenuation == 0)
+            op.envelope_phase = EnvelopePhase::decay;
+    }
     if (op.envelope_phase == EnvelopePhase::decay && op.attenuation >= sustain_attenuation(op))
         op.envelope_phase = EnvelopePhase::sustain;
 

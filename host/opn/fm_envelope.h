@@ -10,6 +10,8 @@ namespace opn {
 // The envelope steps once every this many samples.
 constexpr int envelope_tick_samples = 3;
 
+// Recomputes the effective rates after a rate, key scale or key code change.
+void envelope_refresh_rates(Operator& op);
 void envelope_key_on(Operator& op);
 void envelope_key_off(Operator& op);
 // One envelope tick at the shared envelope counter.

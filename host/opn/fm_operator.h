@@ -1,5 +1,6 @@
 // One FM operator: its registers, phase generator and envelope state, and its output.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "host/opn/tables.h"
@@ -31,6 +32,7 @@ struct Operator {
     uint8_t key_code = 0;
 
     // Envelope generator.
+    std::array<uint8_t, 4> rates{};  // effective rate of each envelope phase, key scaling applied
     int attenuation = envelope_max;
     EnvelopePhase envelope_phase = EnvelopePhase::release;
     bool key_on = false;

@@ -20,6 +20,9 @@ constexpr uint8_t block_f_number_high = 0x3F;  // A4h: block in bits 5-3, F-numb
 FmSection::FmSection(int channel_count, bool has_lfo_and_pan)
     : tables_(tables()), channel_count_(channel_count), has_lfo_and_pan_(has_lfo_and_pan) {
     six_channel_mode_ = channel_count <= channels_per_bank;
+    for (Channel& channel : channels_)
+        for (Operator& op : channel.operators)
+            envelope_refresh_rates(op);
 }
 
 void FmSection::write(int bank, uint8_t address, uint8_t data) {
@@ -51,17 +54,21 @@ void FmSection::write_operator(Channel& channel, int channel_index, int op_index
     case reg::key_scale_attack:
         op.key_scale = data >> 6;
         op.attack_rate = data & 0x1F;
+        envelope_refresh_rates(op);
         break;
     case reg::am_decay:
         op.am_on = data & 0x80;
         op.decay_rate = data & 0x1F;
+        envelope_refresh_rates(op);
         break;
     case reg::sustain_rate:
         op.sustain_rate = data & 0x1F;
+        envelope_refresh_rates(op);
         break;
     case reg::sustain_level_release:
         op.sustain_level = data >> 4;
         op.release_rate = data & 0x0F;
+        envelope_refresh_rates(op);
         break;
     case reg::ssg_type_envelope:
         op.ssg_type = data & 0x0F;
@@ -121,6 +128,8 @@ void FmSection::refresh_frequency(int channel_index) {
             set_operator_frequency(channel.operators[channel3_special_operator[k]], channel3_f_number_[k],
                                    channel3_block_[k], ratio, tables_);
     }
+    for (Operator& op : channel.operators)
+        envelope_refresh_rates(op);
 }
 
 void FmSection::write_key_on(uint8_t data) {

@@ -24,12 +24,7 @@ void ssg_envelope_start(SsgEnvelope& envelope, uint8_t shape) {
     envelope.level = level_at(envelope.rising, 0);
 }
 
-void ssg_envelope_tick(SsgEnvelope& envelope) {
-    if (envelope.holding)
-        return;
-    if (++envelope.count < envelope.period)
-        return;
-    envelope.count = 0;
+void ssg_envelope_step(SsgEnvelope& envelope) {
     if (envelope.position < last_step) {
         ++envelope.position;
         envelope.level = level_at(envelope.rising, envelope.position);

@@ -1,5 +1,6 @@
 // The SSG envelope generator: 32-step ramps in the shape register 0Dh selects.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 namespace opn {
@@ -16,6 +17,27 @@ struct SsgEnvelope {
 
 // Writing the shape register starts the envelope over.
 void ssg_envelope_start(SsgEnvelope& envelope, uint8_t shape);
-void ssg_envelope_tick(SsgEnvelope& envelope);
+// The step at the end of a period.
+void ssg_envelope_step(SsgEnvelope& envelope);
+
+// Ticks until the next step; a resting envelope never steps.
+inline int ssg_envelope_ticks_to_step(const SsgEnvelope& envelope) {
+    constexpr int never = 1 << 30;
+    if (envelope.holding)
+        return never;
+    int period = std::max<int>(envelope.period, 1);
+    return envelope.count >= period ? 1 : period - envelope.count;
+}
+
+// Moves on by at most ssg_envelope_ticks_to_step ticks.
+inline void ssg_envelope_advance(SsgEnvelope& envelope, int ticks) {
+    if (envelope.holding)
+        return;
+    envelope.count = static_cast<uint16_t>(envelope.count + ticks);
+    if (envelope.count >= std::max<int>(envelope.period, 1)) {
+        envelope.count = 0;
+        ssg_envelope_step(envelope);
+    }
+}
 
 }  // namespace opn

@@ -1,5 +1,7 @@
 #include "host/opn/ssg_section.h"
 
+#include <algorithm>
+
 #include "host/opn/register_map.h"
 
 namespace opn {
@@ -32,6 +34,11 @@ void SsgSection::write(uint8_t address, uint8_t data) {
     case reg::ssg_mixer:
         mixer_ = data;
         break;
+    case reg::ssg_level:
+    case reg::ssg_level + 1:
+    case reg::ssg_level + 2:
+        refresh_levels();
+        break;
     case reg::ssg_envelope_fine:
     case reg::ssg_envelope_coarse:
         envelope_.period = static_cast<uint16_t>((registers_[reg::ssg_envelope_coarse] << 8) |
@@ -43,12 +50,13 @@ void SsgSection::write(uint8_t address, uint8_t data) {
     }
 }
 
-int32_t SsgSection::channel_level(int channel) const {
-    uint8_t level = registers_[reg::ssg_level + channel];
-    if (level & level_uses_envelope)
-        return tables_.ssg_volume[envelope_.level];
-    uint8_t fixed = level & level_mask;
-    return fixed == 0 ? 0 : tables_.ssg_volume[2 * fixed + 1];
+void SsgSection::refresh_levels() {
+    for (int c = 0; c < ssg_channels; ++c) {
+        uint8_t level = registers_[reg::ssg_level + c];
+        uses_envelope_[c] = level & level_uses_envelope;
+        uint8_t fixed = level & level_mask;
+        fixed_level_[c] = fixed == 0 ? 0 : tables_.ssg_volume[2 * fixed + 1];
+    }
 }
 
 int32_t SsgSection::render() {
@@ -57,20 +65,29 @@ int32_t SsgSection::render() {
     quarter_count_ %= ssg_tick_quarters;
     if (ticks == 0)
         return 0;
-    // Each channel's volume over the ticks its output is high, averaged over the sample.
+    unsigned tone_off = mixer_ & 7;
+    unsigned noise_off = (mixer_ >> noise_disable_shift) & 7;
+    // The outputs change only when a counter runs out: step from one such moment to the next,
+    // adding each channel's volume for the ticks its output is high.
     int32_t sum = 0;
-    for (int tick = 0; tick < ticks; ++tick) {
-        for (SsgTone& tone : tones_)
-            ssg_tone_tick(tone);
-        ssg_noise_tick(noise_);
-        ssg_envelope_tick(envelope_);
-        bool noise = ssg_noise_output(noise_);
-        for (int c = 0; c < ssg_channels; ++c) {
-            bool tone_on = tones_[c].output || (mixer_ >> c & 1);
-            bool noise_on = noise || (mixer_ >> (c + noise_disable_shift) & 1);
-            if (tone_on && noise_on)
-                sum += channel_level(c);
+    for (int left = ticks; left > 0;) {
+        int run = std::min({left, ssg_tone_ticks_to_flip(tones_[0]), ssg_tone_ticks_to_flip(tones_[1]),
+                            ssg_tone_ticks_to_flip(tones_[2]), ssg_noise_ticks_to_step(noise_),
+                            ssg_envelope_ticks_to_step(envelope_)});
+        unsigned tone_bits = unsigned(tones_[0].output) | unsigned(tones_[1].output) << 1 | unsigned(tones_[2].output) << 2;
+        unsigned noise_bits = 0u - unsigned(ssg_noise_output(noise_));
+        unsigned on = (tone_bits | tone_off) & (noise_bits | noise_off);
+        if (on != 0) {
+            int32_t envelope_level = tables_.ssg_volume[envelope_.level];
+            for (int c = 0; c < ssg_channels; ++c)
+                if (on >> c & 1)
+                    sum += run * (uses_envelope_[c] ? envelope_level : fixed_level_[c]);
         }
+        for (SsgTone& tone : tones_)
+            ssg_tone_advance(tone, run);
+        ssg_noise_advance(noise_, run);
+        ssg_envelope_advance(envelope_, run);
+        left -= run;
     }
     return sum / ticks;
 }

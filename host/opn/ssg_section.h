@@ -26,7 +26,7 @@ public:
     uint8_t register_value(uint8_t address) const { return registers_[address & 0x0F]; }
 
 private:
-    int32_t channel_level(int channel) const;
+    void refresh_levels();
 
     const Tables& tables_;
     std::array<uint8_t, 16> registers_{};
@@ -34,6 +34,8 @@ private:
     SsgNoise noise_;
     SsgEnvelope envelope_;
     uint8_t mixer_ = 0;
+    std::array<int32_t, ssg_channels> fixed_level_{};
+    std::array<bool, ssg_channels> uses_envelope_{};
     int quarters_per_sample_ = 18;
     int quarter_count_ = 0;
 };
