@@ -1,0 +1,73 @@
+// The OPNA's rhythm section: six drums from the built-in image, their levels and pan, and a
+// user's ROM in place of ours.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/host/opn/chip_fixture.h"
+
+namespace opn::testing {
+namespace {
+
+constexpr const char* instrument_names[6] = {"bass drum", "snare", "top cymbal", "hi-hat", "tom", "rim shot"};
+
+ChipUnderTest::Stereo hit(ChipUnderTest& chip, int instrument, int pan, int level = 31, int total = 63,
+                          double seconds = 0.05) {
+    chip.write(0, 0x11, total);
+    chip.write(0, 0x18 + instrument, pan | level);
+    chip.write(0, 0x10, 1 << instrument);
+    return chip.render(seconds);
+}
+
+TEST(Rhythm, EveryInstrumentSoundsOnTheSidesItsPanChooses) {
+    struct { int pan; bool left, right; } pans[] = {{0xC0, true, true}, {0x80, true, false}, {0x40, false, true}};
+    for (int instrument = 0; instrument < 6; ++instrument) {
+        for (const auto& p : pans) {
+            ChipUnderTest chip(ChipType::ym2608);
+            auto out = hit(chip, instrument, p.pan, 31, 63, 0.01);
+            EXPECT_EQ(rms(out.left) > 100, p.left) << instrument_names[instrument] << " pan " << std::hex << p.pan;
+            EXPECT_EQ(rms(out.right) > 100, p.right) << instrument_names[instrument] << " pan " << std::hex << p.pan;
+            EXPECT_EQ(rms(out.left) == 0, !p.left);
+        }
+    }
+}
+
+TEST(Rhythm, EveryDrumEndsInSilence) {
+    for (int instrument = 0; instrument < 6; ++instrument) {
+        ChipUnderTest chip(ChipType::ym2608);
+        auto out = hit(chip, instrument, 0xC0, 31, 63, 0.8);
+        EXPECT_EQ(rms(out.left, out.left.size() - 1000), 0) << instrument_names[instrument];
+    }
+}
+
+TEST(Rhythm, TotalAndInstrumentLevelsAttenuateInThreeQuarterDecibelSteps) {
+    struct { int level, total; double decibels; } cases[] = {{31, 63, 0}, {23, 63, -6}, {31, 55, -6}, {27, 59, -6}, {31, 43, -15}};
+    ChipUnderTest reference_chip(ChipType::ym2608);
+    double reference = rms(hit(reference_chip, 0, 0xC0).left);
+    for (const auto& c : cases) {
+        ChipUnderTest chip(ChipType::ym2608);
+        double level = rms(hit(chip, 0, 0xC0, c.level, c.total).left);
+        EXPECT_NEAR(decibels(level / reference), c.decibels, 0.2) << c.level << " " << c.total;
+    }
+}
+
+TEST(Rhythm, DumpStopsADrum) {
+    ChipUnderTest chip(ChipType::ym2608);
+    hit(chip, 2, 0xC0, 31, 63, 0.02);  // the top cymbal rings for over half a second
+    chip.write(0, 0x10, 0x80 | 1 << 2);
+    EXPECT_EQ(rms(chip.render_left(0.01)), 0);
+}
+
+TEST(Rhythm, AUsersRomReplacesOursAndAWrongSizeIsIgnored) {
+    // Nibbles 0 and 8 step up and down by the smallest step: next to silence.
+    std::vector<uint8_t> quiet(rhythm_rom_bytes, 0x08);
+    ChipUnderTest ours(ChipType::ym2608), wrong_size(ChipType::ym2608), users(ChipType::ym2608);
+    wrong_size.chip().load_rhythm_rom(std::vector<uint8_t>(rhythm_rom_bytes - 1, 0x08));
+    users.chip().load_rhythm_rom(quiet);
+    double ours_level = rms(hit(ours, 0, 0xC0).left);
+    EXPECT_EQ(rms(hit(wrong_size, 0, 0xC0).left), ours_level);
+    EXPECT_LT(rms(hit(users, 0, 0xC0).left), ours_level / 100);
+}
+
+}  // namespace
+}  // namespace opn::testing

@@ -1,0 +1,139 @@
+// The SSG: tone pitch, volume steps, noise, the envelope shapes and the mixer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/host/opn/chip_fixture.h"
+
+namespace opn::testing {
+namespace {
+
+// A square wave's frequency: the OPN counts tone periods at clock / 16 per half cycle, the
+// OPNA at clock / 32.
+double tone_frequency(ChipType type, uint32_t clock, int period) {
+    return clock / ((type == ChipType::ym2608 ? 64.0 : 32.0) * period);
+}
+double ticks_per_second(ChipType type, uint32_t clock) {
+    return clock / (type == ChipType::ym2608 ? 32.0 : 16.0);
+}
+
+void set_tone(ChipUnderTest& chip, int channel, int period) {
+    chip.write(0, 2 * channel, period & 0xFF);
+    chip.write(0, 2 * channel + 1, period >> 8);
+}
+
+struct ToneCase {
+    ChipType type;
+    int channel, period;
+};
+
+class SsgTone : public ::testing::TestWithParam<ToneCase> {};
+
+TEST_P(SsgTone, PeriodGivesThePitchWithinTwoCents) {
+    const ToneCase& c = GetParam();
+    ChipUnderTest chip(c.type);
+    chip.write(0, 0x07, 0x3F & ~(1 << c.channel));
+    set_tone(chip, c.channel, c.period);
+    chip.write(0, 0x08 + c.channel, 15);
+    double measured = measured_frequency(chip.render_left(1.0), chip.sample_rate());
+    EXPECT_NEAR(cents_between(measured, tone_frequency(c.type, chip.clock(), c.period)), 0, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, SsgTone, ::testing::Values(
+    ToneCase{ChipType::ym2203, 0, 284}, ToneCase{ChipType::ym2203, 1, 1000}, ToneCase{ChipType::ym2203, 2, 3822},
+    ToneCase{ChipType::ym2608, 0, 284}, ToneCase{ChipType::ym2608, 2, 95}, ToneCase{ChipType::ym2608, 1, 4095}));
+
+TEST(SsgVolume, EachFixedStepIsAboutThreeDecibelsAndZeroIsSilent) {
+    ChipUnderTest chip(ChipType::ym2608);
+    chip.write(0, 0x07, 0x3F);  // tone and noise off: the channel holds its level
+    double previous = 0;
+    for (int volume = 0; volume < 16; ++volume) {
+        chip.write(0, 0x08, volume);
+        std::vector<double> x = chip.render_left(0.01);
+        double level = x.back();
+        if (volume == 0) {
+            EXPECT_EQ(level, 0);
+        } else if (volume > 1) {
+            EXPECT_NEAR(decibels(level / previous), 3, 1) << "volume " << volume;
+        }
+        previous = level;
+    }
+    EXPECT_EQ(previous, 8190);  // the full scale of one channel
+}
+
+TEST(SsgNoise, ChangesAtTheNoisePeriodsRate) {
+    for (ChipType type : {ChipType::ym2203, ChipType::ym2608}) {
+        for (int period : {31, 12, 5}) {
+            ChipUnderTest chip(type);
+            chip.write(0, 0x07, 0x3F & ~0x08);  // noise alone on channel A
+            chip.write(0, 0x06, period);
+            chip.write(0, 0x08, 15);
+            std::vector<double> x = chip.render_left(1.0);
+            int changes = 0;
+            for (size_t i = 1; i < x.size(); ++i)
+                changes += (x[i - 1] < 4095) != (x[i] < 4095);
+            // The register steps every 2 * period ticks; its output bit changes on half the steps.
+            double expected = ticks_per_second(type, chip.clock()) / (2 * period) / 2;
+            EXPECT_NEAR(changes, expected, expected * 0.1) << "period " << period;
+        }
+    }
+}
+
+TEST(SsgMixer, ToneAndNoiseTogetherSoundOnlyWhenBothAreHigh) {
+    ChipUnderTest chip(ChipType::ym2608);
+    set_tone(chip, 0, 200);
+    chip.write(0, 0x06, 10);
+    chip.write(0, 0x08, 15);
+    chip.write(0, 0x07, 0x3E);
+    double tone_mean = 0, both_mean = 0;
+    for (double v : chip.render_left(0.5)) tone_mean += v;
+    chip.write(0, 0x07, 0x36);
+    for (double v : chip.render_left(0.5)) both_mean += v;
+    // A square alone is high half the time; with noise, a quarter.
+    EXPECT_NEAR(both_mean / tone_mean, 0.5, 0.05);
+}
+
+struct EnvelopeCase {
+    int shape;
+    // Levels (0-31 in eighths of the ramp) at the middle of the first four ramps: -1 falling,
+    // +1 rising, 0 silent, 2 full.
+    int ramps[4];
+};
+
+class SsgEnvelope : public ::testing::TestWithParam<EnvelopeCase> {};
+
+TEST_P(SsgEnvelope, ShapeGivesItsSequenceOfRamps) {
+    const EnvelopeCase& c = GetParam();
+    ChipUnderTest chip(ChipType::ym2203);
+    chip.write(0, 0x07, 0x3F);
+    chip.write(0, 0x08, 0x10);
+    constexpr int period = 200;  // a ramp of 32 steps takes 32 * 200 ticks
+    chip.write(0, 0x0B, period & 0xFF);
+    chip.write(0, 0x0C, period >> 8);
+    chip.write(0, 0x0D, c.shape);
+    double ramp_seconds = 32.0 * period / ticks_per_second(ChipType::ym2203, chip.clock());
+    std::vector<double> x = chip.render_left(4.2 * ramp_seconds);
+    for (int ramp = 0; ramp < 4; ++ramp) {
+        auto at = [&](double fraction) { return x[static_cast<size_t>((ramp + fraction) * ramp_seconds * chip.sample_rate())]; };
+        double early = at(0.2), late = at(0.8);
+        switch (c.ramps[ramp]) {
+        case -1: EXPECT_GT(early, late * 2) << "ramp " << ramp; break;
+        case 1: EXPECT_LT(early * 2, late) << "ramp " << ramp; break;
+        case 0: EXPECT_EQ(early + late, 0) << "ramp " << ramp; break;
+        case 2:
+            EXPECT_EQ(early, 4095) << "ramp " << ramp;
+            EXPECT_EQ(late, 4095) << "ramp " << ramp;
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SsgEnvelope, ::testing::Values(
+    EnvelopeCase{0x00, {-1, 0, 0, 0}}, EnvelopeCase{0x04, {1, 0, 0, 0}},
+    EnvelopeCase{0x08, {-1, -1, -1, -1}}, EnvelopeCase{0x09, {-1, 0, 0, 0}},
+    EnvelopeCase{0x0A, {-1, 1, -1, 1}}, EnvelopeCase{0x0B, {-1, 2, 2, 2}},
+    EnvelopeCase{0x0C, {1, 1, 1, 1}}, EnvelopeCase{0x0D, {1, 2, 2, 2}},
+    EnvelopeCase{0x0E, {1, -1, 1, -1}}, EnvelopeCase{0x0F, {1, 0, 0, 0}}));
+
+}  // namespace
+}  // namespace opn::testing
