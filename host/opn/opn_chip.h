@@ -24,8 +24,9 @@ public:
     virtual uint32_t sample_rate() const = 0;
     // Interleaved left/right frames at sample_rate(), on the scale of a 16-bit DAC word: on the
     // OPNA one FM carrier at full level swings +-4084, one SSG channel at full volume 0 to 8190
-    // (the SSG is one-sided, as on the chip), the mix stays within +-57337; the OPN sounds at
-    // half that. The mix never wraps.
+    // (the SSG is one-sided, as on the chip), the mix stays within +-57337 but for the SSG's
+    // band-limited edges ringing up to a tenth of a step past it; the OPN sounds at half that.
+    // The mix never wraps.
     virtual void render(int32_t* stereo, size_t frames) = 0;
     // ADPCM-B memory filled directly (a VGM data block); no effect on the YM2203.
     virtual void write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) = 0;

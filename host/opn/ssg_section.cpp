@@ -59,37 +59,47 @@ void SsgSection::refresh_levels() {
     }
 }
 
+int32_t SsgSection::level_now() const {
+    unsigned tone_bits = unsigned(tones_[0].output) | unsigned(tones_[1].output) << 1 | unsigned(tones_[2].output) << 2;
+    unsigned noise_bits = 0u - unsigned(ssg_noise_output(noise_));
+    unsigned tone_off = mixer_ & 7;
+    unsigned noise_off = (mixer_ >> noise_disable_shift) & 7;
+    unsigned on = (tone_bits | tone_off) & (noise_bits | noise_off);
+    int32_t envelope_level = tables_.ssg_volume[envelope_.level];
+    int32_t sum = 0;
+    for (int c = 0; c < ssg_channels; ++c)
+        if (on >> c & 1)
+            sum += uses_envelope_[c] ? envelope_level : fixed_level_[c];
+    return sum;
+}
+
 int32_t SsgSection::render() {
+    int first_quarter = ssg_tick_quarters - quarter_count_;  // where the first tick falls
     quarter_count_ += quarters_per_sample_;
     int ticks = quarter_count_ / ssg_tick_quarters;
     quarter_count_ %= ssg_tick_quarters;
-    if (ticks == 0)
-        return 0;
-    unsigned tone_off = mixer_ & 7;
-    unsigned noise_off = (mixer_ >> noise_disable_shift) & 7;
-    // The outputs change only when a counter runs out: step from one such moment to the next,
-    // adding each channel's volume for the ticks its output is high.
-    int32_t sum = 0;
-    for (int left = ticks; left > 0;) {
-        int run = std::min({left, ssg_tone_ticks_to_flip(tones_[0]), ssg_tone_ticks_to_flip(tones_[1]),
+    // Register writes since the last sample take effect at its start.
+    int32_t level = level_now();
+    edges_.add(level - level_, 0);
+    level_ = level;
+    // The outputs change only when a counter runs out: step from one such moment to the next.
+    for (int done = 0; done < ticks;) {
+        int run = std::min({ticks - done, ssg_tone_ticks_to_flip(tones_[0]), ssg_tone_ticks_to_flip(tones_[1]),
                             ssg_tone_ticks_to_flip(tones_[2]), ssg_noise_ticks_to_step(noise_),
                             ssg_envelope_ticks_to_step(envelope_)});
-        unsigned tone_bits = unsigned(tones_[0].output) | unsigned(tones_[1].output) << 1 | unsigned(tones_[2].output) << 2;
-        unsigned noise_bits = 0u - unsigned(ssg_noise_output(noise_));
-        unsigned on = (tone_bits | tone_off) & (noise_bits | noise_off);
-        if (on != 0) {
-            int32_t envelope_level = tables_.ssg_volume[envelope_.level];
-            for (int c = 0; c < ssg_channels; ++c)
-                if (on >> c & 1)
-                    sum += run * (uses_envelope_[c] ? envelope_level : fixed_level_[c]);
-        }
         for (SsgTone& tone : tones_)
             ssg_tone_advance(tone, run);
         ssg_noise_advance(noise_, run);
         ssg_envelope_advance(envelope_, run);
-        left -= run;
+        done += run;
+        level = level_now();
+        if (level != level_) {
+            double position = double(first_quarter + ssg_tick_quarters * (done - 1)) / quarters_per_sample_;
+            edges_.add(level - level_, position);
+            level_ = level;
+        }
     }
-    return sum / ticks;
+    return edges_.next();
 }
 
 }  // namespace opn

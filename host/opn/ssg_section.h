@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "host/opn/band_limited_step.h"
 #include "host/opn/ssg_envelope.h"
 #include "host/opn/ssg_noise.h"
 #include "host/opn/ssg_tone.h"
@@ -20,13 +21,15 @@ public:
     void write(uint8_t address, uint8_t data);
     // Quarter SSG ticks per output sample: 18 (4.5 ticks) or 24 (6 ticks) by the prescaler.
     void set_ticks_per_sample(int quarters) { quarters_per_sample_ = quarters; }
-    // The next output sample: the three channels' sum, 0 up to 3 * ssg_full_scale.
+    // The next output sample: the three channels' sum, 0 up to 3 * ssg_full_scale, its edges
+    // band-limited (and so delayed by step_taps / 2 samples).
     int32_t render();
 
     uint8_t register_value(uint8_t address) const { return registers_[address & 0x0F]; }
 
 private:
     void refresh_levels();
+    int32_t level_now() const;
 
     const Tables& tables_;
     std::array<uint8_t, 16> registers_{};
@@ -38,6 +41,8 @@ private:
     std::array<bool, ssg_channels> uses_envelope_{};
     int quarters_per_sample_ = 18;
     int quarter_count_ = 0;
+    int32_t level_ = 0;  // the channels' sum as the last tick left it
+    EdgeSpreader edges_;
 };
 
 }  // namespace opn

@@ -53,6 +53,7 @@ TEST(Mix, EverythingAtFullLevelStaysWithinTheDocumentedBound) {
     chip.write(0, 0x07, 0x3F);  // SSG channels held high
     for (int channel = 0; channel < 3; ++channel)
         chip.write(0, 0x08 + channel, 15);
+    chip.render(0.01);  // past the SSG's first edge and its ringing
     auto out = chip.render(0.05);
     double highest = *std::max_element(out.left.begin(), out.left.end());
     double lowest = *std::min_element(out.left.begin(), out.left.end());

@@ -69,9 +69,16 @@ TEST(SsgNoise, ChangesAtTheNoisePeriodsRate) {
             chip.write(0, 0x06, period);
             chip.write(0, 0x08, 15);
             std::vector<double> x = chip.render_left(1.0);
+            // Counted with hysteresis: the band-limited edges ring a little about each level.
+            double full = type == ChipType::ym2608 ? 8190 : 4095;
             int changes = 0;
-            for (size_t i = 1; i < x.size(); ++i)
-                changes += (x[i - 1] < 4095) != (x[i] < 4095);
+            bool high = x[0] > full / 2;
+            for (double v : x) {
+                if (high ? v < full / 4 : v > full * 3 / 4) {
+                    high = !high;
+                    ++changes;
+                }
+            }
             // The register steps every 2 * period ticks; its output bit changes on half the steps.
             double expected = ticks_per_second(type, chip.clock()) / (2 * period) / 2;
             EXPECT_NEAR(changes, expected, expected * 0.1) << "period " << period;
