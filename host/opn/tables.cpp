@@ -24,7 +24,7 @@ constexpr std::array<uint8_t, 8> lfo_divider_rom = {109, 78, 72, 68, 63, 45, 9, 
 // Pitch depth of each PM sensitivity, in cents.
 constexpr std::array<double, 8> pm_depth_cents = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
 
-// The SSG DAC's 32 output levels, as measured on the reference: about 1.5 dB a step, unevenly;
+// The SSG DAC's 32 output levels, as measured: about 1.5 dB a step, unevenly;
 // fixed volume v sounds as step 2v + 1.
 constexpr std::array<int32_t, ssg_volume_steps> ssg_dac_levels = {
     0,    15,   38,   70,   88,   110,  130,  152,  184,  220,  254,  292,  350,  417,  482,  555,
