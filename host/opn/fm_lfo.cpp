@@ -6,7 +6,9 @@ namespace {
 constexpr uint8_t lfo_enable_bit = 0x08;
 constexpr uint8_t lfo_frequency_mask = 0x07;
 constexpr int half_cycle = lfo_steps / 2;
-constexpr int quarter_cycle = lfo_steps / 4;
+constexpr int pitch_lead = 0;
+constexpr int pitch_group_steps = 4;
+constexpr int pitch_groups_per_quarter = 8;
 
 }  // namespace
 
@@ -37,14 +39,16 @@ int lfo_amplitude(const Lfo& lfo, int am_sensitivity, const Tables& t) {
     return (triangle * 2) >> t.am_shift[am_sensitivity];
 }
 
-int32_t lfo_pitch_ratio(const Lfo& lfo, int pm_sensitivity, const Tables& t) {
+int lfo_pitch_step(const Lfo& lfo, int pm_sensitivity, const Tables& t) {
     if (pm_sensitivity == 0)
         return 0;
-    // A triangle through +peak and -peak, 32 steps a quarter cycle.
-    int position = lfo.step % half_cycle;
-    int rise = position < quarter_cycle ? position : half_cycle - position;
-    int32_t value = t.pm_peak_ratio[pm_sensitivity] * rise / quarter_cycle;
-    return lfo.step < half_cycle ? value : -value;
+    // Sixteen pitch steps a half cycle, four LFO steps each, led by one LFO step; up and back
+    // down in the first half, below the note in the second.
+    int position = (lfo.step + pitch_lead) % lfo_steps;
+    int group = (position % half_cycle) / pitch_group_steps;
+    int rise = group < pitch_groups_per_quarter ? group : 2 * pitch_groups_per_quarter - 1 - group;
+    int value = t.pm_steps[pm_sensitivity][rise];
+    return position < half_cycle ? value : -value;
 }
 
 }  // namespace opn

@@ -19,7 +19,7 @@ void lfo_write(Lfo& lfo, uint8_t data);
 bool lfo_advance(Lfo& lfo, const Tables& t);
 // Attenuation added to AM operators, in envelope steps, for an AM sensitivity.
 int lfo_amplitude(const Lfo& lfo, int am_sensitivity, const Tables& t);
-// Change of the phase step in 1/65536, for a PM sensitivity.
-int32_t lfo_pitch_ratio(const Lfo& lfo, int pm_sensitivity, const Tables& t);
+// The pitch modulation's signed step for a PM sensitivity (see Tables::pm_steps).
+int lfo_pitch_step(const Lfo& lfo, int pm_sensitivity, const Tables& t);
 
 }  // namespace opn

@@ -42,9 +42,9 @@ struct Operator {
     int output_attenuation = envelope_max << envelope_to_log_shift;
 };
 
-// Phase step from F-number, block, detune and multiple; pitch_ratio is the LFO's change of the
-// step in 1/65536 (0 without pitch modulation).
-void set_operator_frequency(Operator& op, unsigned f_number, unsigned block, int32_t pitch_ratio, const Tables& t);
+// Phase step from F-number, block, detune and multiple; pitch_step is the LFO's pitch step
+// (0 without pitch modulation).
+void set_operator_frequency(Operator& op, unsigned f_number, unsigned block, int pitch_step, const Tables& t);
 
 // Key code of an F-number and block: block in bits 4-2, the F-number's top bits below.
 uint8_t key_code_of(unsigned f_number, unsigned block);

@@ -120,13 +120,13 @@ void FmSection::write_channel(int bank, int channel_in_bank, uint8_t address, ui
 
 void FmSection::refresh_frequency(int channel_index) {
     Channel& channel = channels_[channel_index];
-    int32_t ratio = has_lfo_and_pan_ ? lfo_pitch_ratio(lfo_, channel.pm_sensitivity, tables_) : 0;
+    int pitch_step = has_lfo_and_pan_ ? lfo_pitch_step(lfo_, channel.pm_sensitivity, tables_) : 0;
     for (Operator& op : channel.operators)
-        set_operator_frequency(op, channel.f_number, channel.block, ratio, tables_);
+        set_operator_frequency(op, channel.f_number, channel.block, pitch_step, tables_);
     if (channel_index == channel3_index && channel3_special_) {
         for (int k = 0; k < 3; ++k)
             set_operator_frequency(channel.operators[channel3_special_operator[k]], channel3_f_number_[k],
-                                   channel3_block_[k], ratio, tables_);
+                                   channel3_block_[k], pitch_step, tables_);
     }
     for (Operator& op : channel.operators)
         envelope_refresh_rates(op);

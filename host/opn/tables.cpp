@@ -19,10 +19,20 @@ constexpr std::array<std::array<uint8_t, 32>, 4> detune_rom = {{
     {2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
 }};
 
-// The LFO frequencies (3.98, 5.56, 6.02, 6.37, 6.88, 9.63, 48.1, 72.2 Hz at the standard clock).
-constexpr std::array<uint8_t, 8> lfo_divider_rom = {109, 78, 72, 68, 63, 45, 9, 6};
-// Pitch depth of each PM sensitivity, in cents.
-constexpr std::array<double, 8> pm_depth_cents = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
+// Samples per LFO step: 4.01, 5.63, 6.10, 6.47, 6.99, 9.85, 54.2 and 86.7 Hz at the standard clock, as measured.
+constexpr std::array<uint8_t, 8> lfo_divider_rom = {108, 77, 71, 67, 62, 44, 8, 5};
+// The pitch modulation's quarter cycle, as measured: the peaks are 3.4, 6.7, 10, 14, 20, 40 and
+// 80 cents, reached in uneven steps.
+constexpr std::array<std::array<uint8_t, 8>, 8> pm_step_rom = {{
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 4, 4, 4, 4},
+    {0, 0, 0, 4, 4, 4, 8, 8},
+    {0, 0, 4, 4, 8, 8, 12, 12},
+    {0, 0, 4, 8, 8, 8, 12, 16},
+    {0, 0, 8, 12, 16, 16, 20, 24},
+    {0, 0, 16, 24, 32, 32, 40, 48},
+    {0, 0, 32, 48, 64, 64, 80, 96},
+}};
 
 // The SSG DAC's 32 output levels, as measured: about 1.5 dB a step, unevenly;
 // fixed volume v sounds as step 2v + 1.
@@ -94,8 +104,7 @@ Tables build() {
     t.detune = detune_rom;
     build_rates(t);
     t.lfo_divider = lfo_divider_rom;
-    for (int i = 0; i < 8; ++i)
-        t.pm_peak_ratio[i] = static_cast<int32_t>(std::lround((std::exp2(pm_depth_cents[i] / 1200) - 1) * 65536));
+    t.pm_steps = pm_step_rom;
     t.am_shift = {0, 3, 1, 0};
     for (int i = 0; i < ssg_volume_steps; ++i)
         t.ssg_volume[i] = ssg_dac_levels[i];

@@ -26,8 +26,9 @@ struct Tables {
     std::array<std::array<uint8_t, 8>, 64> rate_increment;
     // Samples per LFO step for the eight LFO frequencies.
     std::array<uint8_t, 8> lfo_divider;
-    // Pitch change of the LFO's peak, per PM sensitivity, in 1/65536 of the phase step.
-    std::array<int32_t, 8> pm_peak_ratio;
+    // Pitch change over a quarter LFO cycle in eight steps, per PM sensitivity: added to twice
+    // the F-number, in units of 1/64 of its bits 10-4.
+    std::array<std::array<uint8_t, 8>, 8> pm_steps;
     // LFO amplitude depth shift per AM sensitivity (0 means none).
     std::array<uint8_t, 4> am_shift;
     // SSG volume step 0-31 as a linear amplitude, 0 silent.
