@@ -190,9 +190,16 @@ void FmSection::render(int32_t& left, int32_t& right) {
             envelope_key_off(op);
     }
     if (lfo_advance(lfo_, tables_)) {
-        for (int c = 0; c < channel_count_; ++c)
-            if (channels_[c].pm_sensitivity != 0)
+        for (int c = 0; c < channel_count_; ++c) {
+            Channel& channel = channels_[c];
+            if (channel.pm_sensitivity != 0)
                 refresh_frequency(c);
+            if (channel.am_sensitivity != 0) {
+                int amplitude = lfo_amplitude(lfo_, channel.am_sensitivity, tables_);
+                for (Operator& op : channel.operators)
+                    envelope_refresh_output(op, amplitude);
+            }
+        }
     }
     if (++envelope_divider_ == envelope_tick_samples) {
         envelope_divider_ = 0;
