@@ -1,6 +1,7 @@
 // FM channels driven through their registers: pitch, algorithms and the channel-3 mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/host/opn/chip_fixture.h"
@@ -221,6 +222,35 @@ TEST(FmLfo, AmplitudeModulationSwingsByTheSensitivitysDepth) {
             highest = std::max(highest, rms(x, at, window));
         }
         EXPECT_NEAR(decibels(highest / lowest), c.depth_db, 0.6) << "sensitivity " << c.sensitivity;
+    }
+}
+
+TEST(FmLfo, RunsAtTheMeasuredFrequencyOfEachRate) {
+    // Samples per LFO step, 128 steps a cycle, at the chip's rate (clock / 144).
+    const int step_samples[8] = {108, 77, 71, 67, 62, 44, 8, 5};
+    for (int rate = 0; rate < 8; ++rate) {
+        ChipUnderTest chip(ChipType::ym2608);
+        OperatorSetting op = carrier;
+        op.am = true;
+        Voice voice = single_operator_voice(3, op);
+        voice.pan_and_sensitivity = 0xC0 | 3 << 4;
+        chip.set_voice(0, voice);
+        chip.set_frequency(0, 1040, 7);  // about 3.5 kHz, so the tremolo's envelope is fine-grained
+        chip.write(0, 0x22, 0x08 | rate);
+        chip.key(0, 0xF);
+        std::vector<double> x = chip.render_left(1.0);
+        // The tremolo's envelope: the peak of every 32 samples.
+        constexpr size_t window = 32;
+        std::vector<double> envelope;
+        for (size_t at = 0; at + window <= x.size(); at += window) {
+            double peak = 0;
+            for (size_t i = at; i < at + window; ++i)
+                peak = std::max(peak, std::abs(x[i]));
+            envelope.push_back(peak);
+        }
+        double expected = chip.sample_rate() / (128.0 * step_samples[rate]);
+        double measured = measured_frequency(envelope, chip.sample_rate() / window);
+        EXPECT_NEAR(measured / expected, 1.0, 0.003) << "rate " << rate << ": " << measured << " Hz";
     }
 }
 
