@@ -17,7 +17,6 @@ uint8_t level_at(bool rising, uint8_t position) {
 
 void ssg_envelope_start(SsgEnvelope& envelope, uint8_t shape) {
     envelope.shape = shape & 0x0F;
-    envelope.count = 0;
     envelope.position = 0;
     envelope.rising = envelope.shape & shape_attack;
     envelope.holding = false;

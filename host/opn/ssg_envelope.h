@@ -15,7 +15,7 @@ struct SsgEnvelope {
     uint8_t level = 0;  // 0-31
 };
 
-// Writing the shape register starts the envelope over.
+// Writing the shape register starts the ramps over; the period counter runs on, as measured.
 void ssg_envelope_start(SsgEnvelope& envelope, uint8_t shape);
 // The step at the end of a period.
 void ssg_envelope_step(SsgEnvelope& envelope);
@@ -31,10 +31,15 @@ inline int ssg_envelope_ticks_to_step(const SsgEnvelope& envelope) {
 
 // Moves on by at most ssg_envelope_ticks_to_step ticks.
 inline void ssg_envelope_advance(SsgEnvelope& envelope, int ticks) {
-    if (envelope.holding)
+    int period = std::max<int>(envelope.period, 1);
+    int count = envelope.count + ticks;
+    if (envelope.holding) {
+        // The period counter runs on while the envelope rests.
+        envelope.count = static_cast<uint16_t>(count >= period ? count % period : count);
         return;
-    envelope.count = static_cast<uint16_t>(envelope.count + ticks);
-    if (envelope.count >= std::max<int>(envelope.period, 1)) {
+    }
+    envelope.count = static_cast<uint16_t>(count);
+    if (count >= period) {
         envelope.count = 0;
         ssg_envelope_step(envelope);
     }

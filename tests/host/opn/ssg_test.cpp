@@ -142,5 +142,30 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SsgEnvelope, ::testing::Values(
     EnvelopeCase{0x0C, {1, 1, 1, 1}}, EnvelopeCase{0x0D, {1, 2, 2, 2}},
     EnvelopeCase{0x0E, {1, -1, 1, -1}}, EnvelopeCase{0x0F, {1, 0, 0, 0}}));
 
+TEST(SsgEnvelope, RewritingTheShapeKeepsThePeriodCounterRunning) {
+    ChipUnderTest chip(ChipType::ym2203);
+    chip.write(0, 0x07, 0x3F);  // tone and noise off: the channel sounds its envelope level
+    chip.write(0, 0x08, 0x10);
+    constexpr int period = 4000;
+    chip.write(0, 0x0B, period & 0xFF);
+    chip.write(0, 0x0C, period >> 8);
+    double step_seconds = period / ticks_per_second(ChipType::ym2203, chip.clock());
+    // Seconds until the level first falls from the top step (4095 on the OPN) to below the
+    // middle of the top two, past the output's settling after the write.
+    auto seconds_to_first_step = [&](const std::vector<double>& x) {
+        constexpr size_t settled = 40;
+        for (size_t i = settled; i < x.size(); ++i)
+            if (x[i] < 0.93 * 4095)
+                return i / chip.sample_rate();
+        return -1.0;
+    };
+    chip.write(0, 0x0D, 0x09);  // one fall from the top
+    EXPECT_NEAR(seconds_to_first_step(chip.render_left(1.5 * step_seconds)), step_seconds, 0.05 * step_seconds);
+    // Half a period into the counter's run the shape starts over; its first step comes at the
+    // counter's next turn, half a period later.
+    chip.write(0, 0x0D, 0x09);
+    EXPECT_NEAR(seconds_to_first_step(chip.render_left(1.5 * step_seconds)), 0.5 * step_seconds, 0.05 * step_seconds);
+}
+
 }  // namespace
 }  // namespace opn::testing
