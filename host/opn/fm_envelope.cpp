@@ -130,6 +130,8 @@ void envelope_tick(Operator& op, uint32_t counter, const Tables& t) {
     if (ssg) {
         if (op.attenuation < ssg_type_end)
             op.attenuation = std::min(ssg_type_end, op.attenuation + increment * ssg_type_speed);
+        if (op.attenuation >= ssg_type_end && !op.held)
+            ssg_type_turn(op);
         return;
     }
     op.attenuation = std::min(envelope_max, op.attenuation + increment);

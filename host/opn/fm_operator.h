@@ -57,4 +57,15 @@ inline int32_t operator_output(Operator& op, int32_t modulation, const Tables& t
     return (sine & sine_negative_bit) ? -magnitude : magnitude;
 }
 
+// What a channel's carriers give the output: as measured, two steps short of their sum as
+// operator values, down to silence.
+inline int32_t carrier_value(int32_t value) {
+    constexpr int32_t output_shortfall = 2;
+    if (value > output_shortfall)
+        return value - output_shortfall;
+    if (value < -output_shortfall)
+        return value + output_shortfall;
+    return 0;
+}
+
 }  // namespace opn

@@ -210,7 +210,7 @@ void FmSection::render(int32_t& left, int32_t& right) {
         Channel& channel = channels_[c];
         if (channel_silent(channel))
             continue;
-        int32_t value = channel_output(channel, tables_);
+        int32_t value = carrier_value(channel_output(channel, tables_));
         if (channel.left)
             left += value;
         if (channel.right)

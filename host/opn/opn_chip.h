@@ -23,7 +23,7 @@ public:
     // The rate render() produces, from the clock and the prescaler registers (2Dh-2Fh).
     virtual uint32_t sample_rate() const = 0;
     // Interleaved left/right frames at sample_rate(), on the scale of a 16-bit DAC word: on the
-    // OPNA one FM carrier at full level swings +-4084, one SSG channel at full volume 0 to 8190
+    // OPNA one FM carrier at full level swings +-4083, one SSG channel at full volume 0 to 8190
     // (the SSG is one-sided, as on the chip), the mix stays within +-57337 but for the SSG's
     // band-limited edges ringing up to a tenth of a step past it; the OPN sounds at half that.
     // The mix never wraps.

@@ -17,7 +17,7 @@ double seconds_per_step(int rate, double sample_rate) {
 }
 
 constexpr double decibels_per_step = 3.0 / 32;
-constexpr double full_sine_rms = 4084 / 1.41421356;  // one carrier at full level
+constexpr double full_sine_rms = 4083 / 1.41421356;  // one carrier at full level
 constexpr int block = 4;
 constexpr int f_number = 1040;
 // Key code of block 4, F-number 1040: 4 * 4 + 2; key scale 0 adds 18 >> 3 = 2 to every rate.

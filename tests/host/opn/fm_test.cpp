@@ -225,6 +225,23 @@ TEST(FmLfo, AmplitudeModulationSwingsByTheSensitivitysDepth) {
     }
 }
 
+TEST(FmOutput, ACarriersPeaksFallTwoStepsShortOfItsOperatorValueDownToSilence) {
+    struct { int total_level; double highest, lowest; } cases[] = {
+        {0x00, 4083, -4083}, {0x18, 509, -510}, {0x30, 62, -63}, {0x48, 6, -7}, {0x58, 0, -1}, {0x5C, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ChipUnderTest chip(ChipType::ym2608);
+        OperatorSetting op = carrier;
+        op.total_level = c.total_level;
+        chip.set_voice(0, single_operator_voice(3, op));
+        chip.set_frequency(0, 1040, 4);
+        chip.key(0, 0xF);
+        std::vector<double> x = chip.render_left(0.1);
+        EXPECT_EQ(*std::max_element(x.begin(), x.end()), c.highest) << "total level " << c.total_level;
+        EXPECT_EQ(*std::min_element(x.begin(), x.end()), c.lowest) << "total level " << c.total_level;
+    }
+}
+
 TEST(FmLfo, RunsAtTheMeasuredFrequencyOfEachRate) {
     // Samples per LFO step, 128 steps a cycle, at the chip's rate (clock / 144).
     const int step_samples[8] = {108, 77, 71, 67, 62, 44, 8, 5};
