@@ -134,6 +134,14 @@ void envelope_tick(Operator& op, uint32_t counter, const Tables& t) {
             ssg_type_turn(op);
         return;
     }
+    if (op.ssg_type & ssg_type_on) {
+        // Released, an SSG-type envelope still runs four times as fast, and falls silent at
+        // the end of its range.
+        op.attenuation += increment * ssg_type_speed;
+        if (op.attenuation >= ssg_type_end)
+            op.attenuation = envelope_max;
+        return;
+    }
     op.attenuation = std::min(envelope_max, op.attenuation + increment);
 }
 

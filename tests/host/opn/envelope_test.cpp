@@ -78,6 +78,29 @@ TEST_P(FmRelease, KeyOffFallsAtTheReleaseRateToSilence) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, FmRelease, ::testing::Values(3, 5, 7, 9));
 
+TEST(FmSsgTypeRelease, FallsFourTimesAsFastAndIsSilentFromTheEndOfItsRange) {
+    for (int release_rate : {3, 5}) {
+        ChipUnderTest chip(ChipType::ym2608);
+        OperatorSetting op = carrier;
+        op.release_rate = release_rate;
+        op.ssg_type = 0x08;  // with no decay rate the envelope rests at full level until key-off
+        chip.set_voice(0, single_operator_voice(3, op));
+        chip.set_frequency(0, f_number, block);
+        chip.key(0, 0xF);
+        chip.render(0.05);
+        chip.key(0, 0);
+        int rate = 4 * release_rate + 2 + key_scale_offset(0);
+        constexpr double drop = 42;
+        constexpr double range_end_drop = 48;  // where the SSG-type envelope's range ends
+        double expected = drop / decibels_per_step * seconds_per_step(rate, chip.sample_rate()) / 4;
+        std::vector<double> released = chip.render_left(expected * 2 + 0.02);
+        EXPECT_NEAR(seconds_until_drop(released, chip.sample_rate(), drop), expected, expected * 0.05 + 0.002)
+            << "release rate " << release_rate;
+        auto silent_from = static_cast<size_t>(expected * range_end_drop / drop * 1.1 * chip.sample_rate()) + 64;
+        EXPECT_EQ(rms(released, silent_from), 0) << "release rate " << release_rate;
+    }
+}
+
 TEST(FmAttack, EveryFourRatesHalveTheAttackTime) {
     auto attack_seconds = [](int attack_rate) {
         ChipUnderTest chip(ChipType::ym2608);
