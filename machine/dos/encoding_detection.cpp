@@ -51,6 +51,15 @@ bool has_non_ascii(std::string_view text)
     return false;
 }
 
+// A UTF-8 lead byte of three or four bytes: every kana and kanji is spelled so.
+bool has_long_sequence(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0xE0)
+            return true;
+    return false;
+}
+
 }
 
 bool is_valid_utf8(std::string_view text)
@@ -89,7 +98,11 @@ DosTextEncoding detect_text_encoding(std::string_view bytes)
     if (bytes.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark)
         return DosTextEncoding::utf8_with_mark;
     std::string_view text = bytes.substr(0, bytes.find('\x1A'));
-    if (has_non_ascii(text) && is_valid_utf8(text) && !is_valid_shift_jis(text))
+    if (!has_non_ascii(text) || !is_valid_utf8(text))
+        return DosTextEncoding::shift_jis;
+    // Japanese UTF-8 often happens to be valid Shift-JIS too ("オープニング" is), while a Shift-JIS
+    // text that is valid UTF-8 with kana or kanji sequences in it is next to impossible.
+    if (has_long_sequence(text) || !is_valid_shift_jis(text))
         return DosTextEncoding::utf8;
     return DosTextEncoding::shift_jis;
 }

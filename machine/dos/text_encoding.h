@@ -6,8 +6,8 @@ struct DosFile;
 enum class DosTextEncoding { shift_jis, utf8, utf8_with_mark };
 
 // dos_open(name, "rt") that reads a UTF-8 text as Shift-JIS. A file read as UTF-8 either starts
-// with the UTF-8 byte-order mark (left out of what is read), or is valid UTF-8 holding characters
-// beyond ASCII and is not valid Shift-JIS. A character that Shift-JIS cannot spell, and a byte
+// with the UTF-8 byte-order mark (left out of what is read), or is valid UTF-8 beyond ASCII that
+// holds kana or kanji or is not valid Shift-JIS. A character that Shift-JIS cannot spell, and a byte
 // that is no UTF-8, read as "〓". Every other file reads exactly as with dos_open. `encoding`
 // (may be nullptr) receives what the file is written in. nullptr when it cannot be opened.
 DosFile* dos_open_text(const char* name, DosTextEncoding* encoding);
