@@ -63,6 +63,7 @@ struct KeptCase {
     const char* what;
     // Makes music/list.mdf (and whatever it leads to) holding template_text.
     std::function<void(const QuendaSharing&)> prepare;
+    bool needs_root;  // to give files owners, or to run as another user
     bool run_as_nobody;
 };
 
@@ -78,35 +79,35 @@ TEST_F(QuendaSharing, LinksModeAndOwnerSurviveARun)
              plain(t.lists("real.mdf"), 0644);
              fs::create_symlink("../lists/real.mdf", t.music("list.mdf"));
          },
-         false},
+         false, false},
         {"a hard link beside it", [&](const QuendaSharing& t) {
              plain(t.music("list.mdf"), 0644);
              fs::create_hard_link(t.music("list.mdf"), t.music("same.mdf"));
          },
-         false},
+         false, false},
         {"a hard link in another folder", [&](const QuendaSharing& t) {
              plain(t.music("list.mdf"), 0644);
              fs::create_hard_link(t.music("list.mdf"), t.lists("list.mdf"));
          },
-         false},
-        {"mode 0640", [&](const QuendaSharing& t) { plain(t.music("list.mdf"), 0640); }, false},
+         false, false},
+        {"mode 0640", [&](const QuendaSharing& t) { plain(t.music("list.mdf"), 0640); }, false, false},
         {"owned by another user",
          [&](const QuendaSharing& t) {
              plain(t.music("list.mdf"), 0664);
              chown(t.music("list.mdf").c_str(), nobody, nogroup);
          },
-         false},
+         true, false},
         // Written by a user who may write the file but cannot give a copy its owner.
         {"written by another user",
          [&](const QuendaSharing& t) {
              plain(t.music("list.mdf"), 0666);
              chmod(t.music("").c_str(), 0777);
          },
-         true},
+         true, true},
     };
-    if (geteuid() != 0)
-        GTEST_SKIP() << "owners can only be given as root";
     for (const KeptCase& c : cases) {
+        if (c.needs_root && geteuid() != 0)
+            continue;
         for (const char* directory : {"music", "lists"})
             for (const std::string& name : names_in(directory))
                 if (name.find(".mdf") != std::string::npos)
