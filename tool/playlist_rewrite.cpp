@@ -1,8 +1,8 @@
 #include "tool/playlist_rewrite.h"
 
-#include "machine/system/runtime.h"
 #include "machine/dos/shared_files.h"
 #include "machine/dos/text_encoding.h"
+#include "machine/system/runtime.h"
 #include "tool/playlist_lines.h"
 #include "tool/playlist_scan.h"
 #include "tool/tool_status.h"

@@ -1,7 +1,7 @@
 #include "tool/playlist_turn.h"
 
-#include "machine/system/runtime.h"
 #include "machine/dos/shared_files.h"
+#include "machine/system/runtime.h"
 #include "tool/tool_status.h"
 
 namespace {

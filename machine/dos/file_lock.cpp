@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <optional>
 
-#include "machine/system/machine.h"
 #include "machine/dos/dos_names.h"
 #include "machine/dos/shared_files.h"
 #include "machine/dos/text_file.h"
+#include "machine/system/machine.h"
 
 namespace {
 

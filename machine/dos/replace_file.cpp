@@ -8,12 +8,12 @@
 
 #include <cerrno>
 
-#include "machine/system/runtime.h"
 #include "machine/dos/copy_cleanup.h"
 #include "machine/dos/copy_places.h"
 #include "machine/dos/in_place_write.h"
 #include "machine/dos/shared_files.h"
 #include "machine/dos/text_file.h"
+#include "machine/system/runtime.h"
 
 namespace {
 

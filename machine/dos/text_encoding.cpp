@@ -7,10 +7,10 @@
 #include <cstring>
 #include <optional>
 
-#include "machine/system/runtime.h"
 #include "machine/dos/encoding_detection.h"
 #include "machine/dos/name_encoding.h"
 #include "machine/dos/text_file.h"
+#include "machine/system/runtime.h"
 
 namespace {
 

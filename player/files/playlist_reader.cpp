@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "machine/system/runtime.h"
 #include "machine/dos/text_encoding.h"
+#include "machine/system/runtime.h"
 #include "player/files/line_pieces.h"
 #include "player/files/playlist_reading.h"
 #include "player/files/text_scan.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <set>
 
-#include "machine/core/runtime.h"
 #include "machine/dos/shared_files.h"
+#include "machine/system/runtime.h"
 #include "tests/machine/dos/dos_fixture.h"
 
 namespace {

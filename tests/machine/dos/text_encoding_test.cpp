@@ -1,10 +1,10 @@
 // UTF-8 text files told from Shift-JIS ones, and read as Shift-JIS; Shift-JIS files read as before.
 #include <cstring>
 
-#include "machine/system/runtime.h"
 #include "machine/dos/encoding_detection.h"
 #include "machine/dos/name_encoding.h"
 #include "machine/dos/text_encoding.h"
+#include "machine/system/runtime.h"
 #include "tests/machine/dos/dos_fixture.h"
 
 namespace {
