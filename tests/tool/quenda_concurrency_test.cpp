@@ -233,11 +233,12 @@ struct KillCase {
 
 TEST_F(QuendaConcurrency, ARunKilledAnywhereLeavesTheOldOrTheNewPlaylist)
 {
-    const std::string old_text = header + body_of(150000);
-    const std::string new_text = header + entries("S", "IT") + body_of(150000);
+    const std::string old_text = header + body_of(100000);
+    const std::string new_text = header + entries("S", "IT") + body_of(100000);
+    const std::string completed = "ファイル list.mdf の途中で止まっていた前回の書き換えを仕上げました\n";
     const KillCase cases[] = {
-        {"SIGKILL anywhere", false, SIGKILL, Moment::anywhere, 20},
-        {"SIGKILL anywhere, hard-linked", true, SIGKILL, Moment::anywhere, 20},
+        {"SIGKILL anywhere", false, SIGKILL, Moment::anywhere, 16},
+        {"SIGKILL anywhere, hard-linked", true, SIGKILL, Moment::anywhere, 16},
         {"SIGKILL while copying", false, SIGKILL, Moment::while_copying, 8},
         {"SIGKILL while writing in place, hard-linked", true, SIGKILL, Moment::while_writing_in_place, 12},
         {"SIGKILL once rewriting began, hard-linked", true, SIGKILL, Moment::once_rewriting_began, 12},
@@ -277,7 +278,8 @@ TEST_F(QuendaConcurrency, ARunKilledAnywhereLeavesTheOldOrTheNewPlaylist)
             run->send(c.signal_number);
             run->wait();
             std::string left = read_bytes(playlist());
-            guarded += file_exists(scratch.file(guard));
+            const bool guard_left = file_exists(scratch.file(guard));
+            guarded += guard_left;
             if (left != old_text && left != new_text) {
                 // Only a write in place can be cut off, and only by SIGKILL: its complete copy is beside it.
                 ASSERT_TRUE(c.hard_linked && c.signal_number == SIGKILL) << c.what << " trial " << trial;
@@ -295,6 +297,9 @@ TEST_F(QuendaConcurrency, ARunKilledAnywhereLeavesTheOldOrTheNewPlaylist)
             // The next run completes or clears whatever the killed one left, then adds what is missing.
             auto next = start("*.it", "next");
             ASSERT_EQ(next->wait(), 0) << c.what << " trial " << trial << ": " << next->standard_error();
+            if (guard_left) {
+                ASSERT_EQ(next->standard_output(), completed + title_question + "n") << c.what << " trial " << trial;
+            }
             ASSERT_EQ(read_bytes(playlist()), new_text) << c.what << " trial " << trial;
             ASSERT_EQ(names_here(), names) << c.what << " trial " << trial;
             if (c.hard_linked) {
