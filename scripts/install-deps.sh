@@ -7,7 +7,7 @@ packages=(
   libncurses-dev
   libsdl2-dev libopenmpt-dev libgme-dev libadplug-dev
   clang libclang-rt-14-dev
-  tmux unifont locales
+  tmux screen unifont locales
 )
 missing=()
 for package in "${packages[@]}"; do

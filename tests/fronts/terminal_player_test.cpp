@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <string>
@@ -301,6 +302,29 @@ TEST_F(TerminalPlayerWithoutDisplay, WindowFrontFallsBackToTheTerminal)
     EXPECT_EQ(shown.find("window front:", line + 1), std::string::npos) << "one line: " << shown;
     EXPECT_NE(shown.find("running in the terminal instead"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("XDG_RUNTIME_DIR"), std::string::npos) << shown;
+}
+
+// GNU screen keeps a lone Esc once mouse reports are on, until the next byte: a second Esc sends
+// it on, and POWER ends the run at once (docs/terminal.md); clicks pass through screen as usual.
+TEST_F(TerminalPlayer, InsideGnuScreenEscTwiceIsPower)
+{
+    if (run_and_collect({"sh", "-c", "command -v screen"}) != 0)
+        GTEST_SKIP() << "GNU screen is not installed";
+    // Without autodetach screen ends with the tmux server instead of staying behind detached.
+    std::string settings = install.root + "/screenrc";
+    std::ofstream(settings) << "autodetach off\n";
+    ASSERT_TRUE(tmux_start(install.tmux, 80, 25, {"screen", "-c", settings, "/bin/sh", install.root + "/run.sh"}, {}));
+    ASSERT_TRUE(screen_shows("MusicTitle")) << screen();
+    tmux_send_bytes(install.tmux, mouse_report(68, 12, true));  // PLAY
+    tmux_send_bytes(install.tmux, mouse_report(68, 12, false));
+    expect_playing("SONG1.M");
+    tmux_send_keys(install.tmux, {"Escape"});
+    tmux_send_keys(install.tmux, {"Escape"});
+    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15)) << screen();
+    EXPECT_EQ(player_status(install), 0);
+    EXPECT_EQ(terminal_modes("stty.after"), terminal_modes("stty.before"));
+    EXPECT_TRUE(wait_until([&] { return registry_entries(install).empty(); }, 5));
+    EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }, 5));
 }
 
 class TerminalStartupFailure : public testing::Test {
