@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,19 @@ bool read_trial(int input, std::string& line)
     }
 }
 
+// The drivers worth trying, in order.
+std::vector<std::string> video_driver_candidates()
+{
+    if (user_named_driver())
+        return {environment("SDL_VIDEODRIVER")};
+    std::vector<std::string> drivers;
+    if (!environment("DISPLAY").empty())
+        drivers.push_back("x11");
+    if (!environment("WAYLAND_DISPLAY").empty())
+        drivers.push_back("wayland");
+    return drivers;
+}
+
 std::string display_names()
 {
     std::string names;
@@ -119,18 +133,6 @@ std::string display_names()
     return names;
 }
 
-}
-
-std::vector<std::string> video_driver_candidates()
-{
-    if (user_named_driver())
-        return {environment("SDL_VIDEODRIVER")};
-    std::vector<std::string> drivers;
-    if (!environment("DISPLAY").empty())
-        drivers.push_back("x11");
-    if (!environment("WAYLAND_DISPLAY").empty())
-        drivers.push_back("wayland");
-    return drivers;
 }
 
 bool window_can_be_shown(std::string& reason)
