@@ -1,0 +1,65 @@
+// A register log (S98, VGM) as its player sees it: the chips it writes to, its time base,
+// where its commands lie, and one command at a time.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/opn/opn_chip.h"
+
+namespace register_logs {
+
+// One chip the log writes to.
+struct LogChip {
+    opn::ChipType type = opn::ChipType::ym2608;
+    uint32_t clock = opn::ym2608_default_clock;
+    bool left_muted = false;   // a mono chip panned right by the log
+    bool right_muted = false;
+};
+
+struct LogLayout {
+    std::vector<LogChip> chips;
+    uint64_t units_per_second = 1;  // the time base the waits count in
+    size_t data_start = 0;
+    size_t data_end = 0;            // one past the last byte of commands
+    std::optional<size_t> loop_start;
+    std::string title;              // UTF-8, empty when the log names none
+    double gain = 1.0;              // the log's own volume setting
+};
+
+struct LogCommand {
+    enum class Kind {
+        skip,          // a command for some other chip, or one without effect
+        write,         // chip, port, address, data
+        memory,        // chip, memory_offset, memory
+        wait,          // wait_units
+        end,           // end of the commands (a loop point may follow)
+        damaged,       // unknown or cut off: the commands end here
+    };
+    Kind kind = Kind::damaged;
+    size_t length = 0;  // bytes the command takes
+    int chip = 0;
+    int port = 0;
+    uint8_t address = 0;
+    uint8_t data = 0;
+    size_t memory_offset = 0;
+    std::span<const uint8_t> memory;
+    uint64_t wait_units = 0;
+};
+
+// A log's format: its layout, read from the header, and its commands, read one at a time.
+class LogFormat {
+public:
+    virtual ~LogFormat() = default;
+    const LogLayout& layout() const { return layout_; }
+    // The command at `position` (data_start <= position < data_end).
+    virtual LogCommand read_command(size_t position) const = 0;
+
+protected:
+    LogLayout layout_;
+};
+
+}  // namespace register_logs
