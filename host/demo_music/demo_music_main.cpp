@@ -5,6 +5,7 @@
 
 #include "host/demo_music/chip_tunes.h"
 #include "host/demo_music/demo_tunes.h"
+#include "host/demo_music/fm_tunes.h"
 #include "host/demo_music/gzip_stored.h"
 #include "host/demo_music/module_writer.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
         {"PSGTUNE.VGM", psg_tune_bytes()},
         {"PSGTUNE.VGZ", gzip_stored(psg_tune_bytes())},
         {"OPLTUNE.RAW", opl_tune_bytes()},
+        {"FMTUNE.VGM", opn_tune_vgm()},
     };
     for (const Output& output : outputs) {
         if (!write_file(directory + "/" + output.name, output.bytes)) {

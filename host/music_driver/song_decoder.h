@@ -24,6 +24,7 @@ struct SongRequest {
 struct OpenedSong {
     SongOpenResult result = SongOpenResult::not_playable;
     std::unique_ptr<SongDecoder> decoder;
+    bool claimed = false;  // the content is this decoder's format even when not playable: no other is tried
 };
 
 // Largest music file accepted; a larger one is reported as not enough memory.
@@ -38,3 +39,4 @@ int track_index_for(const SongRequest& request, int track_count);
 OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& request);
 OpenedSong open_console_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_opl_music(const std::string& bytes, const SongRequest& request);
+OpenedSong open_register_log_music(const std::string& bytes, const SongRequest& request);

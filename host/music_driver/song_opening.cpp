@@ -38,9 +38,9 @@ OpenedSong open_song(const SongRequest& request)
         std::string bytes;
         if (!read_whole_file(request.host_path, bytes) || bytes.empty()) return song;
         using Opener = OpenedSong (*)(const std::string&, const SongRequest&);
-        for (Opener opener : {open_tracker_module, open_console_music, open_opl_music}) {
+        for (Opener opener : {open_tracker_module, open_register_log_music, open_console_music, open_opl_music}) {
             song = opener(bytes, request);
-            if (song.result != SongOpenResult::not_playable) return song;
+            if (song.result != SongOpenResult::not_playable || song.claimed) return song;
         }
     } catch (const std::bad_alloc&) {
         song = OpenedSong{};

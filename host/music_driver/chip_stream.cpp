@@ -1,0 +1,96 @@
+#include "host/music_driver/chip_stream.h"
+
+#include <algorithm>
+#include <new>
+#include <soxr.h>
+
+#include "host/music_driver/song_decoder.h"
+
+namespace {
+
+constexpr size_t render_piece_frames = 1024;
+// The chips' 16-bit sample scale, as the resampler's unit.
+constexpr float chip_full_scale = 32768.0f;
+constexpr size_t resampler_slack_frames = 64;
+
+}  // namespace
+
+ChipStream::ChipStream(std::unique_ptr<opn::Chip> chip, bool left_muted, bool right_muted)
+    : chip_(std::move(chip)), left_gain_(left_muted ? 0.0f : 1.0f), right_gain_(right_muted ? 0.0f : 1.0f),
+      chip_output_(render_piece_frames * 2), chip_samples_(render_piece_frames * 2)
+{
+    start_resampler();
+}
+
+ChipStream::~ChipStream() { soxr_delete(resampler_); }
+
+void ChipStream::start_resampler()
+{
+    rate_ = std::max<uint32_t>(1, chip_->sample_rate());
+    soxr_error_t error = nullptr;
+    resampler_ = soxr_create(rate_, output_sample_rate, 2, &error, nullptr, nullptr, nullptr);
+    if (error != nullptr) throw std::bad_alloc();
+}
+
+void ChipStream::resample(const float* input, size_t frames)
+{
+    size_t capacity = frames * output_sample_rate / rate_ + resampler_slack_frames;
+    for (;;) {
+        size_t start = queue_.size();
+        queue_.resize(start + capacity * 2);
+        size_t used = 0;
+        size_t produced = 0;
+        soxr_process(resampler_, input, frames, &used, queue_.data() + start, capacity, &produced);
+        queue_.resize(start + produced * 2);
+        if (input != nullptr) {
+            input += used * 2;
+            frames -= used;
+            if (frames == 0) return;
+        } else if (produced == 0) {
+            return;
+        }
+    }
+}
+
+void ChipStream::render_to(uint64_t units, uint64_t units_per_second)
+{
+    unsigned __int128 elapsed = units - epoch_units_;
+    uint64_t due = static_cast<uint64_t>(elapsed * rate_ / units_per_second);
+    while (epoch_rendered_ < due) {
+        size_t frames = static_cast<size_t>(std::min<uint64_t>(due - epoch_rendered_, render_piece_frames));
+        chip_->render(chip_output_.data(), frames);
+        for (size_t sample = 0; sample < frames * 2; ++sample)
+            chip_samples_[sample] = static_cast<float>(chip_output_[sample]) / chip_full_scale;
+        resample(chip_samples_.data(), frames);
+        epoch_rendered_ += frames;
+    }
+    // Keep the queue from growing: drop what the mix has taken once it is most of it.
+    if (taken_ > queue_.size() / 2) {
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken_));
+        taken_ = 0;
+    }
+}
+
+void ChipStream::follow_rate(uint64_t units)
+{
+    if (std::max<uint32_t>(1, chip_->sample_rate()) == rate_) return;
+    finish();
+    soxr_delete(resampler_);
+    resampler_ = nullptr;
+    start_resampler();
+    epoch_units_ = units;
+    epoch_rendered_ = 0;
+}
+
+void ChipStream::finish() { resample(nullptr, 0); }
+
+void ChipStream::take(float* mix, size_t frames)
+{
+    size_t count = std::min(frames, queued_frames());
+    const float* queued = queue_.data() + taken_;
+    for (size_t frame = 0; frame < count; ++frame) {
+        mix[2 * frame] += queued[2 * frame] * left_gain_;
+        mix[2 * frame + 1] += queued[2 * frame + 1] * right_gain_;
+    }
+    taken_ += count * 2;
+}

@@ -1,0 +1,168 @@
+// music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM]: renders any file the music
+// driver plays to a 48 kHz stereo 16-bit WAV, as fast as its decoder goes.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "host/music_driver/rhythm_rom_setting.h"
+#include "host/music_driver/song_decoder.h"
+#include "host/music_driver/wav_file.h"
+
+namespace {
+
+// Exit statuses; the song's own follow the music driver's codes.
+constexpr int status_written = 0;
+constexpr int status_not_playable = 1;
+constexpr int status_usage = 2;
+constexpr int status_output_failed = 3;
+constexpr int status_number_out_of_range = 5;
+constexpr int status_file_not_found = 6;
+constexpr int status_not_enough_memory = 9;
+
+// Without -t a song plays once, but never longer than this.
+constexpr double longest_single_pass_seconds = 600.0;
+constexpr int piece_frames = 4096;
+
+struct RenderCommand {
+    std::string input;
+    std::optional<int> number;
+    std::string output;
+    std::optional<double> seconds;
+    std::string rhythm_rom;
+};
+
+void print_usage()
+{
+    std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM]\n");
+}
+
+bool parse_number(const std::string& word, int& number)
+{
+    char* end = nullptr;
+    long value = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || value < 0 || value > 0xFFFF) return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
+bool parse_command(int argc, char* argv[], RenderCommand& command)
+{
+    std::vector<std::string> words(argv + 1, argv + argc);
+    for (size_t index = 0; index < words.size(); ++index) {
+        const std::string& word = words[index];
+        bool has_value = index + 1 < words.size();
+        if ((word == "-o" || word == "-t" || word == "-r") && !has_value) return false;
+        if (word == "-o") {
+            command.output = words[++index];
+        } else if (word == "-r") {
+            command.rhythm_rom = words[++index];
+        } else if (word == "-t") {
+            char* end = nullptr;
+            double seconds = std::strtod(words[++index].c_str(), &end);
+            if (*end != '\0' || !(seconds > 0) || seconds * output_sample_rate > largest_wav_frames) return false;
+            command.seconds = seconds;
+        } else if (command.input.empty()) {
+            command.input = word;
+        } else if (!command.number) {
+            int number = 0;
+            if (!parse_number(word, number)) return false;
+            command.number = number;
+        } else {
+            return false;
+        }
+    }
+    return !command.input.empty() && !command.output.empty();
+}
+
+int open_status(SongOpenResult result)
+{
+    switch (result) {
+    case SongOpenResult::ok: return status_written;
+    case SongOpenResult::not_playable: return status_not_playable;
+    case SongOpenResult::number_out_of_range: return status_number_out_of_range;
+    case SongOpenResult::not_enough_memory: return status_not_enough_memory;
+    }
+    return status_not_playable;
+}
+
+const char* open_failure(int status)
+{
+    switch (status) {
+    case status_file_not_found: return "file not found";
+    case status_number_out_of_range: return "music number out of range";
+    case status_not_enough_memory: return "not enough memory (the file is too large to play)";
+    default: return "not a playable file";
+    }
+}
+
+void warn_about_rhythm_rom()
+{
+    RhythmRom rom = read_rhythm_rom_setting();
+    if (rom.state == RhythmRomState::unreadable)
+        std::fprintf(stderr, "music-render: cannot read the rhythm ROM %s; the built-in drums play\n", rom.path.c_str());
+    if (rom.state == RhythmRomState::wrong_size)
+        std::fprintf(stderr, "music-render: the rhythm ROM %s is not 8192 bytes; the built-in drums play\n",
+                     rom.path.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    RenderCommand command;
+    if (!parse_command(argc, argv, command)) {
+        print_usage();
+        return status_usage;
+    }
+    if (!command.rhythm_rom.empty()) setenv(rhythm_rom_variable, command.rhythm_rom.c_str(), 1);
+    warn_about_rhythm_rom();
+    SongRequest request;
+    request.host_path = command.input;
+    request.number_given = command.number.has_value();
+    request.music_number = command.number.value_or(0);
+    request.loop = command.seconds.has_value();
+    struct stat info {};
+    int status = status_file_not_found;
+    OpenedSong song;
+    if (stat(command.input.c_str(), &info) == 0) {
+        song = open_song(request);
+        status = open_status(song.result);
+    }
+    if (status != status_written) {
+        std::fprintf(stderr, "music-render: %s: %s\n", command.input.c_str(), open_failure(status));
+        return status;
+    }
+    double seconds = command.seconds.value_or(longest_single_pass_seconds);
+    auto wanted = static_cast<uint64_t>(std::llround(seconds * output_sample_rate));
+    WavFile wav;
+    if (!wav.open(command.output, output_sample_rate)) {
+        std::fprintf(stderr, "music-render: cannot write %s\n", command.output.c_str());
+        return status_output_failed;
+    }
+    auto started = std::chrono::steady_clock::now();
+    std::vector<int16_t> piece(piece_frames * 2);
+    bool ended = false;
+    while (wav.frames() < wanted && !ended) {
+        int frames = static_cast<int>(std::min<uint64_t>(piece_frames, wanted - wav.frames()));
+        int produced = song.decoder->render(piece.data(), frames);
+        if (produced < 0) produced = 0;
+        ended = produced < frames;
+        if (!wav.write(piece.data(), static_cast<size_t>(produced))) break;
+    }
+    double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    uint64_t frames = wav.frames();
+    if (!wav.close()) {
+        std::fprintf(stderr, "music-render: cannot write %s\n", command.output.c_str());
+        return status_output_failed;
+    }
+    double rendered = static_cast<double>(frames) / output_sample_rate;
+    std::printf("%s: %.3f s of 48000 Hz stereo 16-bit%s, rendered in %.3f s (%.0fx real time)\n",
+                command.output.c_str(), rendered, ended || command.seconds ? "" : " (cut at the single-pass limit)",
+                taken, taken > 0 ? rendered / taken : 0.0);
+    return status_written;
+}
