@@ -8,7 +8,6 @@
 
 #include "host/music_driver/chip_stream.h"
 #include "host/music_driver/rhythm_rom_setting.h"
-#include "host/register_logs/log_opening.h"
 #include "host/register_logs/log_player.h"
 
 namespace {
@@ -102,7 +101,7 @@ void RegisterLogDecoder::mix_out(int16_t* stereo, size_t frames)
         dc_input_[channel] = input;
         dc_output_[channel] = output;
         float scaled = std::clamp(output * sample_limit, -sample_limit - 1.0f, sample_limit);
-        stereo[sample] = static_cast<int16_t>(std::lrint(scaled));
+        stereo[sample] = static_cast<int16_t>(scaled + (scaled >= 0.0f ? 0.5f : -0.5f));
     }
 }
 
@@ -137,24 +136,4 @@ std::unique_ptr<SongDecoder> make_register_log_decoder(std::unique_ptr<register_
                                                        const ChipMaker& make_chip)
 {
     return std::make_unique<RegisterLogDecoder>(std::move(format), loop, make_chip);
-}
-
-OpenedSong open_register_log_music(const std::string& bytes, const SongRequest& request)
-{
-    OpenedSong song;
-    register_logs::OpenedLog log = register_logs::open_register_log(bytes, largest_song_bytes);
-    switch (log.result) {
-    case register_logs::LogOpenResult::ok: break;
-    case register_logs::LogOpenResult::too_large: song.result = SongOpenResult::not_enough_memory; return song;
-    case register_logs::LogOpenResult::not_a_log: return song;
-    case register_logs::LogOpenResult::damaged: song.claimed = true; return song;
-    }
-    // A log holds one song: number 1.
-    if (track_index_for(request, 1) < 0) {
-        song.result = SongOpenResult::number_out_of_range;
-        return song;
-    }
-    song.decoder = make_register_log_decoder(std::move(log.format), request.loop, opn::make_chip);
-    song.result = SongOpenResult::ok;
-    return song;
 }
