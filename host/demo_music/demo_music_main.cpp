@@ -39,6 +39,7 @@ int main(int argc, char* argv[])
         {"PSGTUNE.VGZ", gzip_stored(psg_tune_bytes())},
         {"OPLTUNE.RAW", opl_tune_bytes()},
         {"FMTUNE.VGM", opn_tune_vgm()},
+        {"OPNATUNE.S98", opna_tune_s98()},
     };
     for (const Output& output : outputs) {
         if (!write_file(directory + "/" + output.name, output.bytes)) {

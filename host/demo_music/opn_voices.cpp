@@ -85,3 +85,62 @@ void write_ssg_tone(const OpnRegisterWrite& write, int channel, int period)
     write(0, static_cast<uint8_t>(opn::reg::ssg_tone_fine + 2 * channel), static_cast<uint8_t>(period & 0xFF));
     write(0, static_cast<uint8_t>(opn::reg::ssg_tone_coarse + 2 * channel), static_cast<uint8_t>(period >> ssg_coarse_shift));
 }
+
+namespace {
+
+constexpr uint8_t adpcm_reset = 0x01;
+constexpr uint8_t adpcm_memory_write = 0x60;  // record, to external memory
+constexpr uint8_t adpcm_memory_play = 0xA0;   // start, from external memory
+constexpr uint8_t adpcm_eight_bit_memory = 0x02;
+constexpr uint8_t adpcm_both_sides = 0xC0;
+constexpr uint8_t adpcm_flags_reset = 0x80;
+constexpr double delta_n_one = 65536.0;       // delta-N of one memory sample per chip sample
+constexpr uint8_t rhythm_both_sides = 0xC0;
+constexpr int rhythm_instrument_count = 6;
+
+void write_unit_pair(const OpnRegisterWrite& write, uint8_t low_register, uint32_t value)
+{
+    write(1, low_register, static_cast<uint8_t>(value & 0xFF));
+    write(1, static_cast<uint8_t>(low_register + 1), static_cast<uint8_t>(value >> 8 & 0xFF));
+}
+
+}  // namespace
+
+void upload_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, const std::vector<uint8_t>& bytes)
+{
+    uint32_t units = static_cast<uint32_t>((bytes.size() + adpcm_unit_bytes - 1) / adpcm_unit_bytes);
+    write(1, opn::reg::adpcm_flag_control, adpcm_flags_reset);
+    write(1, opn::reg::adpcm_control1, adpcm_reset);
+    write(1, opn::reg::adpcm_control1, adpcm_memory_write);
+    write(1, opn::reg::adpcm_control2, adpcm_eight_bit_memory);
+    write_unit_pair(write, opn::reg::adpcm_start_low, first_unit);
+    write_unit_pair(write, opn::reg::adpcm_stop_low, first_unit + units - 1);
+    write_unit_pair(write, opn::reg::adpcm_limit_low, 0xFFFF);
+    for (uint8_t byte : bytes) write(1, opn::reg::adpcm_data, byte);
+    write(1, opn::reg::adpcm_control1, 0);
+    write(1, opn::reg::adpcm_flag_control, adpcm_flags_reset);
+}
+
+void play_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t last_unit, double sample_rate,
+                  double chip_rate, uint8_t level)
+{
+    write(1, opn::reg::adpcm_control1, adpcm_reset);
+    write(1, opn::reg::adpcm_control2, adpcm_both_sides | adpcm_eight_bit_memory);
+    write_unit_pair(write, opn::reg::adpcm_start_low, first_unit);
+    write_unit_pair(write, opn::reg::adpcm_stop_low, last_unit);
+    write_unit_pair(write, opn::reg::adpcm_delta_n_low, static_cast<uint32_t>(std::lround(sample_rate / chip_rate * delta_n_one)));
+    write(1, opn::reg::adpcm_level, level);
+    write(1, opn::reg::adpcm_control1, adpcm_memory_play);
+}
+
+void set_up_rhythm(const OpnRegisterWrite& write, uint8_t total_level, const uint8_t (&levels)[6])
+{
+    write(0, opn::reg::rhythm_total_level, total_level);
+    for (int instrument = 0; instrument < rhythm_instrument_count; ++instrument)
+        write(0, static_cast<uint8_t>(opn::reg::rhythm_instrument_first + instrument), rhythm_both_sides | levels[instrument]);
+}
+
+void strike_rhythm(const OpnRegisterWrite& write, int instruments)
+{
+    write(0, opn::reg::rhythm_key, static_cast<uint8_t>(instruments));
+}

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Writes one register: port 0 or 1 (the OPNA's second bank), address, data.
 using OpnRegisterWrite = std::function<void(int port, uint8_t address, uint8_t data)>;
@@ -41,3 +42,18 @@ void enable_six_channels(const OpnRegisterWrite& write);
 // SSG tone period for `hertz` from the SSG's clock (the master clock over 4 on the OPN, 8 on the OPNA).
 int ssg_period_for(double hertz, double ssg_clock);
 void write_ssg_tone(const OpnRegisterWrite& write, int channel, int period);
+
+// The OPNA's ADPCM-B memory counts in 32-byte units with 8-bit memory.
+constexpr uint32_t adpcm_unit_bytes = 32;
+// Fills the ADPCM-B memory from the 32-byte unit `first_unit` through the memory-data register,
+// byte by byte, as a program on the machine does (S98 logs record it that way).
+void upload_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, const std::vector<uint8_t>& bytes);
+// Plays the units [first_unit, last_unit] at `sample_rate` on a chip of `chip_rate` samples a second.
+void play_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t last_unit, double sample_rate,
+                  double chip_rate, uint8_t level);
+
+// Rhythm instruments, as bits of the rhythm key register.
+enum RhythmInstrument { bass_drum = 0x01, snare_drum = 0x02, top_cymbal = 0x04, hi_hat = 0x08, tom = 0x10, rim_shot = 0x20 };
+// Total level (0-63) and each instrument's level (0-31), every instrument on both sides.
+void set_up_rhythm(const OpnRegisterWrite& write, uint8_t total_level, const uint8_t (&levels)[6]);
+void strike_rhythm(const OpnRegisterWrite& write, int instruments);

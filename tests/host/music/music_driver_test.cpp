@@ -62,6 +62,7 @@ TEST_F(MusicDriverTest, EveryFormatAndSpellingOfANamePlays)
     const std::vector<std::string> names = {
         "MORNING.MOD", "morning.mod", "EVENIN~1.MOD", "evening_harbour.mod",
         "PSGTUNE.VGM", "PSGTUNE.VGZ", "PSGTUNE", "OPLTUNE.RAW", music + "/FOREST.MOD",
+        "FMTUNE.VGM", "OPNATUNE.S98",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

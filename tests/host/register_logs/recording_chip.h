@@ -45,6 +45,7 @@ public:
     }
     void write_adpcm_memory(size_t, std::span<const uint8_t>) override {}
     void load_rhythm_rom(std::span<const uint8_t> rom) override { record_->rhythm_rom.assign(rom.begin(), rom.end()); }
+    uint8_t read_status(int) const override { return 0; }
 
 private:
     RecordingChipSettings settings_;
