@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the playlist and mp.cfg readers with clang and runs each for a while.
+# Builds the libFuzzer targets of the file readers with clang and runs each for a while.
 # Usage: scripts/fuzz.sh [seconds per target, default 60]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIX_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_playlist_reader fuzz_config_reader
-for reader in playlist config; do
+cmake --build "$build" -j2 --target fuzz_playlist_reader fuzz_config_reader fuzz_s98_log_reader fuzz_vgm_log_reader demo-music
+
+# The register logs are seeded with the demo tunes our own code writes, plain and packed.
+seed_music=$(mktemp -d)
+trap 'rm -rf "$seed_music"' EXIT
+"$build/host/music_driver/demo_music/demo-music" "$seed_music"
+mkdir -p "$build/fuzz-corpus/s98_log" "$build/fuzz-corpus/vgm_log"
+cp -n "$seed_music"/*.S98 "$build/fuzz-corpus/s98_log/" 2>/dev/null || true
+cp -n "$seed_music"/*.VGM "$seed_music"/*.VGZ "$build/fuzz-corpus/vgm_log/" 2>/dev/null || true
+
+for reader in playlist config s98_log vgm_log; do
   corpus="$build/fuzz-corpus/$reader"
   mkdir -p "$corpus"
-  cp -n fuzz/seeds/"$reader"/* "$corpus"/ 2>/dev/null || true
+  [ -d "fuzz/seeds/$reader" ] && cp -n fuzz/seeds/"$reader"/* "$corpus"/ 2>/dev/null || true
+  max_len=4096
+  case "$reader" in *_log) max_len=32768 ;; esac
   echo "== fuzz_${reader}_reader for ${seconds}s"
-  "$build/fuzz/fuzz_${reader}_reader" -max_total_time="$seconds" -max_len=4096 -timeout=10 -artifact_prefix="$build/" "$corpus"
+  "$build/fuzz/fuzz_${reader}_reader" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -artifact_prefix="$build/" "$corpus"
 done
