@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The reference comparison of our OPN family chips: one generated VGM per feature, rendered by
+# music-render and by Debian's mame (its vgmplay system, as a black box), compared per
+# one-second segment: pitch difference in cents, level difference in dB, and the correlation
+# of the log-magnitude spectrograms. Goals: within 2 cents, within 1 dB, at least 0.97.
+#   bench/music/fm_reference.sh            uses build/ (TAVRIX_BUILD_DIR to change it)
+#   FM_REFERENCE_KEEP=dir                  keeps the files and renders in dir
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${TAVRIX_BUILD_DIR:-build}
+mame=/usr/games/mame
+
+if [ ! -x "$mame" ]; then
+  echo "fm_reference: installing Debian's mame (the reference)"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends mame
+fi
+cmake --build "$build" -j4 --target music-render fm-feature-files fm-compare >/dev/null
+
+scratch=${FM_REFERENCE_KEEP:-$(mktemp -d)}
+[ -n "${FM_REFERENCE_KEEP:-}" ] || trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/files" "$scratch/reference" "$scratch/ours" "$scratch/rom/vgmplay" "$scratch/home"
+# The reference will not start without these ROM files; stand-ins of 80h bytes do (its rhythm is then silent).
+fill() { head -c "$2" /dev/zero | tr '\0' '\200' > "$scratch/rom/vgmplay/$1"; }
+fill ym2413_instruments.bin 144
+fill ym2608_adpcm_rom.bin 8192
+fill dl-1425.bin 24576
+
+"$build/bench/music/fm_reference/fm-feature-files" "$scratch/files"
+render="$build/host/music_driver/music-render"
+compare="$build/bench/music/fm_reference/fm-compare"
+worst_lines=()
+while read -r name seconds; do
+  file="$scratch/files/$name.vgm"
+  HOME="$scratch/home" "$mame" vgmplay -rompath "$scratch/rom" -quik "$file" \
+    -wavwrite "$scratch/reference/$name.wav" -video none -sound none -nothrottle \
+    -seconds_to_run $((seconds + 1)) -skip_gameinfo > "$scratch/reference/$name.log" 2>&1 || {
+      echo "fm_reference: the reference failed on $name (see $scratch/reference/$name.log)"; continue; }
+  "$render" "$file" -o "$scratch/ours/$name.wav" > /dev/null
+  "$compare" "$name" "$scratch/reference/$name.wav" "$scratch/ours/$name.wav" "$seconds" | tee "$scratch/$name.txt"
+  worst_lines+=("$(grep '^WORST' "$scratch/$name.txt")")
+  echo
+done < "$scratch/files/features.txt"
+
+echo "== worst segment of each file (goals: |pitch| <= 2 cents, |level| <= 1 dB, correlation >= 0.97)"
+printf '%s\n' "${worst_lines[@]}" | awk '
+  { name = $2; pitch = $4; level = $9; corr = $14;
+    ok = (pitch < 0 ? -pitch : pitch) <= 2 && (level < 0 ? -level : level) <= 1 && corr >= 0.97;
+    printf "%-20s pitch %+7.2f cents  level %+6.2f dB  correlation %.4f  %s\n", name, pitch, level, corr, ok ? "meets" : "MISSES";
+    total++; met += ok }
+  END { printf "%d of %d files meet every goal\n", met, total }'
+
+# How fast music-render goes on the OPNA demo tune (a minute of it, looping).
+demo_music="$build/demo/music/OPNATUNE.S98"
+if [ -f "$demo_music" ]; then
+  echo "== music-render speed"
+  "$render" "$demo_music" -o "$scratch/speed.wav" -t 60
+fi

@@ -1,0 +1,291 @@
+#include "bench/music/fm_reference/feature_files.h"
+
+#include <cmath>
+#include <functional>
+
+#include "host/demo_music/adpcm_b_encoder.h"
+#include "host/demo_music/opn_voices.h"
+#include "host/demo_music/register_log_writer.h"
+#include "host/opn/register_map.h"
+
+namespace {
+
+constexpr uint32_t opna_clock = opn::ym2608_default_clock;
+constexpr uint32_t opn_clock = opn::ym2203_default_clock;
+constexpr double opna_rate = opna_clock / 144.0;
+constexpr double opn_rate = opn_clock / 72.0;
+constexpr uint64_t second = 44100;
+constexpr uint64_t held = second * 3 / 4;  // key off a quarter second before the next setting
+constexpr int channel = 0;
+constexpr uint8_t silent = 0x7F;
+constexpr uint8_t loud = 0x04;
+constexpr uint8_t channel3_special_mode = 0x40;
+constexpr uint8_t lfo_enable = 0x08;
+constexpr uint8_t am_enable = 0x80;
+
+double hertz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
+
+// Operators that sound in each algorithm (bit 0 operator 1 ... bit 3 operator 4).
+constexpr int carriers[8] = {0x8, 0x8, 0x8, 0x8, 0xA, 0xE, 0xE, 0xF};
+
+// A log for one chip: writes, and one second per setting.
+struct FeatureLog {
+    VgmWriter vgm;
+    bool opna;
+    OpnRegisterWrite write;
+    int seconds = 0;
+
+    explicit FeatureLog(bool on_opna)
+        : vgm(on_opna ? VgmChips{0, opna_clock, false, false} : VgmChips{opn_clock, 0, false, false}), opna(on_opna)
+    {
+        write = [this](int port, uint8_t address, uint8_t data) {
+            if (opna) vgm.write_ym2608(0, port, address, data);
+            else vgm.write_ym2203(0, address, data);
+        };
+        if (opna) enable_six_channels(write);
+    }
+    double rate() const { return opna ? opna_rate : opn_rate; }
+    double ssg_clock() const { return opna ? opna_clock / 8.0 : opn_clock / 4.0; }
+    // Keys the channel on, holds, keys off and lets the second run out.
+    void strike(int note, int slots = 0x0F)
+    {
+        write_fm_frequency(write, channel, fm_frequency_for(hertz(note), rate()));
+        write_fm_key(write, channel, true, slots);
+        vgm.wait(held);
+        write_fm_key(write, channel, false);
+        vgm.wait(second - held);
+        ++seconds;
+    }
+    FeatureFile done(const char* name) { return {name, vgm.bytes(), seconds}; }
+};
+
+FmOperatorPatch operator_patch(uint8_t multiple, uint8_t level)
+{
+    return {multiple, level, 0x1F, 0x04, 0x02, 0x37, 0};
+}
+
+// Only operator 4 sounds: its own settings are what the file shows.
+FmPatch lone_carrier(FmOperatorPatch fourth)
+{
+    FmPatch patch;
+    patch.feedback_algorithm = 7;
+    for (int op = 0; op < 3; ++op) patch.operators[op] = operator_patch(1, silent);
+    patch.operators[3] = fourth;
+    return patch;
+}
+
+FeatureFile algorithm_file(int algorithm)
+{
+    FeatureLog log(true);
+    FmPatch patch;
+    patch.feedback_algorithm = static_cast<uint8_t>(3 << 3 | algorithm);
+    const uint8_t multiples[4] = {1, 2, 1, 1};
+    for (int op = 0; op < 4; ++op)
+        patch.operators[op] = operator_patch(multiples[op], carriers[algorithm] >> op & 1 ? 0x0C : 0x22);
+    write_fm_patch(log.write, channel, patch);
+    for (int note : {57, 64, 69}) log.strike(note);
+    return log.done(("algorithm_" + std::to_string(algorithm)).c_str());
+}
+
+FeatureFile feedback_file()
+{
+    FeatureLog log(true);
+    for (int feedback = 0; feedback < 8; ++feedback) {
+        FmPatch patch = lone_carrier(operator_patch(1, silent));
+        patch.feedback_algorithm = static_cast<uint8_t>(feedback << 3 | 7);
+        patch.operators[0] = operator_patch(1, loud);
+        patch.operators[3] = operator_patch(1, silent);
+        write_fm_patch(log.write, channel, patch);
+        log.strike(62);
+    }
+    return log.done("feedback");
+}
+
+FeatureFile envelope_file()
+{
+    FeatureLog log(true);
+    // Attack/key scale, AM/decay, sustain rate, sustain level/release.
+    const FmOperatorPatch settings[] = {
+        {0x01, loud, 0x0A, 0x00, 0x00, 0x0F, 0}, {0x01, loud, 0x0E, 0x08, 0x00, 0x5F, 0},
+        {0x01, loud, 0x1F, 0x0C, 0x06, 0x3F, 0}, {0x01, loud, 0x1F, 0x10, 0x00, 0x83, 0},
+        {0x01, loud, 0x12, 0x04, 0x0A, 0x25, 0}, {0x01, loud, 0xDF, 0x06, 0x04, 0x48, 0},  // key scaling 3
+        {0x01, 0x20, 0x1F, 0x14, 0x00, 0xA6, 0}, {0x01, loud, 0x16, 0x00, 0x00, 0x0A, 0},
+    };
+    int note = 55;
+    for (const FmOperatorPatch& setting : settings) {
+        write_fm_patch(log.write, channel, lone_carrier(setting));
+        log.strike(note += 3);
+    }
+    return log.done("envelope_rates");
+}
+
+FeatureFile ssg_type_envelope_file()
+{
+    FeatureLog log(true);
+    for (uint8_t mode = 8; mode < 16; ++mode) {
+        write_fm_patch(log.write, channel, lone_carrier({0x01, loud, 0x1F, 0x12, 0x12, 0x2F, mode}));
+        log.strike(64);
+    }
+    return log.done("ssg_type_envelopes");
+}
+
+FeatureFile lfo_file()
+{
+    FeatureLog log(true);
+    for (int rate = 0; rate < 8; ++rate) {
+        log.write(0, opn::reg::lfo_control, static_cast<uint8_t>(lfo_enable | rate));
+        FmPatch patch = lone_carrier({0x01, loud, 0x1F, am_enable | 0x02, 0x00, 0x0F, 0});
+        // Pitch sensitivity rises with the rate; amplitude sensitivity cycles 1 to 3.
+        patch.pan_lfo_sensitivity = static_cast<uint8_t>(0xC0 | (rate % 3 + 1) << 4 | rate);
+        write_fm_patch(log.write, channel, patch);
+        log.strike(69);
+    }
+    log.write(0, opn::reg::lfo_control, 0);
+    return log.done("lfo");
+}
+
+FeatureFile detune_file()
+{
+    FeatureLog log(true);
+    const uint8_t settings[] = {0x01, 0x11, 0x21, 0x31, 0x51, 0x71, 0x03, 0x45, 0x0A, 0x60};
+    for (uint8_t detune_multiple : settings) {
+        write_fm_patch(log.write, channel, lone_carrier({detune_multiple, loud, 0x1F, 0x00, 0x00, 0x0F, 0}));
+        log.strike(detune_multiple == 0x0A || detune_multiple == 0x60 ? 50 : 69);
+    }
+    return log.done("detune_multiple");
+}
+
+FeatureFile channel3_file()
+{
+    FeatureLog log(true);
+    constexpr int third = 2;
+    FmPatch patch;
+    patch.feedback_algorithm = 7;
+    for (FmOperatorPatch& slot : patch.operators) slot = operator_patch(1, 0x10);
+    write_fm_patch(log.write, third, patch);
+    log.write(0, opn::reg::timer_control, channel3_special_mode);
+    // Operators 1-3 take their own frequencies (A9h, AAh, A8h); operator 4 the channel's (A2h).
+    const int sets[3][4] = {{57, 64, 69, 76}, {60, 67, 72, 79}, {62, 66, 69, 74}};
+    const uint8_t operator_registers[3] = {1, 2, 0};  // operators 1, 2, 3 in A8h-AAh order
+    for (const auto& notes : sets) {
+        for (int op = 0; op < 3; ++op) {
+            FmFrequency frequency = fm_frequency_for(hertz(notes[op]), log.rate());
+            log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_high + operator_registers[op]),
+                      static_cast<uint8_t>(frequency.block << 3 | frequency.f_number >> 8));
+            log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_low + operator_registers[op]),
+                      static_cast<uint8_t>(frequency.f_number & 0xFF));
+        }
+        write_fm_frequency(log.write, third, fm_frequency_for(hertz(notes[3]), log.rate()));
+        write_fm_key(log.write, third, true);
+        log.vgm.wait(held);
+        write_fm_key(log.write, third, false);
+        log.vgm.wait(second - held);
+        ++log.seconds;
+    }
+    return log.done("channel3_mode");
+}
+
+void ssg_second(FeatureLog& log, const std::function<void()>& set_up, uint8_t mixer)
+{
+    log.write(0, opn::reg::ssg_mixer, mixer);
+    set_up();
+    log.vgm.wait(held);
+    for (int voice = 0; voice < 3; ++voice) log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), 0);
+    log.vgm.wait(second - held);
+    ++log.seconds;
+}
+
+FeatureFile ssg_tone_file()
+{
+    FeatureLog log(true);
+    const int notes[] = {45, 57, 69, 81, 93};
+    for (int index = 0; index < 5; ++index) {
+        int voice = index % 3;
+        ssg_second(log, [&] {
+            write_ssg_tone(log.write, voice, ssg_period_for(hertz(notes[index]), log.ssg_clock()));
+            log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), static_cast<uint8_t>(15 - index));
+        }, static_cast<uint8_t>(0x3F & ~(1 << voice)));
+    }
+    return log.done("ssg_tones");
+}
+
+FeatureFile ssg_noise_envelope_file()
+{
+    FeatureLog log(true);
+    for (uint8_t period : {0x01, 0x08, 0x1F}) {
+        ssg_second(log, [&] {
+            log.write(0, opn::reg::ssg_noise_period, period);
+            log.write(0, opn::reg::ssg_level, 0x0C);
+        }, 0x37);  // noise on A only
+    }
+    const uint8_t shapes[] = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+    for (uint8_t shape : shapes) {
+        ssg_second(log, [&] {
+            write_ssg_tone(log.write, 1, ssg_period_for(hertz(64), log.ssg_clock()));
+            log.write(0, opn::reg::ssg_envelope_fine, 0x00);
+            log.write(0, opn::reg::ssg_envelope_coarse, 0x08);
+            log.write(0, opn::reg::ssg_envelope_shape, shape);
+            log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + 1), 0x10);
+        }, 0x3D);  // tone on B only
+    }
+    return log.done("ssg_noise_envelope");
+}
+
+FeatureFile adpcm_file()
+{
+    FeatureLog log(true);
+    constexpr double sample_rate = 16000;
+    std::vector<int16_t> tone(static_cast<size_t>(sample_rate * 0.7));
+    for (size_t index = 0; index < tone.size(); ++index) {
+        double time = index / sample_rate;
+        tone[index] = static_cast<int16_t>(std::lround(9000 * std::sin(2 * M_PI * 523.25 * time) +
+                                                       3000 * std::sin(2 * M_PI * 1046.5 * time)));
+    }
+    std::vector<uint8_t> encoded = encode_adpcm_b(tone);
+    encoded.resize((encoded.size() + adpcm_unit_bytes - 1) / adpcm_unit_bytes * adpcm_unit_bytes, 0x08);
+    log.vgm.adpcm_block(0, 0, encoded);
+    uint32_t last_unit = static_cast<uint32_t>(encoded.size() / adpcm_unit_bytes - 1);
+    const double rates[] = {16000, 12000, 22050, 8000};
+    const uint8_t levels[] = {0xFF, 0xC0, 0x80, 0xFF};
+    for (int index = 0; index < 4; ++index) {
+        play_adpcm_b(log.write, 0, last_unit, rates[index], log.rate(), levels[index]);
+        log.vgm.wait(second);
+        ++log.seconds;
+    }
+    return log.done("adpcm_b");
+}
+
+FeatureFile ym2203_file()
+{
+    FeatureLog log(false);
+    FmPatch patch;
+    patch.feedback_algorithm = 4 << 3 | 4;
+    for (int op = 0; op < 4; ++op) patch.operators[op] = operator_patch(static_cast<uint8_t>(op + 1), carriers[4] >> op & 1 ? 0x0A : 0x24);
+    write_fm_patch(log.write, channel, patch);
+    log.write(0, opn::reg::ssg_mixer, 0x3E);
+    for (int note : {57, 64, 71}) {
+        write_ssg_tone(log.write, 0, ssg_period_for(hertz(note + 12), log.ssg_clock()));
+        log.write(0, opn::reg::ssg_level, 0x0A);
+        log.strike(note);
+    }
+    return log.done("ym2203_fm_ssg");
+}
+
+}  // namespace
+
+std::vector<FeatureFile> feature_files()
+{
+    std::vector<FeatureFile> files;
+    for (int algorithm = 0; algorithm < 8; ++algorithm) files.push_back(algorithm_file(algorithm));
+    files.push_back(feedback_file());
+    files.push_back(envelope_file());
+    files.push_back(ssg_type_envelope_file());
+    files.push_back(lfo_file());
+    files.push_back(detune_file());
+    files.push_back(channel3_file());
+    files.push_back(ssg_tone_file());
+    files.push_back(ssg_noise_envelope_file());
+    files.push_back(adpcm_file());
+    files.push_back(ym2203_file());
+    return files;
+}
