@@ -5,6 +5,7 @@
 # of the log-magnitude spectrograms. Goals: within 2 cents, within 1 dB, at least 0.97.
 #   bench/music/fm_reference.sh            uses build/ (TAVRIX_BUILD_DIR to change it)
 #   FM_REFERENCE_KEEP=dir                  keeps the files and renders in dir
+#   FM_REFERENCE_SEGMENTS=1                prints every segment, not only each file's worst
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${TAVRIX_BUILD_DIR:-build}
@@ -31,26 +32,38 @@ fill dl-1425.bin 24576
 "$build/bench/music/fm_reference/fm-feature-files" "$scratch/files"
 render="$build/host/music_driver/music-render"
 compare="$build/bench/music/fm_reference/fm-compare"
-worst_lines=()
 while read -r name seconds; do
-  file="$scratch/files/$name.vgm"
-  HOME="$scratch/home" "$mame" vgmplay -rompath "$scratch/rom" -quik "$file" \
-    -wavwrite "$scratch/reference/$name.wav" -video none -sound none -nothrottle \
-    -seconds_to_run $((seconds + 1)) -skip_gameinfo > "$scratch/reference/$name.log" 2>&1 || {
-      echo "fm_reference: the reference failed on $name (see $scratch/reference/$name.log)"; continue; }
-  "$render" "$file" -o "$scratch/ours/$name.wav" > /dev/null
-  "$compare" "$name" "$scratch/reference/$name.wav" "$scratch/ours/$name.wav" "$seconds" | tee "$scratch/$name.txt"
-  worst_lines+=("$(grep '^WORST' "$scratch/$name.txt")")
-  echo
+  "$render" "$scratch/files/$name.vgm" -o "$scratch/ours/$name.wav" > /dev/null
 done < "$scratch/files/features.txt"
 
-echo "== worst segment of each file (goals: |pitch| <= 2 cents, |level| <= 1 dB, correlation >= 0.97)"
-printf '%s\n' "${worst_lines[@]}" | awk '
-  { name = $2; pitch = $4; level = $9; corr = $14;
-    ok = (pitch < 0 ? -pitch : pitch) <= 2 && (level < 0 ? -level : level) <= 1 && corr >= 0.97;
-    printf "%-20s pitch %+7.2f cents  level %+6.2f dB  correlation %.4f  %s\n", name, pitch, level, corr, ok ? "meets" : "MISSES";
-    total++; met += ok }
-  END { printf "%d of %d files meet every goal\n", met, total }'
+# Runs the reference on every file, with the extra options given, and compares each with ours.
+# The first pass is the reference as it stands (its own resampling to 48 kHz); the second records
+# it at the chips' own rate, 55466 Hz for the clocks used here, so that it meets ours through the
+# same resampler and only the chips differ.
+compare_all() {
+  local pass=$1; shift
+  local worst_lines=()
+  mkdir -p "$scratch/reference/$pass"
+  while read -r name seconds; do
+    HOME="$scratch/home" "$mame" vgmplay -rompath "$scratch/rom" -quik "$scratch/files/$name.vgm" \
+      -wavwrite "$scratch/reference/$pass/$name.wav" -video none -sound none -nothrottle \
+      -seconds_to_run $((seconds + 1)) -skip_gameinfo "$@" > "$scratch/reference/$pass/$name.log" 2>&1 || {
+        echo "fm_reference: the reference failed on $name (see $scratch/reference/$pass/$name.log)"; continue; }
+    "$compare" "$name" "$scratch/reference/$pass/$name.wav" "$scratch/ours/$name.wav" "$seconds" > "$scratch/$pass-$name.txt"
+    [ -n "${FM_REFERENCE_SEGMENTS:-}" ] && cat "$scratch/$pass-$name.txt"
+    worst_lines+=("$(grep '^WORST' "$scratch/$pass-$name.txt")")
+  done < "$scratch/files/features.txt"
+  echo "== $pass: worst segment of each file (goals: |pitch| <= 2 cents, |level| <= 1 dB, correlation >= 0.97)"
+  printf '%s\n' "${worst_lines[@]}" | awk '
+    { name = $2; pitch = $4; level = $9; corr = $14;
+      ok = (pitch < 0 ? -pitch : pitch) <= 2 && (level < 0 ? -level : level) <= 1 && corr >= 0.97;
+      printf "%-20s pitch %+7.2f cents  level %+6.2f dB  correlation %.4f  %s\n", name, pitch, level, corr, ok ? "meets" : "MISSES";
+      total++; met += ok }
+    END { printf "%d of %d files meet every goal\n", met, total }'
+}
+
+compare_all "reference-at-48kHz"
+compare_all "reference-at-chip-rate" -samplerate 55466
 
 # How fast music-render goes on the OPNA demo tune (a minute of it, looping).
 demo_music="$build/demo/music/OPNATUNE.S98"

@@ -34,10 +34,12 @@ int main(int argc, char* argv[])
     auto reference = read_sound(argv[2]);
     auto ours = read_sound(argv[3]);
     int seconds = std::atoi(argv[4]);
-    if (!reference || !ours || reference->rate != ours->rate || reference->rate <= 0) {
-        std::fprintf(stderr, "fm-compare: %s: the two files are not 16-bit WAVs of one rate\n", name.c_str());
+    if (!reference || !ours || reference->rate <= 0 || ours->rate <= 0) {
+        std::fprintf(stderr, "fm-compare: %s: the two files are not both 16-bit WAVs\n", name.c_str());
         return 1;
     }
+    // The reference may be recorded at the chip's own rate: it then meets ours through our resampler.
+    if (reference->rate != ours->rate) reference = resampled(*reference, ours->rate);
     long rate = reference->rate;
     long offset = alignment_offset(*reference, *ours, static_cast<long>(largest_shift_seconds * rate));
     std::printf("%s: ours runs %+.1f ms from the reference\n", name.c_str(), 1000.0 * offset / rate);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <soxr.h>
 
 namespace {
 
@@ -118,6 +119,23 @@ std::optional<Sound> read_sound(const std::string& path)
         chunk = body + size + (size & 1);
     }
     return std::nullopt;
+}
+
+Sound resampled(const Sound& sound, int rate)
+{
+    Sound result;
+    result.rate = rate;
+    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT64_I, SOXR_FLOAT64_I);
+    for (auto [from, to] : {std::pair{&sound.left, &result.left}, std::pair{&sound.right, &result.right},
+                            std::pair{&sound.mono, &result.mono}}) {
+        to->resize(static_cast<size_t>(static_cast<double>(from->size()) * rate / sound.rate));
+        size_t done = 0;
+        soxr_oneshot(sound.rate, rate, 1, from->data(), from->size(), nullptr, to->data(), to->size(), &done, &io,
+                     &quality, nullptr);
+        to->resize(done);
+    }
+    return result;
 }
 
 long alignment_offset(const Sound& earlier, const Sound& later, long largest_shift)

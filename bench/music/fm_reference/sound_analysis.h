@@ -17,6 +17,9 @@ struct Sound {
 // part (the one-sided SSG of a sound without one) does not count; nullopt when it is not one.
 std::optional<Sound> read_sound(const std::string& path);
 
+// The sound at another rate, through the same resampler as the decoder's.
+Sound resampled(const Sound& sound, int rate);
+
 // The offset in samples (positive: `later` runs behind `earlier`) between the two sounds' onsets
 // (the first sample above a hundredth of the sound's peak), at most +-`largest_shift`.
 long alignment_offset(const Sound& earlier, const Sound& later, long largest_shift);
