@@ -109,7 +109,7 @@ FeatureFile envelope_file()
         {0x01, loud, 0x0A, 0x00, 0x00, 0x0F, 0}, {0x01, loud, 0x0E, 0x08, 0x00, 0x5F, 0},
         {0x01, loud, 0x1F, 0x0C, 0x06, 0x3F, 0}, {0x01, loud, 0x1F, 0x10, 0x00, 0x83, 0},
         {0x01, loud, 0x12, 0x04, 0x0A, 0x25, 0}, {0x01, loud, 0xDF, 0x06, 0x04, 0x48, 0},  // key scaling 3
-        {0x01, 0x20, 0x1F, 0x14, 0x00, 0xA6, 0}, {0x01, loud, 0x16, 0x00, 0x00, 0x0A, 0},
+        {0x01, 0x20, 0x1F, 0x14, 0x00, 0x46, 0}, {0x01, loud, 0x16, 0x00, 0x00, 0x0A, 0},
     };
     int note = 55;
     for (const FmOperatorPatch& setting : settings) {
@@ -264,7 +264,8 @@ FeatureFile ym2203_file()
     write_fm_patch(log.write, channel, patch);
     log.write(0, opn::reg::ssg_mixer, 0x3E);
     for (int note : {57, 64, 71}) {
-        write_ssg_tone(log.write, 0, ssg_period_for(hertz(note + 12), log.ssg_clock()));
+        // A twelfth above: no partial of the FM voice lies near it.
+        write_ssg_tone(log.write, 0, ssg_period_for(hertz(note + 19), log.ssg_clock()));
         log.write(0, opn::reg::ssg_level, 0x0A);
         log.strike(note);
     }
