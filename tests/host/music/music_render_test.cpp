@@ -94,10 +94,10 @@ TEST_F(MusicRender, EveryFormatOfTheDriverRendersToA48kHzStereoWav)
 
 TEST_F(MusicRender, WithoutATimeALoopingSongPlaysOncePlusNoMore)
 {
-    // The FM demo tune: an eighth of setup, then its loop of 64 eighths at 120 beats a minute.
+    // The FM demo tune: its loop of 64 eighths at 120 beats a minute.
     RunResult result = render({music + "/FMTUNE.VGM", "-o", "once.wav"});
     ASSERT_EQ(result.exit_code, 0) << result.output;
-    EXPECT_NEAR(static_cast<double>(read_wav(scratch + "/once.wav").frames()), 16.25 * 48000, 2);
+    EXPECT_NEAR(static_cast<double>(read_wav(scratch + "/once.wav").frames()), 16.0 * 48000, 2);
     // With a time, it loops to fill it.
     ASSERT_EQ(render({music + "/OPNATUNE.S98", "1", "-o", "long.wav", "-t", "40"}).exit_code, 0);
     Wav looped = read_wav(scratch + "/long.wav");
