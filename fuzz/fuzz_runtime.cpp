@@ -2,7 +2,10 @@
 #include "fuzz/fuzz_runtime.h"
 
 #include <cstdio>
+#include <string>
 
+#include "machine/dos/encoding_detection.h"
+#include "machine/dos/text_encoding.h"
 #include "machine/system/runtime.h"
 
 std::jmp_buf fuzz_exit_point;
@@ -11,6 +14,7 @@ int fuzz_exit_status = 0;
 struct DosFile {
     std::FILE* host = nullptr;
     bool ended = false;
+    std::string converted;  // a UTF-8 text in Shift-JIS, read through fmemopen
 };
 
 namespace {
@@ -33,6 +37,33 @@ DosFile* dos_open(const char* name, const char* mode)
         return file.host ? &file : nullptr;
     }
     return nullptr;
+}
+
+// The machine's own detection and conversion, with the converted text read from memory.
+DosFile* dos_open_text(const char* name, DosTextEncoding* encoding)
+{
+    DosFile* file = dos_open(name, "rb");
+    if (file == nullptr)
+        return nullptr;
+    std::string bytes;
+    char chunk[4096];
+    for (std::size_t length; (length = std::fread(chunk, 1, sizeof chunk, file->host)) > 0;)
+        bytes.append(chunk, length);
+    std::rewind(file->host);
+    DosTextEncoding found = detect_text_encoding(bytes);
+    if (encoding != nullptr)
+        *encoding = found;
+    if (found == DosTextEncoding::shift_jis)
+        return file;
+    std::string_view text(bytes);
+    if (found == DosTextEncoding::utf8_with_mark)
+        text.remove_prefix(utf8_byte_order_mark.size());
+    std::fclose(file->host);
+    file->converted = utf8_as_shift_jis(text);
+    // fmemopen wants at least one byte: an empty text is read from an empty file instead.
+    file->host = file->converted.empty() ? std::fopen("/dev/null", "rb")
+                                         : fmemopen(file->converted.data(), file->converted.size(), "rb");
+    return file->host ? file : nullptr;
 }
 
 char* dos_read_line(char* buffer, int size, DosFile* file)
@@ -65,6 +96,7 @@ int dos_close(DosFile* file)
 {
     int result = std::fclose(file->host);
     file->host = nullptr;
+    file->converted.clear();
     return result == 0 ? 0 : -1;
 }
 

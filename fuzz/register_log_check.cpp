@@ -1,5 +1,6 @@
 #include "fuzz/register_log_check.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>

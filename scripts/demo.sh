@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, sets up the drivers and the demo playlists, and starts tavrix.
 # On a terminal tavrix shows its panel; without one a short scripted run plays, presses Next and quits.
-#   scripts/demo.sh [DEMO|NUMBER|SOLAN]   which demo playlist (default DEMO)
+#   scripts/demo.sh [DEMO|NUMBER|SOLAN|NAME]   which playlist of build/demo/playlists (default DEMO)
 #   TAVRIX_BUILD_DIR=dir          build directory (default: build)
 #   TAVRIX_DEMO_SKIP_BUILD=1      use the build as it is
 set -euo pipefail
 cd "$(dirname "$0")/.."
 playlist_name=${1:-DEMO}
 
+# What the demo runs, and nothing else (no tests, fuzz targets or benchmarks): the two programs
+# with the manual, the music driver under its row names, the companion, the mouse driver and the
+# demo music with its playlists.
+demo_targets=(tavrix quenda music-driver-rows companion-installed mouse-driver-installed demo-music-files)
+
 if [ "${TAVRIX_DEMO_SKIP_BUILD:-0}" != 1 ]; then
   scripts/install-deps.sh
-  scripts/build.sh
+  scripts/build.sh "${demo_targets[@]}"
 fi
 
 build_dir=$(cd "${TAVRIX_BUILD_DIR:-build}" && pwd)
@@ -67,7 +72,7 @@ export PATH="D:\\DRIVERS;$drivers:$PATH"  # the first row's driver is started by
 cd /
 
 if [ -t 0 ] && [ -t 1 ]; then
-  echo "demo: starting tavrix on $playlist_name.MDF (Esc or POWER quits)"
+  echo "demo: starting tavrix on $playlist_name.MDF (Esc or POWER quits; the manual is $build_dir/player/README.DOC)"
   exec "$tavrix" "P:\\$playlist_name.MDF"
 fi
 

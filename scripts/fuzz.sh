@@ -15,6 +15,7 @@ trap 'rm -rf "$seed_music"' EXIT
 mkdir -p "$build/fuzz-corpus/s98_log" "$build/fuzz-corpus/vgm_log"
 cp -n "$seed_music"/*.S98 "$build/fuzz-corpus/s98_log/" 2>/dev/null || true
 cp -n "$seed_music"/*.VGM "$seed_music"/*.VGZ "$build/fuzz-corpus/vgm_log/" 2>/dev/null || true
+[ -e "$build/fuzz-corpus/vgm_log/FMTUNE.VGZ" ] || gzip -c "$seed_music/FMTUNE.VGM" > "$build/fuzz-corpus/vgm_log/FMTUNE.VGZ"
 
 for reader in playlist config s98_log vgm_log; do
   corpus="$build/fuzz-corpus/$reader"

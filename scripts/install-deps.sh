@@ -2,12 +2,12 @@
 # Installs the Debian 12 packages the build, the demo and the tests need; does nothing when all are there.
 set -euo pipefail
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make ninja-build pkg-config
   libgtest-dev libgmock-dev
   libncurses-dev
   libsdl2-dev libopenmpt-dev libgme-dev libadplug-dev libsoxr-dev zlib1g-dev
   clang libclang-rt-14-dev
-  tmux unifont locales
+  tmux screen unifont locales
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,5 @@
-// The playlist read as the tool reads it: raw pieces of at most 254 bytes, and the [files] line.
-// The file is read in binary, so every byte, CR and Ctrl-Z included, can be copied back as it was.
+// The playlist's raw pieces of at most 254 bytes, as the copy reads them. The file is read in
+// binary, so every byte, CR and Ctrl-Z included, can be copied back as it was.
 #pragma once
 #include <cstddef>
 
@@ -7,7 +7,6 @@ struct DosFile;
 
 inline constexpr int line_buffer_size = 256;
 inline constexpr int line_piece_limit = 255;
-inline constexpr char end_of_text_mark = 0x1A;
 
 struct LinePiece {
     char text[line_buffer_size];
@@ -18,7 +17,3 @@ struct LinePiece {
 
 // false at the end of the file.
 bool read_piece(DosFile* file, LinePiece& piece);
-
-// Number of pieces read up to and including the first one that contains "[files]"
-// (ASCII letters in any case); 0 when no piece before the end of the text (Ctrl-Z) does.
-long find_files_line(DosFile* file);

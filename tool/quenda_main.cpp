@@ -1,10 +1,14 @@
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "machine/system/program.h"
 #include "machine/system/runtime.h"
 #include "tool/directory_search.h"
-#include "tool/playlist_lines.h"
+#include "tool/new_entries.h"
 #include "tool/playlist_rewrite.h"
+#include "tool/playlist_scan.h"
+#include "tool/playlist_turn.h"
 #include "tool/title_question.h"
 #include "tool/tool_status.h"
 #include "tool/tool_usage.h"
@@ -42,8 +46,14 @@ int dos_main(int argc, char* argv[])
         dos_printf(DosStream::standard_error, "指定されたファイル %s が見つかりません\n", playlist_name);
         dos_exit(status_no_playlist);
     }
-    long files_line = find_files_line(playlist);
-    if (files_line == 0) {
+    wait_for_turn(playlist, playlist_name);
+    static PlaylistScan scan;
+    if (!scan_playlist(playlist_name, scan)) {
+        dos_close(playlist);
+        dos_printf(DosStream::standard_error, "指定されたファイル %s が見つかりません\n", playlist_name);
+        dos_exit(status_no_playlist);
+    }
+    if (scan.files_line == 0) {
         dos_close(playlist);
         dos_print(DosStream::standard_output, "セクション [files] が見つかりません。\n");
         dos_exit(status_no_files_section);
@@ -55,6 +65,10 @@ int dos_main(int argc, char* argv[])
         dos_close(playlist);
         return status_written;
     }
-    rewrite_playlist(playlist, playlist_name, files_line, want_titles, area);
+    std::vector<std::string> names = new_entry_names(area, pattern, playlist, scan);
+    if (!names.empty())
+        rewrite_playlist(playlist, playlist_name, scan, want_titles, names);
+    else
+        dos_close(playlist);
     return status_written;
 }

@@ -69,6 +69,8 @@ long resident_kilobytes(pid_t pid)
 int main(int argc, char* argv[])
 {
     double cpu_seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    // The demo file to play: the module by default, OPNATUNE.S98 or FMTUNE.VGM for the FM chips.
+    std::string song = argc > 2 ? argv[2] : "MORNING.MOD";
     char pattern[] = "/tmp/music-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     std::string root = pattern;
@@ -111,7 +113,7 @@ int main(int argc, char* argv[])
             pause_milliseconds(200);
             long from = sound_frames_written(sound);
             double start = now_seconds();
-            run_host_program(driver, {"MORNING.MOD"}, music);
+            run_host_program(driver, {song}, music);
             run_total += now_seconds() - start;
             double seen = -1;
             long audible = -1;
@@ -136,7 +138,7 @@ int main(int argc, char* argv[])
             std::printf("  the same on the sound file's own timeline: mean %.1f ms "
                         "(both include the disk driver's file buffering)\n", 1000 * timeline_total / measured);
         }
-        run_host_program(driver, {"MORNING.MOD"}, music);
+        run_host_program(driver, {song}, music);
         pause_milliseconds(500);
         unsigned long long ticks_before = cpu_ticks_of(pid);
         double start = now_seconds();

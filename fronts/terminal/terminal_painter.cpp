@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "fronts/terminal/terminal_attributes.h"
+#include "fronts/terminal/terminal_placement.h"
 
 namespace {
 
@@ -98,10 +99,16 @@ void draw_cell_pair_or_single(const TerminalPainter& painter, const TerminalCell
     attr_t attributes;
     short pair;
     curses_style(cell.attribute, attributes, pair);
-    wmove(stdscr, painter.origin_row + row, painter.origin_column + column);
     bool hidden = style_of_attribute(cell.attribute).hidden;
     bool full_width = cell.half == TerminalHalf::left && column + 1 < screen_columns &&
                       row_cells[column + 1].half == TerminalHalf::right;
+    int terminal_row = painter.origin_row + row;
+    int terminal_column = painter.origin_column + column;
+    // Cells beyond a smaller terminal's edges are blank (the placement saw to it): not drawn.
+    if (terminal_row < 0 || terminal_row >= LINES || terminal_column < 0 ||
+        terminal_column + (full_width ? 2 : 1) > COLS)
+        return;
+    wmove(stdscr, terminal_row, terminal_column);
     if (full_width)
         put_character(hidden ? U' ' : cell.character, 2, attributes, pair, painter.unicode);
     else if (cell.half == TerminalHalf::single)
@@ -110,15 +117,17 @@ void draw_cell_pair_or_single(const TerminalPainter& painter, const TerminalCell
         put_character(U' ', 1, attributes, pair, painter.unicode);  // a half without its other half
 }
 
-void show_size_notice()
+void show_size_notice(const ScreenPlacement& placement)
 {
     werase(stdscr);
-    char line[160];
-    std::snprintf(line, sizeof line, "This terminal is %dx%d; the PC-9801 screen needs %dx%d.", COLS, LINES,
+    char lines[3][96];
+    std::snprintf(lines[0], sizeof lines[0], "This terminal is %dx%d; the PC-9801 screen needs %dx%d.", COLS, LINES,
                   screen_columns, screen_rows);
-    mvwaddnstr(stdscr, 0, 0, line, COLS);
-    if (LINES > 1)
-        mvwaddnstr(stdscr, 1, 0, "Please make the window larger.", COLS);
+    std::snprintf(lines[1], sizeof lines[1], "What it shows now needs %dx%d.", placement.needed_columns,
+                  placement.needed_rows);
+    std::snprintf(lines[2], sizeof lines[2], "Please make the window larger.");
+    for (int row = 0; row < 3 && row < LINES; ++row)
+        mvwaddnstr(stdscr, row, 0, lines[row], COLS);
     wnoutrefresh(stdscr);
     doupdate();
 }
@@ -141,8 +150,6 @@ void reset_painter(TerminalPainter& painter)
 {
     painter.shadow_valid = false;
     painter.notice_shown = false;
-    painter.origin_column = COLS > screen_columns ? (COLS - screen_columns) / 2 : 0;
-    painter.origin_row = LINES > screen_rows ? (LINES - screen_rows) / 2 : 0;
     if (has_colors())
         wbkgdset(stdscr, ' ' | COLOR_PAIR(first_color_pair + static_cast<short>(TerminalColor::white)));
     werase(stdscr);
@@ -151,15 +158,20 @@ void reset_painter(TerminalPainter& painter)
 
 void paint_grid(TerminalPainter& painter, const TerminalGrid& grid)
 {
-    if (COLS < screen_columns || LINES < screen_rows) {
+    ScreenPlacement placement = place_screen(grid, COLS, LINES);
+    if (!placement.fits) {
         if (!painter.notice_shown)
-            show_size_notice();
+            show_size_notice(placement);
         painter.notice_shown = true;
         painter.shadow_valid = false;
         return;
     }
-    if (painter.notice_shown)
+    if (painter.notice_shown || placement.origin_column != painter.origin_column ||
+        placement.origin_row != painter.origin_row) {
         reset_painter(painter);
+        painter.origin_column = placement.origin_column;
+        painter.origin_row = placement.origin_row;
+    }
     bool changed = false;
     for (int row = 0; row < screen_rows; ++row) {
         const TerminalCell* cells = grid.cells[row];

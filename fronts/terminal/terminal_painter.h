@@ -7,7 +7,7 @@ struct TerminalPainter {
     bool shadow_valid = false;  // false: every cell is drawn again
     bool notice_shown = false;  // the terminal is too small and says so
     bool unicode = true;        // the locale can show box drawing and kanji
-    int origin_column = 0;      // where the 80x25 screen sits in a larger terminal
+    int origin_column = 0;      // the terminal cell of the screen's first cell (terminal_placement.h)
     int origin_row = 0;
 };
 

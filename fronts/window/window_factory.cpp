@@ -1,4 +1,4 @@
-// The window front's factory: the font and a trial window first, else the terminal or headless front.
+// The window front's factory: a trial window and the font first, else the terminal or headless front.
 #include <unistd.h>
 
 #include <cstdio>
@@ -6,32 +6,12 @@
 
 #include "fronts/fronts.h"
 #include "fronts/window/window_front.h"
-
-namespace {
-
-// Opens and closes a hidden window, so that a display that cannot show one is found at start-up.
-bool video_works(std::string& error)
-{
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display for a window (") + SDL_GetError() + ")";
-        return false;
-    }
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (!renderer)
-        error = std::string("a window cannot be drawn (") + SDL_GetError() + ")";
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    if (window)
-        SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return renderer != nullptr;
-}
-
-}
+#include "fronts/window/window_probe.h"
 
 std::unique_ptr<WindowFront> open_window_front(std::string& error)
 {
+    if (!window_can_be_shown(error))
+        return nullptr;
     GlyphFont font;
     std::string font_error;
     std::string font_path;
@@ -42,8 +22,6 @@ std::unique_ptr<WindowFront> open_window_front(std::string& error)
     // Closing the window is the program's POWER key, not the end of SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (!video_works(error))
-        return nullptr;
     return std::make_unique<WindowFront>(std::move(font));
 }
 

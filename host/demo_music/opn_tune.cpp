@@ -75,7 +75,6 @@ std::vector<uint8_t> opn_tune_vgm()
     write(0, opn::reg::ssg_noise_period, noise_period);
     write(0, opn::reg::ssg_envelope_fine, hat_envelope_period & 0xFF);
     write(0, opn::reg::ssg_envelope_coarse, hat_envelope_period >> 8);
-    vgm.wait(samples_per_step);
     vgm.mark_loop();
     for (int step = 0; step < fm_tune::steps; ++step) {
         int bar = step / fm_tune::steps_per_bar;

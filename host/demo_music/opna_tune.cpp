@@ -128,7 +128,6 @@ std::vector<uint8_t> opna_tune_s98()
     std::vector<uint8_t> hit = encode_adpcm_b(chord_hit());
     upload_adpcm_b(write, 0, hit);
     uint32_t hit_last_unit = static_cast<uint32_t>((hit.size() + adpcm_unit_bytes - 1) / adpcm_unit_bytes - 1);
-    s98.wait(syncs_per_step);
     s98.mark_loop();
     int echo_note = -1;
     for (int step = 0; step < fm_tune::steps; ++step) {

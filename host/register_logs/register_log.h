@@ -12,6 +12,12 @@
 
 namespace register_logs {
 
+// Clocks the chips can be driven at, with room to spare (a YM2203 is usually 3-4 MHz, a YM2608
+// 8 MHz); a log naming another is damaged.
+constexpr uint32_t lowest_chip_clock = 500'000;
+constexpr uint32_t highest_chip_clock = 20'000'000;
+inline bool playable_clock(uint32_t clock) { return clock >= lowest_chip_clock && clock <= highest_chip_clock; }
+
 // One chip the log writes to.
 struct LogChip {
     opn::ChipType type = opn::ChipType::ym2608;

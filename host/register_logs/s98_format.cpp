@@ -115,6 +115,8 @@ bool S98Format::read_header()
     if (!read_devices(version, header_end)) return false;
     if (std::none_of(chip_of_device_.begin(), chip_of_device_.end(), [](int chip) { return chip >= 0; }))
         return false;
+    for (const LogChip& chip : layout_.chips)
+        if (!playable_clock(chip.clock)) return false;
     uint32_t numerator = bytes_.le32(s98_timer_numerator);
     uint32_t denominator = version == '2' || version == '3' ? bytes_.le32(s98_timer_denominator) : 0;
     sync_units_ = numerator != 0 ? numerator : default_numerator;

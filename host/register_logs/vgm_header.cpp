@@ -105,6 +105,8 @@ VgmRead read_vgm(std::string bytes)
     add_chips(layout, header, vgm_ym2608_clock, opn::ChipType::ym2608, chip_id_ym2608, slots.ym2608);
     if (layout.chips.empty()) return read;
     read.result = ReadResult::damaged;
+    for (const LogChip& chip : layout.chips)
+        if (!playable_clock(chip.clock)) return read;
     layout.units_per_second = vgm_samples_per_second;
     layout.data_start = header.data_start();
     size_t declared_end = header.relative(vgm_end_of_file);

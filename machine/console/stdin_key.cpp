@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
 constexpr std::uint8_t return_key = 0x0D;
 constexpr std::uint8_t escape_key = 0x1B;
 constexpr std::uint8_t line_feed = 0x0A;
+constexpr std::uint8_t break_key = 0x03;  // Ctrl-C
 
 int read_one_byte(std::uint8_t& byte)
 {
@@ -29,12 +31,15 @@ std::uint8_t read_key_from_stdin()
     termios saved{};
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0) {
         termios raw = saved;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        // The break key is read as a byte, so the terminal is back in its own mode before it acts.
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
         result = read_one_byte(byte);
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        if (result > 0 && byte == break_key)
+            std::raise(SIGINT);
     } else {
         result = read_one_byte(byte);
     }

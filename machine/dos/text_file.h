@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr std::size_t file_buffer_bytes = 4096;
 inline constexpr char end_of_file_mark = 0x1A;  // Ctrl-Z ends a text file
@@ -19,9 +20,24 @@ struct DosFile {
     std::uint8_t buffer[file_buffer_bytes];
     std::size_t filled = 0;     // reading: bytes in the buffer; writing: bytes waiting
     std::size_t position = 0;   // reading: next byte to hand out
+
+    std::string host_path;      // the host name it was opened under
+    int reopen_flags = 0;       // the open flags that open the same file again
+    bool locked = false;        // this run holds its lock (dos_lock_file)
+
+    // A text converted on opening is read from here instead of the descriptor.
+    bool reads_memory = false;
+    std::string memory;
+    std::size_t memory_next = 0;
+
+    // A replacement copy: the host file it is to replace, and its slot in the clean-up list.
+    std::string replaces;
+    int cleanup_slot = -1;
 };
 
 // Writes out what is waiting; false when the host refused any of it.
 bool flush_file(DosFile& file);
 // Leaves the buffer empty with the host position where the program believes it is.
 bool settle_file(DosFile& file);
+// A record for an open host descriptor: binary, for reading and writing.
+DosFile* adopt_descriptor(int descriptor, const std::string& host_path);

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <optional>
 
 #include "machine/dos/dos_names.h"
+#include "machine/dos/replacement_copies.h"
 #include "machine/dos/text_file.h"
 #include "machine/system/machine.h"
 #include "machine/system/runtime.h"
@@ -69,6 +71,13 @@ bool refill(DosFile& file)
 {
     file.position = 0;
     file.filled = 0;
+    if (file.reads_memory) {
+        std::size_t length = std::min(sizeof file.buffer, file.memory.size() - file.memory_next);
+        std::memcpy(file.buffer, file.memory.data() + file.memory_next, length);
+        file.memory_next += length;
+        file.filled = length;
+        return length > 0;
+    }
     ssize_t length;
     while ((length = ::read(file.descriptor, file.buffer, sizeof file.buffer)) < 0 && errno == EINTR) {
     }
@@ -151,7 +160,10 @@ bool settle_file(DosFile& file)
     } else if (file.use == BufferUse::reading && file.position < file.filled) {
         // Bytes read ahead go back to the host, so the next write lands after what was read.
         off_t unread = static_cast<off_t>(file.filled - file.position);
-        settled = ::lseek(file.descriptor, -unread, SEEK_CUR) >= 0;
+        if (file.reads_memory)
+            file.memory_next -= static_cast<std::size_t>(unread);
+        else
+            settled = ::lseek(file.descriptor, -unread, SEEK_CUR) >= 0;
     }
     file.filled = 0;
     file.position = 0;
@@ -193,6 +205,22 @@ DosFile* dos_open(const char* name, const char* mode)
     file->text_mode = parsed->text;
     file->can_read = parsed->read;
     file->can_write = parsed->write;
+    file->host_path = *host_path;
+    file->reopen_flags = (parsed->flags & ~(O_CREAT | O_TRUNC)) | O_CLOEXEC;
+    return file;
+}
+
+DosFile* adopt_descriptor(int descriptor, const std::string& host_path)
+{
+    DosFile* file = new (std::nothrow) DosFile;
+    if (file == nullptr)
+        return nullptr;
+    file->descriptor = descriptor;
+    file->text_mode = false;
+    file->can_read = true;
+    file->can_write = true;
+    file->host_path = host_path;
+    file->reopen_flags = O_RDWR | O_CLOEXEC;
     return file;
 }
 
@@ -235,8 +263,15 @@ int dos_seek(DosFile* file, long offset, int whence)
     if (file == nullptr || (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END))
         return -1;
     bool settled = settle_file(*file);
-    if (::lseek(file->descriptor, static_cast<off_t>(offset), whence) < 0)
+    if (file->reads_memory) {
+        long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long>(file->memory_next)
+                                                                : static_cast<long>(file->memory.size());
+        if (offset < -base)
+            return -1;
+        file->memory_next = std::min(static_cast<std::size_t>(base + offset), file->memory.size());
+    } else if (::lseek(file->descriptor, static_cast<off_t>(offset), whence) < 0) {
         return -1;
+    }
     file->at_end = false;
     return settled ? 0 : -1;
 }
@@ -246,7 +281,10 @@ int dos_close(DosFile* file)
     if (file == nullptr)
         return -1;
     bool flushed = flush_file(*file);
-    bool closed = ::close(file->descriptor) == 0;
+    bool closed = file->descriptor < 0 || ::close(file->descriptor) == 0;
+    // A copy that never took its file's place is not wanted any more.
+    if (!file->replaces.empty())
+        forget_replacement_copy(*file);
     delete file;
     return flushed && closed ? 0 : -1;
 }

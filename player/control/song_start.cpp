@@ -75,7 +75,9 @@ int16 start_song()
     if (player_state.current_song < 1 || player_state.current_song > playlist.song_count)
         player_state.current_song = 1;
     const int result = run_driver_for_song(player_state.current_song);
-    if (driver_table.uses_helper_program == 1 && result != 0) {
+    // Every driver row reports a failed start by a result other than 0 (1 not playable, 5 number
+    // out of range, 6 not found, 9 memory, -1 not startable): the box says so, whatever the row.
+    if (result != 0) {
         show_player_error(static_cast<int16>(result));
         clear_requests();
         return 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "machine/dos/text_encoding.h"
 #include "machine/system/runtime.h"
 #include "player/files/line_pieces.h"
 #include "player/files/playlist_reading.h"
@@ -71,7 +72,8 @@ void read_playlist(const char* file_name)
     play_settings.time_seconds = 0;
     play_settings.fade_time = 3;
 
-    DosFile* file = dos_open(file_name, "rt");
+    // A playlist saved by a modern editor is UTF-8; it reads as Shift-JIS like every other.
+    DosFile* file = dos_open_text(file_name, nullptr);
     if (file == nullptr) {
         dos_print(DosStream::standard_error, "ＭＤＦファイルが見つかりません\n");
         dos_exit(missing_playlist_status);

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <string>
@@ -35,9 +36,12 @@ protected:
     }
 
     // The file-name field of the panel names `file_name` and the driver was asked to play it.
-    void expect_playing(const std::string& file_name)
+    void expect_playing(const std::string& file_name) { expect_playing_at(file_name, 8); }
+
+    // The same, with the file-name field on terminal row `row`.
+    void expect_playing_at(const std::string& file_name, int row)
     {
-        EXPECT_TRUE(wait_until([&] { return screen_row(screen(), 8).find("FileName   : " + file_name) != std::string::npos; }))
+        EXPECT_TRUE(wait_until([&] { return screen_row(screen(), row).find("FileName   : " + file_name) != std::string::npos; }))
             << screen();
         EXPECT_TRUE(wait_until([&] { return last_played() == file_name; })) << read_text_file(install.root + "/calls.log");
     }
@@ -241,6 +245,86 @@ TEST_F(TerminalPlayer, SmallTerminalShowsANoticeUntilLargeEnough)
     EXPECT_TRUE(screen_shows("POWER")) << screen();
     tmux_send_keys(install.tmux, {"Escape"});
     expect_clean_end(0);
+}
+
+// Terminals smaller than 80x25 that still hold every drawn row and column: the panel, and clicks
+// land where its buttons are shown (the screen's blank rows and columns are cut).
+TEST_F(TerminalPlayer, PanelInASmallerTerminalThatHoldsIt)
+{
+    struct Size {
+        int columns, rows;
+        int cut_columns, cut_rows;  // blank screen columns and rows cut off at the left and the top
+    };
+    const Size sizes[] = {{80, 24, 0, 0}, {76, 21, 2, 2}, {72, 19, 4, 2}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.columns << "x" << size.rows);
+        remove_install(install);
+        create_install(install, standard_config);
+        ASSERT_TRUE(start_player(install, size.columns, size.rows));
+        ASSERT_TRUE(screen_shows("MusicTitle")) << screen();
+        std::string shown = screen();
+        EXPECT_EQ(shown.find("needs"), std::string::npos) << shown;
+        EXPECT_NE(screen_row(shown, 2 - size.cut_rows).find("╭──"), std::string::npos) << shown;
+        EXPECT_NE(screen_row(shown, 18 - size.cut_rows).find("POWER"), std::string::npos) << shown;
+        EXPECT_NE(screen_row(shown, 20 - size.cut_rows).find("╰──"), std::string::npos) << shown;
+        // The ten-key "３" plays song 3; POWER ends the run.
+        tmux_send_bytes(install.tmux, mouse_report(24 - size.cut_columns, 18 - size.cut_rows, true));
+        tmux_send_bytes(install.tmux, mouse_report(24 - size.cut_columns, 18 - size.cut_rows, false));
+        expect_playing_at("SONG3.M", 8 - size.cut_rows);
+        // A click in the pause that starts a song is not seen: wait until its clock runs.
+        EXPECT_TRUE(wait_until([&] { return screen_row(screen(), 12 - size.cut_rows).find("００：０１") != std::string::npos; }))
+            << screen();
+        tmux_send_bytes(install.tmux, mouse_report(6 - size.cut_columns, 18 - size.cut_rows, true));
+        tmux_send_bytes(install.tmux, mouse_report(6 - size.cut_columns, 18 - size.cut_rows, false));
+        expect_clean_end(0);
+    }
+}
+
+// The window front asked for where no display is (an SSH session): the panel comes up in the
+// terminal, and one line said why.
+class TerminalPlayerWithoutDisplay : public TerminalPlayer {
+protected:
+    void SetUp() override
+    {
+        install.environment = {"PC98_FRONT=window", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+        TerminalPlayer::SetUp();
+    }
+};
+
+TEST_F(TerminalPlayerWithoutDisplay, WindowFrontFallsBackToTheTerminal)
+{
+    expect_panel();
+    tmux_send_keys(install.tmux, {"Escape"});
+    expect_clean_end(0);
+    std::string shown = screen();
+    std::size_t line = shown.find("window front: no display");
+    EXPECT_NE(line, std::string::npos) << shown;
+    EXPECT_EQ(shown.find("window front:", line + 1), std::string::npos) << "one line: " << shown;
+    EXPECT_NE(shown.find("running in the terminal instead"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("XDG_RUNTIME_DIR"), std::string::npos) << shown;
+}
+
+// GNU screen keeps a lone Esc once mouse reports are on, until the next byte: a second Esc sends
+// it on, and POWER ends the run at once (docs/terminal.md); clicks pass through screen as usual.
+TEST_F(TerminalPlayer, InsideGnuScreenEscTwiceIsPower)
+{
+    if (run_and_collect({"sh", "-c", "command -v screen"}) != 0)
+        GTEST_SKIP() << "GNU screen is not installed";
+    // Without autodetach screen ends with the tmux server instead of staying behind detached.
+    std::string settings = install.root + "/screenrc";
+    std::ofstream(settings) << "autodetach off\n";
+    ASSERT_TRUE(tmux_start(install.tmux, 80, 25, {"screen", "-c", settings, "/bin/sh", install.root + "/run.sh"}, {}));
+    ASSERT_TRUE(screen_shows("MusicTitle")) << screen();
+    tmux_send_bytes(install.tmux, mouse_report(68, 12, true));  // PLAY
+    tmux_send_bytes(install.tmux, mouse_report(68, 12, false));
+    expect_playing("SONG1.M");
+    tmux_send_keys(install.tmux, {"Escape"});
+    tmux_send_keys(install.tmux, {"Escape"});
+    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15)) << screen();
+    EXPECT_EQ(player_status(install), 0);
+    EXPECT_EQ(terminal_modes("stty.after"), terminal_modes("stty.before"));
+    EXPECT_TRUE(wait_until([&] { return registry_entries(install).empty(); }, 5));
+    EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }, 5));
 }
 
 class TerminalStartupFailure : public testing::Test {

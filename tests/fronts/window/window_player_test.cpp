@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,12 +97,12 @@ protected:
         waitpid(remover, nullptr, 0);
     }
 
-    void start(const std::vector<std::string>& extra_environment)
+    // With `video_driver` empty SDL_VIDEODRIVER is not set: the front looks for a display itself.
+    void start(const std::vector<std::string>& extra_environment, const std::string& video_driver = "dummy")
     {
         std::vector<std::string> environment = {
             "PATH=/usr/bin:/bin",
             "HOME=/tmp",
-            "SDL_VIDEODRIVER=dummy",
             "PC98_FRONT=window",
             "PC98_DRIVES=D=" + root,
             "PC98_RESIDENCY=" + root + "/residency",
@@ -108,6 +110,8 @@ protected:
             "DOUBLE_LOG=" + root + "/calls.log",
             marker(),
         };
+        if (!video_driver.empty())
+            environment.push_back("SDL_VIDEODRIVER=" + video_driver);
         environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
         player = fork();
         ASSERT_GE(player, 0);
@@ -220,6 +224,72 @@ TEST_F(WindowPlayer, MissingFontFallsBackToHeadlessWithAClearMessage)
     EXPECT_NE(events().find("input\t"), std::string::npos) << events();
     EXPECT_TRUE(wait_until([&] { return registry().empty(); }, 5));
     EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }, 5));
+}
+
+// An X display number on this host whose TCP port (6000 + number) refuses a connection, or
+// listens without ever answering when `listening` is set (its socket in `listener`); -1 if none.
+int local_display(bool listening, int& listener)
+{
+    constexpr int x_display_base_port = 6000;
+    for (int number = 50; number < 100; ++number) {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(x_display_base_port + number));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        bool refused = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+        close(probe);
+        if (!refused)
+            continue;
+        if (!listening)
+            return number;
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(listener, 4) == 0)
+            return number;  // connections wait in the backlog: the X handshake never gets an answer
+        close(listener);
+        listener = -1;
+    }
+    return -1;
+}
+
+// No window can be shown: the run goes on headless (no terminal here), and one line says why.
+TEST_F(WindowPlayer, WithoutADisplayTheRunGoesOnHeadless)
+{
+    struct Case {
+        const char* name;
+        const char* display;  // "refused" or "silent": a local display of that kind
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no DISPLAY", "", "no display to show a window on"},
+        {"a display that refuses", "refused", "cannot be opened"},
+        {"a display that never answers", "silent", "did not answer within a second"},
+    };
+    write_text(root + "/power.scn", "at 2 key Esc\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int listener = -1;
+        std::string display;
+        if (*c.display) {
+            int number = local_display(std::string(c.display) == "silent", listener);
+            ASSERT_GE(number, 0) << "no free local display number";
+            display = "127.0.0.1:" + std::to_string(number);
+        }
+        start({"DISPLAY=" + display, "WAYLAND_DISPLAY=", "PC98_SCENARIO=" + root + "/power.scn"}, "");
+        EXPECT_EQ(finish(15), 0) << events() << diagnostics();
+        if (listener >= 0)
+            close(listener);
+        std::string messages = diagnostics();
+        std::size_t line = messages.find("window front: ");
+        ASSERT_NE(line, std::string::npos) << messages;
+        EXPECT_NE(messages.find(c.reason), std::string::npos) << messages;
+        EXPECT_NE(messages.find("running headless instead"), std::string::npos) << messages;
+        EXPECT_EQ(messages.find("window front: ", line + 1), std::string::npos) << "one line: " << messages;
+        EXPECT_EQ(messages.find("XDG_RUNTIME_DIR"), std::string::npos) << messages;
+        EXPECT_NE(events().find("input\t"), std::string::npos) << events();
+        EXPECT_TRUE(wait_until([&] { return registry().empty(); }, 5));
+        EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }, 5));
+    }
 }
 
 }

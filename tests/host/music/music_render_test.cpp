@@ -94,10 +94,10 @@ TEST_F(MusicRender, EveryFormatOfTheDriverRendersToA48kHzStereoWav)
 
 TEST_F(MusicRender, WithoutATimeALoopingSongPlaysOncePlusNoMore)
 {
-    // The FM demo tune: an eighth of setup, then its loop of 64 eighths at 120 beats a minute.
+    // The FM demo tune: its loop of 64 eighths at 120 beats a minute.
     RunResult result = render({music + "/FMTUNE.VGM", "-o", "once.wav"});
     ASSERT_EQ(result.exit_code, 0) << result.output;
-    EXPECT_NEAR(static_cast<double>(read_wav(scratch + "/once.wav").frames()), 16.25 * 48000, 2);
+    EXPECT_NEAR(static_cast<double>(read_wav(scratch + "/once.wav").frames()), 16.0 * 48000, 2);
     // With a time, it loops to fill it.
     ASSERT_EQ(render({music + "/OPNATUNE.S98", "1", "-o", "long.wav", "-t", "40"}).exit_code, 0);
     Wav looped = read_wav(scratch + "/long.wav");
@@ -145,6 +145,50 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
         EXPECT_FALSE(std::filesystem::exists(scratch + "/a.wav"));
     }
     EXPECT_EQ(render({fm, "1", "-o", "a.wav", "-t", "1"}).exit_code, 0);
+}
+
+std::vector<uint8_t> read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(MusicRender, DamagedLogsAnswerNotPlayableOrPlayWhatIsValidAndAlwaysEnd)
+{
+    // The FM demo files cut short and with bytes changed, and a log that waits for ever.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> damaged;
+    for (const char* file : {"FMTUNE.VGM", "OPNATUNE.S98"}) {
+        std::vector<uint8_t> bytes = read_bytes(music + "/" + file);
+        for (size_t cut : {size_t{3}, size_t{0x1F}, size_t{0x40}, size_t{0x101}, bytes.size() / 2, bytes.size() - 1})
+            damaged.push_back({std::string(file) + " cut at " + std::to_string(cut),
+                               std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut))});
+        uint32_t state = 12345;
+        for (int round = 0; round < 12; ++round) {
+            std::vector<uint8_t> changed = bytes;
+            for (int change = 0; change < 8; ++change) {
+                state = state * 1103515245 + 12345;
+                size_t at = (state >> 8) % changed.size();
+                changed[at] = static_cast<uint8_t>(state >> 24);
+            }
+            damaged.push_back({std::string(file) + " changed, round " + std::to_string(round), changed});
+        }
+    }
+    S98Writer endless(1, 1, {S98Device{}});
+    endless.write(0, 0, 0x28, 0xF0);
+    endless.wait(uint64_t{1} << 62);
+    endless.mark_loop();
+    endless.write(0, 0, 0x28, 0x00);
+    damaged.push_back({"a wait of 2^62 seconds", endless.bytes()});
+    for (const auto& [name, bytes] : damaged) {
+        SCOPED_TRACE(name);
+        std::string path = write_file("damaged.bin", bytes);
+        RunResult result = render({path, "-o", "damaged.wav", "-t", "2"});
+        EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1) << result.exit_code << " " << result.output;
+        if (result.exit_code == 0) {
+            EXPECT_LE(read_wav(scratch + "/damaged.wav").frames(), 96000u);
+        }
+        std::filesystem::remove(scratch + "/damaged.wav");
+    }
 }
 
 // An OPNA log that writes a 440 Hz tone into the ADPCM-B memory through the memory-data register,

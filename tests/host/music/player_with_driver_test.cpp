@@ -15,9 +15,32 @@ class PlayerWithDriverTest : public DriverSandbox {
 protected:
     void TearDown() override
     {
-        for (const char* name : {"PC98_FRONT", "PC98_SCENARIO", "PC98_CLOCK", "PC98_EVENT_LOG", "PC98_DRIVES"})
+        for (const char* name : {"PC98_FRONT", "PC98_SCENARIO", "PC98_CLOCK", "PC98_EVENT_LOG", "PC98_DRIVES", "PC98_SNAPSHOT_DIR"})
             unsetenv(name);
         DriverSandbox::TearDown();
+    }
+
+    // Copies the player and the demo's mp.cfg into the sandbox; D:\DRIVERS and M: as mp.cfg and
+    // the playlists name them, the player's own directory outside every mapped drive.
+    std::string install_player()
+    {
+        std::string player = root + "/tavrix";
+        fs::copy_file(TAVRIX_PROGRAM, player);
+        fs::permissions(player, fs::perms::owner_all);
+        fs::copy_file(DEMO_DIRECTORY "/mp.cfg", root + "/mp.cfg");
+        std::string drive_d = root + "/drive-d";
+        fs::create_directory(drive_d);
+        fs::create_directory_symlink(drivers, drive_d + "/DRIVERS");
+        setenv("PC98_DRIVES", ("D=" + drive_d + ";M=" + music).c_str(), 1);
+        return player;
+    }
+
+    std::string read_file(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     std::vector<std::string> event_lines(const std::string& path)
@@ -31,10 +54,7 @@ protected:
 
 TEST_F(PlayerWithDriverTest, NumberModePlaysTheSubsongAndShutdownLeavesNothingResident)
 {
-    std::string player = root + "/tavrix";
-    fs::copy_file(TAVRIX_PROGRAM, player);
-    fs::permissions(player, fs::perms::owner_all);
-    fs::copy_file(DEMO_DIRECTORY "/mp.cfg", root + "/mp.cfg");
+    std::string player = install_player();
     fs::copy_file(DEMO_DIRECTORY "/playlists/NUMBER.MDF", root + "/NUMBER.MDF");
     std::string scenario = root + "/run.scenario";
     std::ofstream(scenario) << "at 2 key Enter\nat 4 key Esc\n";
@@ -43,11 +63,6 @@ TEST_F(PlayerWithDriverTest, NumberModePlaysTheSubsongAndShutdownLeavesNothingRe
     setenv("PC98_SCENARIO", scenario.c_str(), 1);
     setenv("PC98_CLOCK", "real", 1);
     setenv("PC98_EVENT_LOG", events.c_str(), 1);
-    // D:\DRIVERS as mp.cfg names it; the player's own directory stays outside every mapped drive.
-    std::string drive_d = root + "/drive-d";
-    fs::create_directory(drive_d);
-    fs::create_directory_symlink(drivers, drive_d + "/DRIVERS");
-    setenv("PC98_DRIVES", ("D=" + drive_d + ";M=" + music).c_str(), 1);
 
     RunResult result = run_host_program(player, {root + "/NUMBER.MDF"}, root, 30);
     EXPECT_EQ(result.exit_code, 0) << result.output;
@@ -64,6 +79,43 @@ TEST_F(PlayerWithDriverTest, NumberModePlaysTheSubsongAndShutdownLeavesNothingRe
     for (long first = 0; first + sound_rate / 10 <= sound_frames_written(sound); first += sound_rate / 10)
         loudest = std::max(loudest, sound_level(sound, first, sound_rate / 10));
     EXPECT_GT(loudest, playing_level);
+    EXPECT_EQ(block_count(), 0);
+}
+
+// A wrong music path with a driver row other than the first: the start fails with "not found",
+// the error box says so instead of a silent "playing", and the next key takes the box away.
+TEST_F(PlayerWithDriverTest, MissingSongFileShowsTheErrorBoxUntilTheNextKey)
+{
+    std::string player = install_player();
+    std::ofstream(root + "/WRONG.MDF") << "[states]\r\ngametitle = Wrong\r\npath = M:\\\r\n"
+                                          "driver = KIVRA.COM\r\n[files]\r\nNOSUCH.MOD : Missing\r\n";
+    std::ofstream(root + "/run.scenario")
+        << "at 2 key Enter\nat 4 snapshot box\nat 5 key x\nat 6 snapshot after\nat 7 key Esc\n";
+    std::string events = root + "/events.log";
+    setenv("PC98_FRONT", "headless", 1);
+    setenv("PC98_SCENARIO", (root + "/run.scenario").c_str(), 1);
+    setenv("PC98_SNAPSHOT_DIR", root.c_str(), 1);
+    setenv("PC98_CLOCK", "real", 1);
+    setenv("PC98_EVENT_LOG", events.c_str(), 1);
+
+    RunResult result = run_host_program(player, {root + "/WRONG.MDF"}, root, 30);
+    EXPECT_EQ(result.exit_code, 0) << result.output;
+
+    std::vector<std::string> lines = event_lines(events);
+    bool not_found = false;
+    for (size_t index = 0; index + 1 < lines.size(); ++index)
+        if (lines[index].find("\\KIVRA.COM\tNOSUCH.MOD") != std::string::npos)
+            not_found = lines[index + 1].find("\tresult\t6") != std::string::npos;
+    EXPECT_TRUE(not_found) << "the driver's start of NOSUCH.MOD did not end with 6 (not found):\n"
+                           << read_file(events);
+    std::string box = read_file(root + "/box.txt");
+    EXPECT_NE(box.find("ＥＲＲＯＲ"), std::string::npos) << box;
+    EXPECT_NE(box.find("ファイルが見つかりません"), std::string::npos) << box;
+    EXPECT_NE(box.find("００：００"), std::string::npos) << "the clock does not run: " << box;
+    std::string after = read_file(root + "/after.txt");
+    EXPECT_FALSE(after.empty());
+    EXPECT_EQ(after.find("ＥＲＲＯＲ"), std::string::npos) << after;
+    EXPECT_EQ(after.find("ファイルが見つかりません"), std::string::npos) << after;
     EXPECT_EQ(block_count(), 0);
 }
 

@@ -72,6 +72,13 @@ TEST(S98Reader, HeadersOfEachVersionNameTheirChipsAndTimeBase)
              return with_dump(bytes, {0xFD});
          },
          LogOpenResult::damaged, {}},
+        {"a clock no chip runs at",
+         [] {
+             Bytes bytes = s98_header('3', 1, 1000, 1);
+             s98_device(bytes, 0, type_opna, 800000000);
+             return with_dump(bytes, {0xFD});
+         },
+         LogOpenResult::damaged, {}},
         {"65 devices",
          [] {
              Bytes bytes = s98_header('3', 1, 1000, 65);

@@ -52,8 +52,12 @@ TEST(VgmReader, OnlyFilesUsingTheOpnFamilyAreOurs)
     second_clock[0xC8] = 1;
     second_clock[0xC9] = 6;  // the YM2203's chip number
     put_le32(second_clock, 0xCA, 4000000);
+    Bytes huge_second_clock = second_clock;
+    put_le32(huge_second_clock, 0xCA, 900000000);
     const ChipCase cases[] = {
         {"a PSG tune is for the other player", psg_only, LogOpenResult::not_a_log, {}},
+        {"a clock of 1 Hz", vgm_header(0, 1), LogOpenResult::damaged, {}},
+        {"a second chip at 900 MHz", huge_second_clock, LogOpenResult::damaged, {}},
         {"before 1.51 there are no OPN clocks", old_version, LogOpenResult::not_a_log, {}},
         {"one YM2203", vgm_header(3993600, 0), LogOpenResult::ok, {{ChipType::ym2203, 3993600}}},
         {"two YM2608 by the dual-chip bit", vgm_header(0, 7987200 | dual), LogOpenResult::ok,

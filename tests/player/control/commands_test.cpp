@@ -244,9 +244,9 @@ struct ResultCase {
     int started;
 };
 
-TEST_F(ControlFixture, StartResultIsJudgedOnlyForTheHelperFamily)
+TEST_F(ControlFixture, StartResultIsJudgedForEveryDriverRow)
 {
-    const ResultCase cases[] = {{0, 0, 1}, {0, 3, 1}, {0, -1, 1}, {1, 0, 1}, {1, 6, 0}, {1, -1, 0}};
+    const ResultCase cases[] = {{0, 0, 1}, {0, 6, 0}, {0, 1, 0}, {0, -1, 0}, {1, 0, 1}, {1, 6, 0}, {1, -1, 0}};
     for (const ResultCase& c : cases) {
         fill_playlist(3);
         player_state.song_playing = 0;

@@ -1,6 +1,7 @@
 // The playlist reader on files written by the test: the records it fills, line by line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,44 @@ TEST_F(PlaylistReaderTest, ParsePlayTime)
     EXPECT_FALSE(is_play_time("5"));
     EXPECT_FALSE(is_play_time(":30"));
     EXPECT_FALSE(is_play_time(""));
+}
+
+// A playlist saved in UTF-8 (by a modern editor) fills the records exactly as its Shift-JIS twin.
+TEST_F(PlaylistReaderTest, Utf8PlaylistReadsAsItsShiftJisTwin)
+{
+    const std::string text = "[states]\ngametitle = 某ゲーム音楽集\npath = A:\\音楽\\GAME1\ndriver = KIVRA.COM\n"
+                             "option = /M ; ド\n[files]\n曲一.M : オープニング\nSTAGE1.M : Stage 12 - 森の中のテーマ\n"
+                             "[number]\n1-3\n10: エンディング\n";
+    read_playlist(write_playlist(text, "twin.mdf").c_str());
+    static Playlist twin_playlist;
+    static PlaySettings twin_settings;
+    std::memcpy(&twin_playlist, &playlist, sizeof playlist);
+    std::memcpy(&twin_settings, &play_settings, sizeof play_settings);
+
+    struct Utf8Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", with_crlf(text)},
+        {"LF only", text},
+        {"with the byte-order mark", "\xEF\xBB\xBF" + with_crlf(text)},
+    };
+    for (const Utf8Case& c : cases) {
+        std::memset(&playlist, 0, sizeof playlist);
+        std::memset(&play_settings, 0, sizeof play_settings);
+        write_bytes(scratch.file("utf8.mdf"), c.bytes);
+        read_playlist(scratch.file("utf8.mdf").c_str());
+        EXPECT_EQ(std::memcmp(&playlist, &twin_playlist, sizeof playlist), 0) << c.what;
+        EXPECT_EQ(std::memcmp(&play_settings, &twin_settings, sizeof play_settings), 0) << c.what;
+        EXPECT_EQ(utf8(playlist.entries[1].title), "オープニング") << c.what;
+        EXPECT_EQ(utf8(play_settings.music_dir), "A:\\音楽\\GAME1") << c.what;
+    }
+
+    // A character Shift-JIS has no spelling for shows as the geta mark.
+    std::memset(&playlist, 0, sizeof playlist);
+    write_bytes(scratch.file("utf8.mdf"), with_crlf(std::string(required_settings) + "[files]\nA.M : 森の歌\xF0\x9F\x8E\xB5\n"));
+    read_playlist(scratch.file("utf8.mdf").c_str());
+    EXPECT_EQ(utf8(playlist.entries[1].title), "森の歌〓");
 }
 
 }

@@ -42,4 +42,22 @@ TEST_F(QuendaRoundTrip, FilledFilesSectionIsReadBack)
     }
 }
 
+// The template the demo ships, filled by quenda as the manual shows, is a playlist the player takes.
+TEST_F(QuendaRoundTrip, ShippedTemplateIsFilledAndRead)
+{
+    write_bytes(scratch.file("list.mdf"), read_bytes(DEMO_TEMPLATE_PLAYLIST));
+    for (const char* name : {"Morning.it", "forest.it"})
+        write_bytes(scratch.file(name), "music");
+    run_quenda_in(scratch, "\n");
+    read_playlist(scratch.file("list.mdf").c_str());
+    EXPECT_STRNE(play_settings.game_title, "");
+    EXPECT_STREQ(play_settings.music_dir, "M:\\");
+    EXPECT_STREQ(play_settings.driver_name, "KIVRA.COM");
+    ASSERT_EQ(playlist.song_count, 2);
+    EXPECT_STREQ(playlist.entries[1].file_name, "FOREST.IT");
+    EXPECT_STREQ(playlist.entries[2].file_name, "MORNING.IT");
+    EXPECT_EQ(play_settings.time_minutes, 3);
+    EXPECT_EQ(play_settings.fade_time, 3);
+}
+
 }

@@ -123,6 +123,36 @@ INSTANTIATE_TEST_SUITE_P(Files, InvalidPlaylists, ::testing::Values(
                 " DRIVER が設定されていません\n 曲数がＭＡＸを超えています\n"}),
     [](const ::testing::TestParamInfo<InvalidCase>& info) { return std::string(info.param.name); });
 
+// Whether `text` is well-formed UTF-8 (what a Linux user's `less` shows as it is).
+bool valid_utf8(const std::string& text)
+{
+    for (std::size_t index = 0; index < text.size();) {
+        unsigned char lead = static_cast<unsigned char>(text[index]);
+        int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || text.size() - index <= static_cast<std::size_t>(extra))
+            return false;
+        for (int follow = 1; follow <= extra; ++follow)
+            if ((static_cast<unsigned char>(text[index + follow]) & 0xC0) != 0x80)
+                return false;
+        index += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+// The usage text sends the reader to README.DOC: it lies beside the program, readable on Linux,
+// and covers what the usage text leaves out.
+TEST(TavrixManual, ReadmeDocLiesBesideTheProgram)
+{
+    std::filesystem::path manual = std::filesystem::path(TAVRIX_PROGRAM).parent_path() / "README.DOC";
+    ASSERT_TRUE(std::filesystem::exists(manual)) << manual;
+    std::string text = read_bytes(manual.string());
+    EXPECT_TRUE(valid_utf8(text));
+    EXPECT_EQ(text.find('\r'), std::string::npos) << "LF line ends, as Linux tools expect";
+    for (const char* topic : {"[states]", "[files]", "[number]", "gametitle", "fade_time", "mp.cfg", "KIVRA=",
+                              "QUENDA", "/T", "POWER", "250", "255", "ファイルが見つかりません"})
+        EXPECT_NE(text.find(topic), std::string::npos) << topic;
+}
+
 TEST_F(TavrixCommandLine, AbsoluteHostPathIsAPlaylistNotAnOption)
 {
     ProgramResult result = run_tavrix(scratch, {scratch.file("list.mdf")});

@@ -1,0 +1,74 @@
+// Text files read as Shift-JIS whatever they are written in, and text spelled as a file spells it.
+#include "machine/dos/text_encoding.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "machine/dos/encoding_detection.h"
+#include "machine/dos/name_encoding.h"
+#include "machine/dos/text_file.h"
+#include "machine/system/runtime.h"
+
+namespace {
+
+constexpr std::size_t read_chunk = 65536;
+
+// The whole file, read without moving the descriptor's position.
+std::optional<std::string> whole_file(int descriptor)
+{
+    std::string bytes;
+    char chunk[read_chunk];
+    for (;;) {
+        ssize_t length = ::pread(descriptor, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length < 0)
+            return std::nullopt;
+        if (length == 0)
+            return bytes;
+        bytes.append(chunk, static_cast<std::size_t>(length));
+    }
+}
+
+}
+
+DosFile* dos_open_text(const char* name, DosTextEncoding* encoding)
+{
+    DosFile* file = dos_open(name, "rt");
+    if (file == nullptr)
+        return nullptr;
+    std::optional<std::string> bytes = whole_file(file->descriptor);
+    if (!bytes) {
+        dos_close(file);
+        return nullptr;
+    }
+    DosTextEncoding found = detect_text_encoding(*bytes);
+    if (encoding != nullptr)
+        *encoding = found;
+    if (found == DosTextEncoding::shift_jis)
+        return file;
+    std::string_view text(*bytes);
+    if (found == DosTextEncoding::utf8_with_mark)
+        text.remove_prefix(utf8_byte_order_mark.size());
+    file->memory = utf8_as_shift_jis(text);
+    file->memory_next = 0;
+    file->reads_memory = true;
+    file->can_write = false;
+    return file;
+}
+
+char* dos_encode_text(const char* text, DosTextEncoding encoding, char* buffer, int size)
+{
+    if (text == nullptr || buffer == nullptr || size <= 0)
+        return nullptr;
+    std::optional<std::string> spelled = std::string(text);
+    if (encoding != DosTextEncoding::shift_jis)
+        spelled = shift_jis_to_utf8(*spelled);
+    if (!spelled || spelled->size() >= static_cast<std::size_t>(size))
+        return nullptr;
+    std::memcpy(buffer, spelled->c_str(), spelled->size() + 1);
+    return buffer;
+}

@@ -1,0 +1,17 @@
+// Text files written in UTF-8 (as modern editors write them), read by the programs as Shift-JIS.
+#pragma once
+
+struct DosFile;
+
+enum class DosTextEncoding { shift_jis, utf8, utf8_with_mark };
+
+// dos_open(name, "rt") that reads a UTF-8 text as Shift-JIS. A file read as UTF-8 either starts
+// with the UTF-8 byte-order mark (left out of what is read), or is valid UTF-8 beyond ASCII that
+// holds kana or kanji or is not valid Shift-JIS. A character that Shift-JIS cannot spell, and a byte
+// that is no UTF-8, read as "〓". Every other file reads exactly as with dos_open. `encoding`
+// (may be nullptr) receives what the file is written in. nullptr when it cannot be opened.
+DosFile* dos_open_text(const char* name, DosTextEncoding* encoding);
+
+// Shift-JIS `text` as a file written in `encoding` spells it (UTF-8 for both UTF-8 kinds), into
+// `buffer` of `size` bytes; nullptr when it does not convert or does not fit.
+char* dos_encode_text(const char* text, DosTextEncoding encoding, char* buffer, int size);
