@@ -10,7 +10,7 @@ struct DisplayState;
 inline constexpr std::uint16_t graphic_status_retrace_bit = 0x20;
 
 void text_gdc_command(Machine& machine, std::uint8_t command);
-// Port A0h: the retrace bit from the clock; the idle rule for a third identical read lives here.
+// Port A0h: the retrace bit from the clock.
 std::uint8_t graphic_gdc_status(Machine& machine);
 
 // The retrace bit at machine time `time`, and the time of the next change of it.

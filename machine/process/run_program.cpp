@@ -13,6 +13,7 @@
 #include "machine/process/program_search.h"
 #include "machine/process/residency.h"
 #include "machine/process/termination.h"
+#include "machine/system/idle.h"
 #include "machine/system/machine.h"
 #include "machine/system/runtime.h"
 
@@ -60,6 +61,8 @@ int finish(Machine& machine, int word)
 int run_program(const char* path, const char* const arguments[])
 {
     Machine& machine = the_machine();
+    idle_service_call(machine);
+    idle_effect(machine);
     DosState& dos = dos_ready(machine);
     log_event(machine, "run", run_description(path, arguments));
 

@@ -3,16 +3,28 @@
 #include "machine/display/crt_bios.h"
 #include "machine/dos/int21.h"
 #include "machine/input/mouse_services.h"
+#include "machine/system/idle.h"
 #include "machine/system/machine.h"
 
 namespace {
 
 constexpr std::uint8_t direct_console_function = 0x06;
 constexpr std::uint8_t direct_console_input_request = 0xFF;
+constexpr std::uint8_t dos_get_time_function = 0x2C;
+constexpr std::uint16_t mouse_press_information = 0x05;
 
 bool is_direct_console_output(int vector, const DosRegs& in)
 {
     return vector == dos_interrupt && in.h.ah == direct_console_function && in.h.dl != direct_console_input_request;
+}
+
+// The calls that only read what time or input can change; every other call is an effect.
+bool is_poll(int vector, const DosRegs& in)
+{
+    if (vector == dos_interrupt)
+        return in.h.ah == dos_get_time_function ||
+               (in.h.ah == direct_console_function && in.h.dl == direct_console_input_request);
+    return vector == mouse_interrupt && in.x.ax == mouse_press_information;
 }
 
 }
@@ -22,6 +34,9 @@ void call_interrupt(int vector, const DosRegs& in, DosRegs& out, SegmentRegs& se
     Machine& machine = the_machine();
     DosRegs given = in;  // `in` and `out` may be the same block
     out = given;
+    idle_service_call(machine);
+    if (!is_poll(vector, given))
+        idle_effect(machine);
     if (!is_direct_console_output(vector, given))
         console_flush_event_log(machine);
     switch (vector) {
