@@ -9,6 +9,7 @@
 
 #include "machine/dos/directories.h"
 #include "machine/events/event_log.h"
+#include "machine/process/command_tail.h"
 #include "machine/process/output_pump.h"
 #include "machine/process/program_search.h"
 #include "machine/process/residency.h"
@@ -66,16 +67,15 @@ int run_program(const char* path, const char* const arguments[])
     DosState& dos = dos_ready(machine);
     log_event(machine, "run", run_description(path, arguments));
 
+    std::optional<std::string> tail = command_tail_of(arguments);
     std::optional<std::string> host_path = find_program(dos.drives, dos.cursor, path, std::getenv("PATH"));
-    if (!host_path)
+    if (!tail || !host_path)
         return finish(machine, cannot_start);
 
-    std::vector<std::string> vector;
-    if (arguments != nullptr && arguments[0] != nullptr)
-        for (int i = 0; arguments[i] != nullptr; ++i)
-            vector.push_back(arguments[i]);
-    else
-        vector.push_back(path);
+    // The program sees what DOS hands over: its name, and the words of the command tail.
+    std::vector<std::string> vector{arguments != nullptr && arguments[0] != nullptr ? arguments[0] : path};
+    for (std::string& word : command_tail_words(*tail))
+        vector.push_back(std::move(word));
 
     std::string registry = machine_residency_directory(machine);
     std::vector<std::string> settings{std::string(residency_environment_variable) + "=" + registry};

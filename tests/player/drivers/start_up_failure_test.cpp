@@ -98,6 +98,25 @@ TEST_P(StartUpFailure, ReportsStopsWith255AndLeavesNothing)
     EXPECT_TRUE(sandbox.live_processes().empty());
 }
 
+TEST(StartUpRefusal, AHostProgramNamedAsTheDriverIsNoDosProgramAndNeverRuns)
+{
+    PlayerSandbox sandbox;
+    Installation installation;
+    install_doubles(sandbox, installation);
+    // The host's shell is on PATH, and the playlist asks for it with a command.
+    sandbox.environment.push_back("PATH=" + std::string(solan_dir) + ";/bin;/usr/bin");
+    ProgramRun run = run_to_power(sandbox, playlist_text("sh", music_dir, "-c echo>PWNED"));
+
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exit_status, 255);
+    const std::string expected = std::string(not_found) + forced_end;
+    ASSERT_GE(run.errors.size(), expected.size()) << run.errors;
+    EXPECT_EQ(run.errors.substr(run.errors.size() - expected.size()), expected);
+    EXPECT_EQ(call_lines(sandbox), (Lines{"razeva3ru.exe", "razeva3ru.exe"}));
+    EXPECT_FALSE(std::filesystem::exists(host_directory(sandbox, music_dir) + "/PWNED"));
+    EXPECT_TRUE(sandbox.live_processes().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Causes, StartUpFailure, testing::ValuesIn(failure_cases),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
 
