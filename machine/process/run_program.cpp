@@ -11,6 +11,7 @@
 #include "machine/events/event_log.h"
 #include "machine/process/command_tail.h"
 #include "machine/process/output_pump.h"
+#include "machine/process/power.h"
 #include "machine/process/program_search.h"
 #include "machine/process/residency.h"
 #include "machine/process/termination.h"
@@ -87,7 +88,9 @@ int run_program(const char* path, const char* const arguments[])
     StartedProgram started = start_program(*host_path, vector, environment_with(settings), directory);
     if (started.process_id < 0)
         return finish(machine, cannot_start);
+    power_note_foreground(started.process_id);
     int status = pump_output_until_exit(machine, started);
+    power_note_foreground(0);
     ++machine.process.registry_generation;
     return finish(machine, termination_word(status, registered_since(registry, before)));
 }

@@ -107,6 +107,42 @@ ProgramRun run_with_environment(const std::string& program, const std::vector<st
     return run;
 }
 
+int start_with_environment(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment, const std::string& directory)
+{
+    std::vector<std::string> argument_texts = arguments;
+    if (argument_texts.empty())
+        argument_texts.push_back(program);
+    std::vector<std::string> environment_texts = environment;
+    std::vector<char*> argument_vector = pointers_to(argument_texts);
+    std::vector<char*> environment_vector = pointers_to(environment_texts);
+    pid_t child = ::fork();
+    if (child == 0) {
+        int null_device = ::open("/dev/null", O_RDWR);
+        for (int standard = 0; standard <= 2; ++standard)
+            ::dup2(null_device, standard);
+        if (::chdir(directory.c_str()) != 0)
+            ::_exit(126);
+        ::execve(program.c_str(), argument_vector.data(), environment_vector.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int wait_for_exit(int process_id, int safety_limit_seconds)
+{
+    int status = 0;
+    for (int waited = 0; ::waitpid(process_id, &status, WNOHANG) == 0; ++waited) {
+        if (waited >= safety_limit_seconds * 100) {
+            ::kill(process_id, SIGKILL);
+            ::waitpid(process_id, &status, 0);
+            return -1;
+        }
+        ::usleep(10000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::vector<std::string> clean_environment_with(const std::vector<std::string>& settings)
 {
     std::vector<std::string> entries;

@@ -17,5 +17,12 @@ struct ProgramRun {
 ProgramRun run_with_environment(const std::string& program, const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& environment, const std::string& directory,
                                 int safety_limit_seconds = 60);
+// Starts `program` as run_with_environment does, its output streams on /dev/null, and returns
+// its process id at once (-1 when it could not be started).
+int start_with_environment(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment, const std::string& directory);
+// Waits for a program started so; killed after `safety_limit_seconds`. Its exit status, or -1
+// when it ended by a signal.
+int wait_for_exit(int process_id, int safety_limit_seconds = 60);
 // This process's environment without the PC98_ and DOUBLE_ variables, plus `settings`.
 std::vector<std::string> clean_environment_with(const std::vector<std::string>& settings);

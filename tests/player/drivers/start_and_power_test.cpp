@@ -166,10 +166,10 @@ TEST_F(StartAndPower, ShutdownGoesOnWhenAReleaseFails)
     ASSERT_GE(calls.size(), 3u);
     Lines last_three(calls.end() - 3, calls.end());
     EXPECT_EQ(last_three, (Lines{"MOUSE.COM /r", "SOLANV3.EXE /r", "razeva3ru.exe"}));
-    // The crashed release leaves its driver behind; the rest was released and the screen given back.
-    std::vector<ResidentBlock> left = list_resident_blocks(sandbox.residency.string());
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].program, "SOLANV3.EXE");
+    // The crashed release left its driver behind and shutdown went on; the power-off at the
+    // machine's end ended it, so nothing is left.
+    EXPECT_TRUE(list_resident_blocks(sandbox.residency.string()).empty());
+    EXPECT_TRUE(sandbox.live_processes().empty());
     Lines tail = events_of(sandbox, {"crt", "full-screen", "display"});
     ASSERT_GE(tail.size(), 4u);
     EXPECT_EQ(Lines(tail.end() - 4, tail.end()),
