@@ -55,6 +55,9 @@ const FailureCase failure_cases[] = {
     {"RowSixNotFound", "quillo.com", "", std::string(not_found) + not_resident + forced_end, {}, without_quillo},
     {"RowTwoNotResident", "KIVRA.COM", "KIVRA.COM install not-resident", std::string(not_resident) + forced_end,
      {"KIVRA.COM"}, keep_installation},
+    // Resident, and still the largest free block is as large as before.
+    {"RowTwoResidentWithoutTakingMemory", "KIVRA.COM", "KIVRA.COM install size 0", std::string(not_resident) + forced_end,
+     {"KIVRA.COM"}, keep_installation},
     {"RowTwoCrashesOnInstall", "KIVRA.COM", "KIVRA.COM install crash", std::string(not_resident) + forced_end,
      {"KIVRA.COM"}, keep_installation},
     {"DefaultDriverNotResident", "SOLANV3.EXE", "SOLANV3.EXE install not-resident",
