@@ -80,8 +80,12 @@ int run_program(const char* path, const char* const arguments[])
 
     std::string registry = machine_residency_directory(machine);
     std::vector<std::string> settings{std::string(residency_environment_variable) + "=" + registry};
-    if (!machine.config.drive_map.empty())
-        settings.push_back("PC98_DRIVES=" + machine.config.drive_map);
+    // The started program names the drives as this machine does, a drive it added included.
+    std::string drives = machine.config.drive_map;
+    if (!dos.added_drive.empty())
+        drives += (drives.empty() ? "" : ";") + dos.added_drive;
+    if (!drives.empty())
+        settings.push_back("PC98_DRIVES=" + drives);
 
     std::set<std::string> before = live_entry_names(registry);
     std::string directory = host_directory_of(dos.drives, dos.cursor, dos.cursor.current_drive);

@@ -176,6 +176,33 @@ TEST_F(StartAndPower, ShutdownGoesOnWhenAReleaseFails)
               (Lines{"crt fill E120", "crt origin 0000", "full-screen off", "display on"}));
 }
 
+TEST_F(StartAndPower, AStartDirectoryTooDeepForDosIsStillTheOneRestored)
+{
+    // C: holds the start directory and the music; the start directory's DOS name, 74 bytes, is
+    // longer than DOS keeps, so the machine gives it a drive of its own.
+    std::filesystem::path deep = sandbox.root;
+    for (int level = 0; level < 8; ++level)
+        deep /= "DEEPDIR" + std::to_string(level);
+    std::filesystem::create_directories(deep);
+    install_doubles(sandbox, installation);
+    sandbox.environment.push_back("PC98_DRIVES=A=" + sandbox.drive_a.string() + ";B=" + sandbox.drive_b.string() +
+                                  ";C=" + sandbox.root.string());
+    std::filesystem::path playlist = sandbox.write_playlist(playlist_text("SOLANV3.EXE", "C:\\B\\MUSIC"));
+    std::filesystem::path scenario = sandbox.root / "play.scenario";
+    sandbox.write_file(scenario, "at 3 key Up\nat 6 key Esc\n");
+    sandbox.scenario = scenario.string();
+    ProgramRun run = run_with_environment(sandbox.player_path().string(),
+                                          {sandbox.player_path().string(), playlist.string()},
+                                          sandbox.environment_entries(), deep.string());
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    // The companion is released after the way back: in the directory the player started in.
+    std::vector<RecordedCall> calls = sandbox.recorded_calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().program, "razeva3ru.exe");
+    EXPECT_EQ(calls.back().directory, deep.string());
+    expect_nothing_left();
+}
+
 TEST_F(StartAndPower, CompanionThatCannotBeStartedIsNoFailure)
 {
     installation.companion_installed = false;
