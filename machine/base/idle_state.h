@@ -17,6 +17,7 @@ inline constexpr std::uint64_t busy_calls_before_time_moves = 20000;
 
 struct IdleState {
     PollLoopWatch loop;
+    std::uint64_t input_seen = 0;  // input events delivered when the loop last looked
     std::uint64_t calls_with_clock_standing = 0;
     MachineTime time_at_last_call = 0;
     MachineTime last_present = 0;  // reference mode: when the front last drew

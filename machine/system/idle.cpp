@@ -91,6 +91,15 @@ void idle_service_call(Machine& machine)
     idle.time_at_last_call = clock_now(machine.clock);
 }
 
+void idle_deliver_input_for_poll(Machine& machine)
+{
+    idle_deliver_input(machine);
+    if (machine.input.events_delivered != machine.idle.input_seen) {
+        machine.idle.input_seen = machine.input.events_delivered;
+        poll_loop_reset(machine.idle.loop);
+    }
+}
+
 void idle_effect(Machine& machine)
 {
     poll_loop_reset(machine.idle.loop);

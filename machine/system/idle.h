@@ -21,6 +21,9 @@ void idle_service_call(Machine& machine);
 // are no longer the same loop.
 void idle_effect(Machine& machine);
 
+// Hands waiting input over for a poll; input that arrived since the last poll may change the
+// answer of any poll, so the polls after it are no longer the same loop.
+void idle_deliver_input_for_poll(Machine& machine);
 // How a poll ends a confirmed loop's wait: the moment its answer would change, if time changes it.
 std::optional<MachineTime> poll_next_change(Machine& machine, PollKind kind);
 // A memory read: part of a loop's shape, but it never waits (only a write changes memory).
@@ -37,7 +40,7 @@ LoopWait idle_wait_in_loop(Machine& machine, const PollRecord& record);
 template <typename Answer>
 std::uint64_t idle_poll(Machine& machine, PollKind kind, Answer&& answer)
 {
-    idle_deliver_input(machine);
+    idle_deliver_input_for_poll(machine);
     PollRecord record{kind, static_cast<std::uint64_t>(answer())};
     for (;;) {
         LoopWait wait = idle_wait_in_loop(machine, record);

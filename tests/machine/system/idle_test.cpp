@@ -92,6 +92,23 @@ TEST_F(Idle, WaitsOnlyWhereTheSamePollsComeBackThreeTimes)
     }
 }
 
+TEST_F(Idle, InputEndsTheLoopForEveryPollOfIt)
+{
+    Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00");
+    ScopedResidentMouse mouse;
+    // Between two hundredths, while the loop waits at its time read.
+    constexpr MachineTime between = 2505000;
+    front.at(between, [](Machine& m) { keyboard_feed(m, 'x'); });
+    // The player's polling turn: the mouse, which the key leaves as it was, then the key.
+    for (int turn = 0; turn < 1000000; ++turn) {
+        call('M');
+        if (interrupt(dos_interrupt, {.ax = 0x0600, .dx = 0x00FF}).h.al != 0)
+            break;
+        call('T');
+    }
+    EXPECT_EQ(clock_now(machine.clock), between);
+}
+
 TEST_F(Idle, AnEventThatOnlyObservesDoesNotEndAWait)
 {
     Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/base/idle_state.h"
 #include "machine/display/display_devices.h"
 #include "player_setup.h"
 
@@ -78,13 +79,17 @@ std::vector<std::string> songs_started(const std::vector<LoggedEvent>& events)
     return songs;
 }
 
+// The same events in the same order, each at the same time within one display frame; in fact
+// within the few service calls the reference mode spends before it sees a change, so a
+// shortcut that ends a wait late (even by a hundredth) shows.
 void expect_same_run(const std::vector<LoggedEvent>& shortcuts, const std::vector<LoggedEvent>& reference)
 {
-    const double frame_seconds = frame_length_us() / 1e6;
+    constexpr double reference_lag_seconds = 50 * service_call_step_us / 1e6;
+    ASSERT_LT(reference_lag_seconds, frame_length_us() / 1e6);
     ASSERT_EQ(shortcuts.size(), reference.size());
     for (std::size_t index = 0; index < shortcuts.size(); ++index) {
         EXPECT_EQ(shortcuts[index].what, reference[index].what) << "event " << index;
-        EXPECT_LE(std::fabs(shortcuts[index].at - reference[index].at), frame_seconds)
+        EXPECT_LE(std::fabs(shortcuts[index].at - reference[index].at), reference_lag_seconds)
             << "event " << index << ": " << shortcuts[index].what << " at " << shortcuts[index].at << " and "
             << reference[index].at;
     }
@@ -100,13 +105,14 @@ struct DifferentialCase {
 TEST(IdleDifferential, ShortcutsAndTheReferenceModeGiveTheSameRun)
 {
     const DifferentialCase cases[] = {
-        {"three songs with the defaults", numbered_playlist(3, ""), "at 2 key Enter\nat 10:00 key Esc\n",
+        {"three songs with the defaults", numbered_playlist(3, ""), "at 2.0043 key Enter\nat 10:00.0071 key Esc\n",
          {"SONG1.M", "SONG2.M", "SONG3.M"}},
-        // "＋" "２" is song 12, "５" song 5; Next pressed during a fade is read after it.
+        // "＋" "２" is song 12, "５" song 5; Next pressed during a fade is read after it. The input
+        // comes between hundredths, where no change of the clock ends a wait by chance.
         {"ten keys, clicks and a key during a fade", numbered_playlist(12, "0:10"),
-         "at 2 keys \"+2\"\nat 6 key 5\nat 13.7 key Right\n"
-         "at 30 click 559 150\nat 36 click 160 295\nat 42 keys \"+0\"\nat 47 click 500 200\n"
-         "at 50.5 click 560 200\nat 55 click 60 295\n",
+         "at 2.0037 keys \"+2\"\nat 6.0051 key 5\nat 13.7023 key Right\n"
+         "at 30.0066 click 559 150\nat 36.0041 click 160 295\nat 42.0079 keys \"+0\"\nat 47.0012 click 500 200\n"
+         "at 50.5093 click 560 200\nat 55.0048 click 60 295\n",
          {"SONG12.M", "SONG5.M", "SONG6.M", "SONG7.M", "SONG8.M", "SONG9.M", "SONG2.M", "SONG10.M", "SONG10.M"}},
     };
     for (const DifferentialCase& c : cases) {
@@ -121,7 +127,7 @@ TEST(IdleDifferential, ShortcutsAndTheReferenceModeGiveTheSameRun)
 TEST(IdleDifferential, RandomWithRepeatAllTwiceThroughFiveSongs)
 {
     const std::string playlist = numbered_playlist(5, "0:20");
-    const std::string scenario = "at 2 key ,\nat 2.5 key .\nat 4:30 key Esc\n";
+    const std::string scenario = "at 2.0031 key ,\nat 2.5057 key .\nat 4:30.0013 key Esc\n";
     std::vector<LoggedEvent> shortcuts = play(playlist, scenario, "on");
     std::vector<std::string> songs = songs_started(shortcuts);
     ASSERT_GE(songs.size(), 10u);
