@@ -90,6 +90,9 @@ void start_supply(const std::string& registry, bool owned)
         if (::fork() != 0)
             ::_exit(0);
         quiet_signals();
+        // Holding no directory and no terminal of the machine's.
+        if (::chdir("/") != 0) {
+        }
         int null_device = ::open("/dev/null", O_RDWR);
         for (int standard = 0; standard <= 2; ++standard)
             ::dup2(null_device, standard);

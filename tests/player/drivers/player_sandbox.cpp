@@ -48,6 +48,8 @@ PlayerSandbox::PlayerSandbox()
     residency = root / "residency";
     for (const auto& directory : {drive_a, drive_b, program_dir, residency})
         std::filesystem::create_directories(directory);
+    // A registry only this user can write, whatever the umask: the machine trusts no other.
+    std::filesystem::permissions(residency, std::filesystem::perms::owner_all);
     std::error_code failed;
     std::filesystem::create_hard_link(built_player(), player_path(), failed);
     if (failed)
