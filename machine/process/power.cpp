@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +30,9 @@ constexpr int power_off_wait_milliseconds = 3000;
 
 struct Power {
     bool on = false;
-    int notes = -1;  // write end: the supply sees its end when the machine ends
+    std::string registry;
+    bool owned = false;
+    int notes = -1;  // the machine's end of the notes: the supply sees it close when the machine ends
     int done = -1;   // read end: ends when the supply has finished
 };
 
@@ -40,7 +43,8 @@ bool write_note(int descriptor, const std::string& identity)
     ForegroundNote note{};
     std::snprintf(note.identity, sizeof note.identity, "%s", identity.c_str());
     ssize_t written;
-    while ((written = ::write(descriptor, &note, sizeof note)) < 0 && errno == EINTR) {
+    // A supply that is gone must not take the machine with it (no SIGPIPE).
+    while ((written = ::send(descriptor, &note, sizeof note, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
     }
     return written == static_cast<ssize_t>(sizeof note);
 }
@@ -59,7 +63,7 @@ void quiet_signals()
     std::string foreground;
     ForegroundNote note{};
     for (;;) {
-        ssize_t length = ::read(supply_notes_descriptor, &note, sizeof note);
+        ssize_t length = ::recv(supply_notes_descriptor, &note, sizeof note, MSG_WAITALL);
         if (length < 0 && errno == EINTR)
             continue;
         if (length != static_cast<ssize_t>(sizeof note))
@@ -74,7 +78,7 @@ void quiet_signals()
 void start_supply(const std::string& registry, bool owned)
 {
     int notes[2], done[2];
-    if (::pipe2(notes, O_CLOEXEC) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, notes) != 0)
         return;
     if (::pipe2(done, O_CLOEXEC) != 0) {
         ::close(notes[0]);
@@ -116,6 +120,8 @@ void start_supply(const std::string& registry, bool owned)
     }
     power.notes = notes[1];
     power.done = done[0];
+    power.registry = registry;
+    power.owned = owned;
     power.on = true;
 }
 
@@ -160,8 +166,15 @@ void power_off()
     if (!power.on)
         return;
     power.on = false;
-    ::close(power.notes);
     pollfd finished{power.done, POLLIN, 0};
+    // A supply that someone ended early cannot do it; the machine, still here, does it itself.
+    bool supply_gone = ::poll(&finished, 1, 0) > 0;
+    ::close(power.notes);
+    if (supply_gone) {
+        ::close(power.done);
+        power_off_registry(power.registry, power.owned, identity_of_this_process(), "");
+        return;
+    }
     char byte;
     while (::poll(&finished, 1, power_off_wait_milliseconds) > 0 && ::read(power.done, &byte, 1) > 0) {
     }
