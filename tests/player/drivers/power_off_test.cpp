@@ -1,6 +1,7 @@
 // One PC-9801 per player: each run of tavrix has a registry of its own, and when it ends, by
 // whatever path, every resident program it started ends too, as at power-off.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "machine/process/residency.h"
 #include "player_setup.h"
 
 namespace {
@@ -119,6 +121,33 @@ TEST(PowerOff, EveryWayTheMachineEndsEndsWhatItStarted)
             EXPECT_TRUE(run.sandbox.live_processes().empty());
         }
     }
+}
+
+TEST(PowerOff, ARegistryOthersCanWriteIsNeitherUsedNorChanged)
+{
+    PrivateRegistrySandbox run;
+    // A folder anyone may write, with a planted entry: a live process posing as the driver.
+    std::filesystem::path open = run.sandbox.root / "open";
+    std::filesystem::create_directory(open);
+    std::filesystem::permissions(open, std::filesystem::perms::all);
+    pid_t poser = ::fork();
+    if (poser == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_TRUE(register_resident_block(open.string(), poser, 0x400, "KIVRA.COM", "int33h"));
+    run.sandbox.environment.push_back("PC98_RESIDENCY=" + open.string());
+
+    ProgramRun result = run_to_power(run.sandbox, playlist_text("KIVRA.COM", music_dir));
+    EXPECT_EQ(result.exit_status, 0) << result.errors;
+    EXPECT_NE(result.errors.find(open.string() + " is not a private directory of this user"), std::string::npos)
+        << result.errors;
+    EXPECT_EQ(call_lines(run.sandbox).front(), "KIVRA.COM") << "the driver was installed in a registry of its own";
+    EXPECT_EQ(std::filesystem::status(open).permissions(), std::filesystem::perms::all);
+    EXPECT_EQ(list_resident_blocks(open.string()).size(), 1u);
+    ::kill(poser, SIGKILL);
+    ::waitpid(poser, nullptr, 0);
+    run.expect_powered_off();
 }
 
 TEST(PowerOff, TwoPlayersOfOneUserPlaySideBySide)
