@@ -8,7 +8,6 @@ namespace {
 
 constexpr std::int64_t microseconds_per_second = 1000000;
 constexpr std::int64_t microseconds_per_day = 86400 * microseconds_per_second;
-constexpr std::int64_t microseconds_per_hundredth = 10000;
 
 std::int64_t monotonic_us()
 {
@@ -60,12 +59,6 @@ MachineTime clock_next_second(const Clock& clock)
 {
     std::int64_t us = time_of_day_us(clock);
     return clock_now(clock) + (microseconds_per_second - us % microseconds_per_second);
-}
-
-MachineTime clock_next_hundredth(const Clock& clock)
-{
-    std::int64_t us = time_of_day_us(clock);
-    return clock_now(clock) + (microseconds_per_hundredth - us % microseconds_per_hundredth);
 }
 
 void clock_start(Clock& clock, ClockKind kind, std::int32_t start_day, std::int64_t start_of_day_us)

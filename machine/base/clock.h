@@ -27,8 +27,6 @@ struct TimeOfDay {
 TimeOfDay clock_time_of_day(const Clock& clock);
 // The machine time at which the DOS clock's seconds value next changes.
 MachineTime clock_next_second(const Clock& clock);
-// The machine time at which the hundredths (and with them the whole DOS time) next change.
-MachineTime clock_next_hundredth(const Clock& clock);
 
 // Starts the clock at machine time 0.
 void clock_start_real(Clock& clock);

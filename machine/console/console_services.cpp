@@ -89,10 +89,11 @@ void dos_direct_console_io(Machine& machine, const DosRegs& in, DosRegs& out)
 void dos_get_time(Machine& machine, const DosRegs& in, DosRegs& out)
 {
     (void)in;
+    // A PC-9801's calendar clock counts whole seconds: DL, the hundredths, is always 0.
     std::uint64_t packed = idle_poll(machine, PollKind::dos_time, [&] {
         TimeOfDay time = clock_time_of_day(machine.clock);
         return static_cast<std::uint64_t>(time.hour) << 24 | static_cast<std::uint64_t>(time.minute) << 16 |
-               static_cast<std::uint64_t>(time.second) << 8 | static_cast<std::uint64_t>(time.hundredths);
+               static_cast<std::uint64_t>(time.second) << 8;
     });
     out.h.ch = static_cast<std::uint8_t>(packed >> 24);
     out.h.cl = static_cast<std::uint8_t>(packed >> 16);

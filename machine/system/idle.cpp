@@ -109,7 +109,7 @@ std::optional<MachineTime> poll_next_change(Machine& machine, PollKind kind)
 {
     switch (kind) {
     case PollKind::dos_time:
-        return clock_next_hundredth(machine.clock);
+        return clock_next_second(machine.clock);
     case PollKind::retrace:
         return next_retrace_edge(clock_now(machine.clock));
     case PollKind::key:

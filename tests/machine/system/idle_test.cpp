@@ -14,7 +14,7 @@
 namespace {
 
 constexpr MachineTime key_time = 2500000;
-constexpr MachineTime hundredth = 10000;
+constexpr MachineTime next_second = 1000000;
 
 // One letter per call: T DOS time, K key poll, M mouse press information, R retrace bit,
 // W a text VRAM write, O a direct console character, P a text VRAM read (P, Q, S at three places).
@@ -66,20 +66,20 @@ TEST_F(Idle, WaitsOnlyWhereTheSamePollsComeBackThreeTimes)
     const MachineTime retrace_end = next_retrace_edge(retrace_start);
     const IdleCase cases[] = {
         {"a read of the time right after another answers at once", "TT", 0},
-        {"the third read in a row waits for the next hundredth", "TTT", hundredth},
+        {"the third read in a row waits for the next second", "TTT", next_second},
         {"writes between the reads keep every read immediate", "TWTWTWT", 0},
         {"console output between the reads too", "TOTOTOT", 0},
-        {"a key poll and the time: the third turn waits", "KTKTKT", hundredth},
+        {"a key poll and the time: the third turn waits", "KTKTKT", next_second},
         {"two turns of the player's polls answer at once", "MKTMKT", 0},
-        {"the third turn of the player's polls waits", "MKTMKTMKT", hundredth},
-        {"reads of one memory place keep the loop", "TPTPTPT", hundredth},
+        {"the third turn of the player's polls waits", "MKTMKTMKT", next_second},
+        {"reads of one memory place keep the loop", "TPTPTPT", next_second},
         {"reads that walk through memory are no loop", "TPTQTST", 0},
         {"polls in no repeating order are no loop", "TKKTTK", 0},
         {"key polls alone wait for the key", "KKK", key_time},
         {"the third retrace read waits for the edge", "RRR", retrace_start},
         {"the read that shows the edge ends the wait; two more answer at once", "RRRRR", retrace_start},
         {"then the third again waits", "RRRRRR", retrace_end},
-        {"a wait ended by a change starts the count afresh", "TTTTT", hundredth},
+        {"a wait ended by a change starts the count afresh", "TTTTT", next_second},
     };
     for (const IdleCase& c : cases) {
         front = ScriptedFront{};
@@ -96,7 +96,7 @@ TEST_F(Idle, InputEndsTheLoopForEveryPollOfIt)
 {
     Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00");
     ScopedResidentMouse mouse;
-    // Between two hundredths, while the loop waits at its time read.
+    // Between two seconds, while the loop waits at its time read.
     constexpr MachineTime between = 2505000;
     front.at(between, [](Machine& m) { keyboard_feed(m, 'x'); });
     // The player's polling turn: the mouse, which the key leaves as it was, then the key.

@@ -77,18 +77,19 @@ TEST_F(Timing, DosClockRollsOverTheHour)
     EXPECT_EQ(clock_now(machine.clock), 1000000);
 }
 
-TEST_F(Timing, AClockLoopSeesEveryHundredth)
+TEST_F(Timing, AClockLoopSeesEverySecondWithNoHundredths)
 {
-    Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00");
-    // The time read keeps changing with its hundredths: a loop on it sees each one, in order.
-    int previous = dos_time().hundredths;
-    for (int step = 1; step <= 150; ++step) {
+    Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00.50");
+    // The calendar clock counts whole seconds: a loop on it sees each second at its start, DL 0.
+    int previous = dos_time().second;
+    for (int step = 1; step <= 70; ++step) {
         TimeOfDayRegisters now = dos_time();
-        while (now.hundredths == previous)
+        while (now.second == previous)
             now = dos_time();
-        EXPECT_EQ(now.hundredths, step % 100) << "step " << step;
-        EXPECT_EQ(clock_now(machine.clock), step * 10000) << "step " << step;
-        previous = now.hundredths;
+        EXPECT_EQ(now.second, step % 60) << "step " << step;
+        EXPECT_EQ(now.hundredths, 0) << "step " << step;
+        EXPECT_EQ(clock_now(machine.clock), step * 1000000 - 500000) << "step " << step;
+        previous = now.second;
     }
 }
 
