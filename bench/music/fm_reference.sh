@@ -32,7 +32,7 @@ fill dl-1425.bin 24576
 "$build/bench/music/fm_reference/fm-feature-files" "$scratch/files"
 render="$build/host/music_driver/music-render"
 compare="$build/bench/music/fm_reference/fm-compare"
-while read -r name seconds; do
+while read -r name seconds chip_rate tones; do
   "$render" "$scratch/files/$name.vgm" -o "$scratch/ours/$name.wav" > /dev/null
 done < "$scratch/files/features.txt"
 
@@ -44,22 +44,25 @@ compare_all() {
   local pass=$1; shift
   local worst_lines=()
   mkdir -p "$scratch/reference/$pass"
-  while read -r name seconds; do
+  while read -r name seconds chip_rate tones; do
     HOME="$scratch/home" "$mame" vgmplay -rompath "$scratch/rom" -quik "$scratch/files/$name.vgm" \
       -wavwrite "$scratch/reference/$pass/$name.wav" -video none -sound none -nothrottle \
-      -seconds_to_run $((seconds + 1)) -skip_gameinfo "$@" > "$scratch/reference/$pass/$name.log" 2>&1 || {
+      -seconds_to_run $((seconds + 2)) -skip_gameinfo "$@" > "$scratch/reference/$pass/$name.log" 2>&1 || {
         echo "fm_reference: the reference failed on $name (see $scratch/reference/$pass/$name.log)"; continue; }
-    "$compare" "$name" "$scratch/reference/$pass/$name.wav" "$scratch/ours/$name.wav" "$seconds" > "$scratch/$pass-$name.txt"
+    "$compare" "$name" "$scratch/reference/$pass/$name.wav" "$scratch/ours/$name.wav" "$seconds" "$chip_rate" "$tones" > "$scratch/$pass-$name.txt"
     [ -n "${FM_REFERENCE_SEGMENTS:-}" ] && cat "$scratch/$pass-$name.txt"
     worst_lines+=("$(grep '^WORST' "$scratch/$pass-$name.txt")")
   done < "$scratch/files/features.txt"
   echo "== $pass: worst segment of each file (goals: |pitch| <= 2 cents, |level| <= 1 dB, correlation >= 0.97)"
-  printf '%s\n' "${worst_lines[@]}" | awk '
-    { name = $2; pitch = $4; level = $9; corr = $14;
-      ok = (pitch < 0 ? -pitch : pitch) <= 2 && (level < 0 ? -level : level) <= 1 && corr >= 0.97;
-      printf "%-20s pitch %+7.2f cents  level %+6.2f dB  correlation %.4f  %s\n", name, pitch, level, corr, ok ? "meets" : "MISSES";
-      total++; met += ok }
-    END { printf "%d of %d files meet every goal\n", met, total }'
+  echo "   (corr-images: the correlation with the bins of the reference's folded SSG images left out)"
+  printf '%s\n' "${worst_lines[@]}" | tr -d ',()' | awk '
+    { name = $2; pitch = $4; level = $9; corr = $14; clean = $21;
+      near = (pitch < 0 ? -pitch : pitch) <= 2 && (level < 0 ? -level : level) <= 1;
+      ok = near && corr >= 0.97; ok_clean = near && clean >= 0.97;
+      printf "%-20s pitch %+7.2f cents (seg %s)  level %+6.2f dB (seg %s)  correlation %.4f (seg %s)  corr-images %.4f (seg %s)  %s\n",
+             name, pitch, $7, level, $12, corr, $16, clean, $23, ok ? "meets" : ok_clean ? "MISSES (meets without the images)" : "MISSES";
+      total++; met += ok; met_clean += ok_clean }
+    END { printf "%d of %d files meet every goal; %d with the SSG images left out\n", met, total, met_clean }'
 }
 
 compare_all "reference-at-48kHz"

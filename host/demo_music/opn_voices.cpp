@@ -121,8 +121,8 @@ void upload_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, const st
     write(1, opn::reg::adpcm_flag_control, adpcm_flags_reset);
 }
 
-void play_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t last_unit, double sample_rate,
-                  double chip_rate, uint8_t level)
+void set_up_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t last_unit, double sample_rate,
+                    double chip_rate, uint8_t level)
 {
     write(1, opn::reg::adpcm_control1, adpcm_reset);
     write(1, opn::reg::adpcm_control2, adpcm_both_sides | adpcm_eight_bit_memory);
@@ -130,7 +130,18 @@ void play_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t l
     write_unit_pair(write, opn::reg::adpcm_stop_low, last_unit);
     write_unit_pair(write, opn::reg::adpcm_delta_n_low, static_cast<uint32_t>(std::lround(sample_rate / chip_rate * delta_n_one)));
     write(1, opn::reg::adpcm_level, level);
+}
+
+void start_adpcm_b(const OpnRegisterWrite& write)
+{
     write(1, opn::reg::adpcm_control1, adpcm_memory_play);
+}
+
+void play_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t last_unit, double sample_rate,
+                  double chip_rate, uint8_t level)
+{
+    set_up_adpcm_b(write, first_unit, last_unit, sample_rate, chip_rate, level);
+    start_adpcm_b(write);
 }
 
 void set_up_rhythm(const OpnRegisterWrite& write, uint8_t total_level, const uint8_t (&levels)[6])

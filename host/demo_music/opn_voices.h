@@ -51,6 +51,10 @@ void upload_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, const st
 // Plays the units [first_unit, last_unit] at `sample_rate` on a chip of `chip_rate` samples a second.
 void play_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t last_unit, double sample_rate,
                   double chip_rate, uint8_t level);
+// The same in two steps: everything but the start, then the start alone.
+void set_up_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t last_unit, double sample_rate,
+                    double chip_rate, uint8_t level);
+void start_adpcm_b(const OpnRegisterWrite& write);
 
 // Rhythm instruments, as bits of the rhythm key register.
 enum RhythmInstrument { bass_drum = 0x01, snare_drum = 0x02, top_cymbal = 0x04, hi_hat = 0x08, tom = 0x10, rim_shot = 0x20 };

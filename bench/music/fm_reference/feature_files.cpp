@@ -22,18 +22,23 @@ constexpr uint8_t loud = 0x04;
 constexpr uint8_t channel3_special_mode = 0x40;
 constexpr uint8_t lfo_enable = 0x08;
 constexpr uint8_t am_enable = 0x80;
+constexpr double ssg_tone_divider = 16.0;
 
 double hertz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
 
 // Operators that sound in each algorithm (bit 0 operator 1 ... bit 3 operator 4).
 constexpr int carriers[8] = {0x8, 0x8, 0x8, 0x8, 0xA, 0xE, 0xE, 0xF};
 
-// A log for one chip: writes, and one second per setting.
+// A log for one chip: writes, and one second per setting. Each second's settings are written in
+// the quiet before it, after the previous note's release, so that the second starts with a single
+// key-on write on a still chip (the reference applies its writes one at a time, so a burst of
+// them would delay the note there and not here).
 struct FeatureLog {
     VgmWriter vgm;
     bool opna;
     OpnRegisterWrite write;
     int seconds = 0;
+    std::vector<double> ssg_hertz;  // the SSG tone sounding in each second, 0 for none
 
     explicit FeatureLog(bool on_opna)
         : vgm(on_opna ? VgmChips{0, opna_clock, false, false} : VgmChips{opn_clock, 0, false, false}), opna(on_opna)
@@ -46,17 +51,34 @@ struct FeatureLog {
     }
     double rate() const { return opna ? opna_rate : opn_rate; }
     double ssg_clock() const { return opna ? opna_clock / 8.0 : opn_clock / 4.0; }
-    // Keys the channel on, holds, keys off and lets the second run out.
-    void strike(int note, int slots = 0x0F)
+    // One second: `prepare` in the quiet before it, `start` at its beginning, `stop` after `held`.
+    void setting(const std::function<void()>& prepare, const std::function<void()>& start,
+                 const std::function<void()>& stop, double ssg_tone = 0)
     {
-        write_fm_frequency(write, channel, fm_frequency_for(hertz(note), rate()));
-        write_fm_key(write, channel, true, slots);
+        prepare();
+        vgm.wait(feature_lead_in_samples);
+        start();
         vgm.wait(held);
-        write_fm_key(write, channel, false);
-        vgm.wait(second - held);
+        stop();
+        vgm.wait(second - held - feature_lead_in_samples);
+        ssg_hertz.push_back(ssg_tone);
         ++seconds;
     }
-    FeatureFile done(const char* name) { return {name, vgm.bytes(), seconds}; }
+    // Keys the channel on after `prepare` and the note's frequency, holds, keys off.
+    void strike(int note, const std::function<void()>& prepare = [] {}, double ssg_tone = 0)
+    {
+        setting([&] {
+            prepare();
+            write_fm_frequency(write, channel, fm_frequency_for(hertz(note), rate()));
+        }, [&] { write_fm_key(write, channel, true); }, [&] { write_fm_key(write, channel, false); }, ssg_tone);
+    }
+    // The SSG tone a period sounds at.
+    double ssg_tone_hertz(int period) const { return ssg_clock() / (ssg_tone_divider * period); }
+    FeatureFile done(const char* name)
+    {
+        vgm.wait(feature_lead_in_samples);  // the last second runs to its end
+        return {name, vgm.bytes(), seconds, rate(), ssg_hertz};
+    }
 };
 
 FmOperatorPatch operator_patch(uint8_t multiple, uint8_t level)
@@ -95,8 +117,7 @@ FeatureFile feedback_file()
         patch.feedback_algorithm = static_cast<uint8_t>(feedback << 3 | 7);
         patch.operators[0] = operator_patch(1, loud);
         patch.operators[3] = operator_patch(1, silent);
-        write_fm_patch(log.write, channel, patch);
-        log.strike(62);
+        log.strike(62, [&] { write_fm_patch(log.write, channel, patch); });
     }
     return log.done("feedback");
 }
@@ -113,8 +134,7 @@ FeatureFile envelope_file()
     };
     int note = 55;
     for (const FmOperatorPatch& setting : settings) {
-        write_fm_patch(log.write, channel, lone_carrier(setting));
-        log.strike(note += 3);
+        log.strike(note += 3, [&] { write_fm_patch(log.write, channel, lone_carrier(setting)); });
     }
     return log.done("envelope_rates");
 }
@@ -123,8 +143,7 @@ FeatureFile ssg_type_envelope_file()
 {
     FeatureLog log(true);
     for (uint8_t mode = 8; mode < 16; ++mode) {
-        write_fm_patch(log.write, channel, lone_carrier({0x01, loud, 0x1F, 0x12, 0x12, 0x2F, mode}));
-        log.strike(64);
+        log.strike(64, [&] { write_fm_patch(log.write, channel, lone_carrier({0x01, loud, 0x1F, 0x12, 0x12, 0x2F, mode})); });
     }
     return log.done("ssg_type_envelopes");
 }
@@ -133,12 +152,18 @@ FeatureFile lfo_file()
 {
     FeatureLog log(true);
     for (int rate = 0; rate < 8; ++rate) {
-        log.write(0, opn::reg::lfo_control, static_cast<uint8_t>(lfo_enable | rate));
         FmPatch patch = lone_carrier({0x01, loud, 0x1F, am_enable | 0x02, 0x00, 0x0F, 0});
         // Pitch sensitivity rises with the rate; amplitude sensitivity cycles 1 to 3.
         patch.pan_lfo_sensitivity = static_cast<uint8_t>(0xC0 | (rate % 3 + 1) << 4 | rate);
-        write_fm_patch(log.write, channel, patch);
-        log.strike(69);
+        // The LFO stops in the quiet and starts with the note, so that both begin in the same phase.
+        log.setting([&] {
+            log.write(0, opn::reg::lfo_control, 0);
+            write_fm_patch(log.write, channel, patch);
+            write_fm_frequency(log.write, channel, fm_frequency_for(hertz(69), log.rate()));
+        }, [&] {
+            log.write(0, opn::reg::lfo_control, static_cast<uint8_t>(lfo_enable | rate));
+            write_fm_key(log.write, channel, true);
+        }, [&] { write_fm_key(log.write, channel, false); });
     }
     log.write(0, opn::reg::lfo_control, 0);
     return log.done("lfo");
@@ -149,8 +174,9 @@ FeatureFile detune_file()
     FeatureLog log(true);
     const uint8_t settings[] = {0x01, 0x11, 0x21, 0x31, 0x51, 0x71, 0x03, 0x45, 0x0A, 0x60};
     for (uint8_t detune_multiple : settings) {
-        write_fm_patch(log.write, channel, lone_carrier({detune_multiple, loud, 0x1F, 0x00, 0x00, 0x0F, 0}));
-        log.strike(detune_multiple == 0x0A || detune_multiple == 0x60 ? 50 : 69);
+        log.strike(detune_multiple == 0x0A || detune_multiple == 0x60 ? 50 : 69, [&] {
+            write_fm_patch(log.write, channel, lone_carrier({detune_multiple, loud, 0x1F, 0x00, 0x00, 0x0F, 0}));
+        });
     }
     return log.done("detune_multiple");
 }
@@ -168,31 +194,30 @@ FeatureFile channel3_file()
     const int sets[3][4] = {{57, 64, 69, 76}, {60, 67, 72, 79}, {62, 66, 69, 74}};
     const uint8_t operator_registers[3] = {1, 2, 0};  // operators 1, 2, 3 in A8h-AAh order
     for (const auto& notes : sets) {
-        for (int op = 0; op < 3; ++op) {
-            FmFrequency frequency = fm_frequency_for(hertz(notes[op]), log.rate());
-            log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_high + operator_registers[op]),
-                      static_cast<uint8_t>(frequency.block << 3 | frequency.f_number >> 8));
-            log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_low + operator_registers[op]),
-                      static_cast<uint8_t>(frequency.f_number & 0xFF));
-        }
-        write_fm_frequency(log.write, third, fm_frequency_for(hertz(notes[3]), log.rate()));
-        write_fm_key(log.write, third, true);
-        log.vgm.wait(held);
-        write_fm_key(log.write, third, false);
-        log.vgm.wait(second - held);
-        ++log.seconds;
+        log.setting([&] {
+            for (int op = 0; op < 3; ++op) {
+                FmFrequency frequency = fm_frequency_for(hertz(notes[op]), log.rate());
+                log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_high + operator_registers[op]),
+                          static_cast<uint8_t>(frequency.block << 3 | frequency.f_number >> 8));
+                log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_low + operator_registers[op]),
+                          static_cast<uint8_t>(frequency.f_number & 0xFF));
+            }
+            write_fm_frequency(log.write, third, fm_frequency_for(hertz(notes[3]), log.rate()));
+        }, [&] { write_fm_key(log.write, third, true); }, [&] { write_fm_key(log.write, third, false); });
     }
     return log.done("channel3_mode");
 }
 
-void ssg_second(FeatureLog& log, const std::function<void()>& set_up, uint8_t mixer)
+// One SSG second: `prepare` in the quiet, then `start` (the level write that sounds it), silenced after `held`.
+void ssg_second(FeatureLog& log, const std::function<void()>& prepare, const std::function<void()>& start,
+                uint8_t mixer, double tone)
 {
-    log.write(0, opn::reg::ssg_mixer, mixer);
-    set_up();
-    log.vgm.wait(held);
-    for (int voice = 0; voice < 3; ++voice) log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), 0);
-    log.vgm.wait(second - held);
-    ++log.seconds;
+    log.setting([&] {
+        log.write(0, opn::reg::ssg_mixer, mixer);
+        prepare();
+    }, start, [&] {
+        for (int voice = 0; voice < 3; ++voice) log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), 0);
+    }, tone);
 }
 
 FeatureFile ssg_tone_file()
@@ -201,10 +226,10 @@ FeatureFile ssg_tone_file()
     const int notes[] = {45, 57, 69, 81, 93};
     for (int index = 0; index < 5; ++index) {
         int voice = index % 3;
-        ssg_second(log, [&] {
-            write_ssg_tone(log.write, voice, ssg_period_for(hertz(notes[index]), log.ssg_clock()));
-            log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), static_cast<uint8_t>(15 - index));
-        }, static_cast<uint8_t>(0x3F & ~(1 << voice)));
+        int period = ssg_period_for(hertz(notes[index]), log.ssg_clock());
+        ssg_second(log, [&] { write_ssg_tone(log.write, voice, period); },
+                   [&] { log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), static_cast<uint8_t>(15 - index)); },
+                   static_cast<uint8_t>(0x3F & ~(1 << voice)), log.ssg_tone_hertz(period));
     }
     return log.done("ssg_tones");
 }
@@ -213,20 +238,21 @@ FeatureFile ssg_noise_envelope_file()
 {
     FeatureLog log(true);
     for (uint8_t period : {0x01, 0x08, 0x1F}) {
-        ssg_second(log, [&] {
-            log.write(0, opn::reg::ssg_noise_period, period);
-            log.write(0, opn::reg::ssg_level, 0x0C);
-        }, 0x37);  // noise on A only
+        ssg_second(log, [&] { log.write(0, opn::reg::ssg_noise_period, period); },
+                   [&] { log.write(0, opn::reg::ssg_level, 0x0C); }, 0x37, 0);  // noise on A only
     }
     const uint8_t shapes[] = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+    int tone_period = ssg_period_for(hertz(64), log.ssg_clock());
     for (uint8_t shape : shapes) {
+        // The shape write starts the envelope: it comes with the level, at the second's start.
         ssg_second(log, [&] {
-            write_ssg_tone(log.write, 1, ssg_period_for(hertz(64), log.ssg_clock()));
+            write_ssg_tone(log.write, 1, tone_period);
             log.write(0, opn::reg::ssg_envelope_fine, 0x00);
             log.write(0, opn::reg::ssg_envelope_coarse, 0x08);
+        }, [&] {
             log.write(0, opn::reg::ssg_envelope_shape, shape);
             log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + 1), 0x10);
-        }, 0x3D);  // tone on B only
+        }, 0x3D, log.ssg_tone_hertz(tone_period));  // tone on B only
     }
     return log.done("ssg_noise_envelope");
 }
@@ -248,9 +274,9 @@ FeatureFile adpcm_file()
     const double rates[] = {16000, 12000, 22050, 8000};
     const uint8_t levels[] = {0xFF, 0xC0, 0x80, 0xFF};
     for (int index = 0; index < 4; ++index) {
-        play_adpcm_b(log.write, 0, last_unit, rates[index], log.rate(), levels[index]);
-        log.vgm.wait(second);
-        ++log.seconds;
+        // The sample plays out; the next second's set-up stops it.
+        log.setting([&] { set_up_adpcm_b(log.write, 0, last_unit, rates[index], log.rate(), levels[index]); },
+                    [&] { start_adpcm_b(log.write); }, [] {});
     }
     return log.done("adpcm_b");
 }
@@ -263,11 +289,11 @@ FeatureFile ym2203_file()
     for (int op = 0; op < 4; ++op) patch.operators[op] = operator_patch(static_cast<uint8_t>(op + 1), carriers[4] >> op & 1 ? 0x0A : 0x24);
     write_fm_patch(log.write, channel, patch);
     log.write(0, opn::reg::ssg_mixer, 0x3E);
+    log.write(0, opn::reg::ssg_level, 0x0A);
     for (int note : {57, 64, 71}) {
-        // A twelfth above: no partial of the FM voice lies near it.
-        write_ssg_tone(log.write, 0, ssg_period_for(hertz(note + 19), log.ssg_clock()));
-        log.write(0, opn::reg::ssg_level, 0x0A);
-        log.strike(note);
+        // The SSG holds a tone a twelfth above: no partial of the FM voice lies near it.
+        int period = ssg_period_for(hertz(note + 19), log.ssg_clock());
+        log.strike(note, [&] { write_ssg_tone(log.write, 0, period); }, log.ssg_tone_hertz(period));
     }
     return log.done("ym2203_fm_ssg");
 }

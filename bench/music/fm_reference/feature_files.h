@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
+// The seconds start this long after the file's start (44100ths of a second): each setting is
+// written in the quiet before its second.
+constexpr uint64_t feature_lead_in_samples = 4410;
+constexpr double feature_lead_in_seconds = feature_lead_in_samples / 44100.0;
+
 struct FeatureFile {
     std::string name;       // file name without extension
     std::vector<uint8_t> vgm;
-    int seconds = 0;        // length, whole seconds
+    int seconds = 0;        // length, whole seconds after the lead-in
+    double chip_rate = 0;   // the chip's own sample rate
+    std::vector<double> ssg_hertz;  // the SSG tone of each second, 0 where none sounds
 };
 
 std::vector<FeatureFile> feature_files();

@@ -17,6 +17,11 @@ constexpr double spectrogram_range_db = 80.0;  // the spectrogram shows this far
 constexpr double dc_cutoff_hertz = 5.0;        // the decoder's own DC blocker
 constexpr double highest_heard_hertz = 20000.0;  // the spectrogram covers what is heard
 constexpr double onset_fraction = 0.01;
+// A 16-bit file's rounding noise lies near -126 dB in each bin of these frames: what is below this
+// is rounding, not sound.
+constexpr double quantization_floor_db = -110.0;
+constexpr int image_half_width_bins = 2;  // a Hann frame's main lobe
+constexpr int image_folds = 8;            // images from harmonics up to this many chip rates
 
 uint32_t little_endian(const std::string& bytes, size_t at, int count)
 {
@@ -51,7 +56,7 @@ std::vector<double> spectrum_db(const std::vector<double>& samples, long first, 
     return magnitudes;
 }
 
-void remove_dc(std::vector<double>& samples, int rate)
+void remove_dc_from(std::vector<double>& samples, int rate)
 {
     double pole = 1.0 - 2 * M_PI * dc_cutoff_hertz / rate;
     double input = 0, output = 0;
@@ -113,12 +118,16 @@ std::optional<Sound> read_sound(const std::string& path)
                 sound.right.push_back(right);
                 sound.mono.push_back((left + right) / 2);
             }
-            for (std::vector<double>* channel : {&sound.mono, &sound.left, &sound.right}) remove_dc(*channel, sound.rate);
             return sound;
         }
         chunk = body + size + (size & 1);
     }
     return std::nullopt;
+}
+
+void remove_dc(Sound& sound)
+{
+    for (std::vector<double>* channel : {&sound.mono, &sound.left, &sound.right}) remove_dc_from(*channel, sound.rate);
 }
 
 Sound resampled(const Sound& sound, int rate)
@@ -190,7 +199,24 @@ Partial strongest_partial(const Sound& sound, long first, long count, double low
     return {(peak + offset) * bin_hertz, at - sorted[sorted.size() / 2]};
 }
 
-double spectrogram_correlation(const Sound& one, long one_first, const Sound& other, long other_first, long count)
+std::vector<bool> folded_image_bins(double tone, double chip_rate, int rate)
+{
+    std::vector<bool> bins(spectrogram_frame / 2, false);
+    if (tone <= 0) return bins;
+    double bin_hertz = static_cast<double>(rate) / spectrogram_frame;
+    for (long harmonic = 1; harmonic * tone < image_folds * chip_rate; harmonic += 2) {
+        double hertz = harmonic * tone;
+        if (hertz <= chip_rate / 2) continue;
+        double image = std::abs(hertz - std::round(hertz / chip_rate) * chip_rate);
+        long centre = std::lround(image / bin_hertz);
+        for (long bin = centre - image_half_width_bins; bin <= centre + image_half_width_bins; ++bin)
+            if (bin >= 0 && bin < static_cast<long>(bins.size())) bins[bin] = true;
+    }
+    return bins;
+}
+
+double spectrogram_correlation(const Sound& one, long one_first, const Sound& other, long other_first, long count,
+                               const std::vector<bool>& left_out)
 {
     std::vector<double> first_values;
     std::vector<double> second_values;
@@ -198,13 +224,17 @@ double spectrogram_correlation(const Sound& one, long one_first, const Sound& ot
         std::vector<double> a = spectrum_db(one.mono, one_first + frame, spectrogram_frame, spectrogram_frame);
         std::vector<double> b = spectrum_db(other.mono, other_first + frame, spectrogram_frame, spectrogram_frame);
         size_t heard = std::min(a.size(), static_cast<size_t>(highest_heard_hertz * spectrogram_frame / one.rate));
-        first_values.insert(first_values.end(), a.begin(), a.begin() + static_cast<long>(heard));
-        second_values.insert(second_values.end(), b.begin(), b.begin() + static_cast<long>(heard));
+        for (size_t bin = 0; bin < heard; ++bin) {
+            if (bin < left_out.size() && left_out[bin]) continue;
+            first_values.push_back(a[bin]);
+            second_values.push_back(b[bin]);
+        }
     }
-    // Both are shown over the same range below the first one's loudest bin.
+    // Both are shown over the same range below the first one's loudest bin, down to what 16 bits show.
     double loudest = first_values.empty() ? 0 : *std::max_element(first_values.begin(), first_values.end());
+    double shown_floor = std::max(loudest - spectrogram_range_db, quantization_floor_db);
     for (std::vector<double>* values : {&first_values, &second_values})
-        for (double& value : *values) value = std::max(value, loudest - spectrogram_range_db);
+        for (double& value : *values) value = std::max(value, shown_floor);
     size_t n = first_values.size();
     if (n == 0) return 0;
     double mean_a = 0, mean_b = 0;

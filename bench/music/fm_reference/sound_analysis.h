@@ -13,9 +13,11 @@ struct Sound {
     std::vector<double> right;
 };
 
-// Reads a 16-bit PCM WAV (mono or stereo) through the decoder's DC blocker, so that a constant
-// part (the one-sided SSG of a sound without one) does not count; nullopt when it is not one.
+// Reads a 16-bit PCM WAV (mono or stereo) as it is; nullopt when it is not one.
 std::optional<Sound> read_sound(const std::string& path);
+
+// Passes the sound through the decoder's own DC blocker (music-render's output has been through it).
+void remove_dc(Sound& sound);
 
 // The sound at another rate, through the same resampler as the decoder's.
 Sound resampled(const Sound& sound, int rate);
@@ -36,7 +38,14 @@ struct Partial {
 Partial strongest_partial(const Sound& sound, long first, long count, double low, double high);
 
 // Pearson correlation of the two stretches' log-magnitude spectrograms (2048-sample Hann frames
-// every 512, up to 20 kHz), both shown down to 80 dB below the first one's loudest bin.
-double spectrogram_correlation(const Sound& one, long one_first, const Sound& other, long other_first, long count);
+// every 512, up to 20 kHz), both shown down to 80 dB below the first one's loudest bin but no lower
+// than a 16-bit file can show over its rounding noise; bins marked in `left_out` do not count.
+double spectrogram_correlation(const Sound& one, long one_first, const Sound& other, long other_first, long count,
+                               const std::vector<bool>& left_out = {});
+
+// The spectrogram's bins (as above, at `rate`) that hold the images of a square wave of `tone` hertz
+// made by a chip that averages it over each of its output samples at `chip_rate`: its odd harmonics
+// above half that rate, folded back into the band.
+std::vector<bool> folded_image_bins(double tone, double chip_rate, int rate);
 
 void fourier_transform(std::vector<std::complex<double>>& values);
