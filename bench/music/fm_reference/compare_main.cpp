@@ -88,14 +88,17 @@ int main(int argc, char* argv[])
         }
         double correlation_value = spectrogram_correlation(*reference, first, *ours, first + offset, rate);
         double tone = segment < static_cast<int>(tones.size()) ? tones[segment] : 0;
-        double without_images = tone > 0 ? spectrogram_correlation(*reference, first, *ours, first + offset, rate,
-                                                                   folded_image_bins(tone, chip_rate, static_cast<int>(rate)))
-                                         : correlation_value;
+        std::vector<bool> images = folded_image_bins(tone, chip_rate, static_cast<int>(rate));
+        // Where the images would fill the band (a low tone), there is nothing to leave out: '*' marks that.
+        bool unmasked = tone > 0 && images.empty();
+        double without_images = images.empty() ? correlation_value
+                                               : spectrogram_correlation(*reference, first, *ours, first + offset, rate, images);
         if (std::abs(level_difference) > std::abs(level.value)) level = {level_difference, segment};
         if (correlation_value < correlation.value) correlation = {correlation_value, segment};
         if (without_images < correlation_without_images.value) correlation_without_images = {without_images, segment};
-        std::printf("%-20s %3d %9.2f %9.2f %+8.2f %10.2f %8s %7.4f %12.4f\n", name.c_str(), segment, reference_db, our_db,
-                    level_difference, reference_partial.hertz, cents_text.c_str(), correlation_value, without_images);
+        std::printf("%-20s %3d %9.2f %9.2f %+8.2f %10.2f %8s %7.4f %12.4f%s\n", name.c_str(), segment, reference_db, our_db,
+                    level_difference, reference_partial.hertz, cents_text.c_str(), correlation_value, without_images,
+                    unmasked ? "*" : "");
     }
     std::printf("WORST %s pitch %+.2f cents (segment %d), level %+.2f dB (segment %d), correlation %.4f (segment %d), "
                 "without the SSG images %.4f (segment %d)\n",

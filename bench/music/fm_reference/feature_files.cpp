@@ -50,7 +50,8 @@ struct FeatureLog {
         if (opna) enable_six_channels(write);
     }
     double rate() const { return opna ? opna_rate : opn_rate; }
-    double ssg_clock() const { return opna ? opna_clock / 8.0 : opn_clock / 4.0; }
+    // The tone of period P sounds at this over 16 P: clock / (64 P) on the OPNA, clock / (32 P) on the OPN.
+    double ssg_clock() const { return opna ? opna_clock / 4.0 : opn_clock / 2.0; }
     // One second: `prepare` in the quiet before it, `start` at its beginning, `stop` after `held`.
     void setting(const std::function<void()>& prepare, const std::function<void()>& start,
                  const std::function<void()>& stop, double ssg_tone = 0)
@@ -291,8 +292,9 @@ FeatureFile ym2203_file()
     log.write(0, opn::reg::ssg_mixer, 0x3E);
     log.write(0, opn::reg::ssg_level, 0x0A);
     for (int note : {57, 64, 71}) {
-        // The SSG holds a tone a twelfth above: no partial of the FM voice lies near it.
-        int period = ssg_period_for(hertz(note + 19), log.ssg_clock());
+        // The SSG holds a tone a major tenth above, between the FM voice's harmonics (its multiples
+        // are whole numbers): the two are measured apart.
+        int period = ssg_period_for(hertz(note + 16), log.ssg_clock());
         log.strike(note, [&] { write_ssg_tone(log.write, 0, period); }, log.ssg_tone_hertz(period));
     }
     return log.done("ym2203_fm_ssg");

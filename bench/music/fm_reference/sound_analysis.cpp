@@ -20,8 +20,8 @@ constexpr double onset_fraction = 0.01;
 // A 16-bit file's rounding noise lies near -126 dB in each bin of these frames: what is below this
 // is rounding, not sound.
 constexpr double quantization_floor_db = -110.0;
-constexpr int image_half_width_bins = 2;  // a Hann frame's main lobe
-constexpr int image_folds = 8;            // images from harmonics up to this many chip rates
+constexpr int image_half_width_bins = 1;  // the top of a Hann frame's main lobe
+constexpr int image_folds = 2;            // images from harmonics up to this many chip rates (the loudest)
 
 uint32_t little_endian(const std::string& bytes, size_t at, int count)
 {
@@ -212,6 +212,8 @@ std::vector<bool> folded_image_bins(double tone, double chip_rate, int rate)
         for (long bin = centre - image_half_width_bins; bin <= centre + image_half_width_bins; ++bin)
             if (bin >= 0 && bin < static_cast<long>(bins.size())) bins[bin] = true;
     }
+    size_t heard = static_cast<size_t>(highest_heard_hertz / bin_hertz);
+    if (static_cast<size_t>(std::count(bins.begin(), bins.begin() + static_cast<long>(heard), true)) > heard / 2) return {};
     return bins;
 }
 

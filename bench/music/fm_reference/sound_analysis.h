@@ -45,7 +45,7 @@ double spectrogram_correlation(const Sound& one, long one_first, const Sound& ot
 
 // The spectrogram's bins (as above, at `rate`) that hold the images of a square wave of `tone` hertz
 // made by a chip that averages it over each of its output samples at `chip_rate`: its odd harmonics
-// above half that rate, folded back into the band.
+// above half that rate, folded back into the band. Empty when they would fill most of the band.
 std::vector<bool> folded_image_bins(double tone, double chip_rate, int rate);
 
 void fourier_transform(std::vector<std::complex<double>>& values);
