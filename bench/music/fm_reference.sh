@@ -18,7 +18,7 @@ if [ ! -x "$mame" ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends mame
 fi
-cmake --build "$build" -j4 --target music-render fm-feature-files fm-compare >/dev/null
+cmake --build "$build" -j4 --target music-render fm-feature-files fm-compare fm-feedback-probe >/dev/null
 
 scratch=${FM_REFERENCE_KEEP:-$(mktemp -d)}
 [ -n "${FM_REFERENCE_KEEP:-}" ] || trap 'rm -rf "$scratch"' EXIT
@@ -67,6 +67,20 @@ compare_all() {
 
 compare_all "reference-at-48kHz"
 compare_all "reference-at-chip-rate" -samplerate 55466
+
+# Operator 1 alone with feedback, met sample for sample: a clock whose chip rate is a whole 55467 Hz,
+# the reference recorded at that rate. Ours is shown as it is and through the reference's own output
+# blend (measured on the case without feedback), which softens the top of the band.
+echo "== feedback probe: the reference sample for sample (clock 7987248, -samplerate 55467); levels against the reference"
+probe="$build/bench/music/fm_reference/fm-feedback-probe"
+mkdir -p "$scratch/probe"
+"$probe" write "$scratch/probe"
+while read -r name; do
+  HOME="$scratch/home" "$mame" vgmplay -rompath "$scratch/rom" -quik "$scratch/probe/$name.vgm" \
+    -wavwrite "$scratch/probe/$name.wav" -video none -sound none -nothrottle -seconds_to_run 1 -skip_gameinfo \
+    -samplerate 55467 > "$scratch/probe/$name.log" 2>&1 || echo "fm_reference: the reference failed on $name"
+done < "$scratch/probe/probes.txt"
+"$probe" compare "$scratch/probe"
 
 # How fast music-render goes on the OPNA demo tune (a minute of it, looping).
 demo_music="$build/demo/music/OPNATUNE.S98"
