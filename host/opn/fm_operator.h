@@ -38,6 +38,7 @@ struct Operator {
     bool key_on = false;
     bool inverted = false;  // SSG-type output turned upside down
     bool held = false;      // SSG-type envelope resting at its end
+    bool struck = false;    // keyed on since the last sample: silent in the next
     // Envelope, total level and LFO amplitude, in log units, ready for the sine lookup.
     int output_attenuation = envelope_max << envelope_to_log_shift;
 };

@@ -142,10 +142,19 @@ void FmSection::write_key_on(uint8_t data) {
     Channel& channel = channels_[channel_index];
     for (int slot = 0; slot < operators_per_channel; ++slot) {
         Operator& op = channel.operators[slot];
-        if (data >> (key_slot_shift + slot) & 1)
+        if (data >> (key_slot_shift + slot) & 1) {
+            bool struck = !op.key_on;
             envelope_key_on(op);
-        else
+            // As measured: a struck operator is silent in the sample of its key-on (its phase
+            // runs) and sounds from the next.
+            if (struck) {
+                op.struck = true;
+                output_refresh_pending_ = true;
+                continue;
+            }
+        } else {
             envelope_key_off(op);
+        }
         envelope_refresh_output(op, lfo_amplitude(lfo_, channel.am_sensitivity, tables_));
     }
 }
@@ -205,6 +214,11 @@ void FmSection::render(int32_t& left, int32_t& right) {
         envelope_divider_ = 0;
         envelope_step();
     }
+    if (output_refresh_pending_)
+        for (int c = 0; c < channel_count_; ++c)
+            for (Operator& op : channels_[c].operators)
+                if (op.struck)
+                    op.output_attenuation = envelope_max << envelope_to_log_shift;
     int sounding = six_channel_mode_ ? channel_count_ : channels_per_bank;
     for (int c = 0; c < sounding; ++c) {
         Channel& channel = channels_[c];
@@ -215,6 +229,18 @@ void FmSection::render(int32_t& left, int32_t& right) {
             left += value;
         if (channel.right)
             right += value;
+    }
+    if (output_refresh_pending_) {
+        output_refresh_pending_ = false;
+        for (int c = 0; c < channel_count_; ++c) {
+            int amplitude = lfo_amplitude(lfo_, channels_[c].am_sensitivity, tables_);
+            for (Operator& op : channels_[c].operators) {
+                if (!op.struck)
+                    continue;
+                op.struck = false;
+                envelope_refresh_output(op, amplitude);
+            }
+        }
     }
 }
 

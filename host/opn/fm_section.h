@@ -52,6 +52,7 @@ private:
     int envelope_divider_ = 0;
     uint32_t envelope_counter_ = 0;
     bool release_pulse_ = false;
+    bool output_refresh_pending_ = false;  // some operator was struck since the last sample
 };
 
 }  // namespace opn

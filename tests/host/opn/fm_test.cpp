@@ -242,6 +242,33 @@ TEST(FmOutput, ACarriersPeaksFallTwoStepsShortOfItsOperatorValueDownToSilence) {
     }
 }
 
+// As measured: a struck operator is silent in the sample of its key-on and sounds from the next,
+// so operator 1's feedback starts from silence and its first sounding sample is the plain sine's.
+TEST(FmKeyOn, AStruckOperatorSoundsFromTheSampleAfterItsKeyOn) {
+    auto first_samples = [](int feedback, int total_level) {
+        ChipUnderTest chip(ChipType::ym2608);
+        OperatorSetting op = carrier;
+        op.total_level = total_level;
+        Voice voice = single_operator_voice(0, op);
+        voice.feedback = feedback;
+        chip.set_voice(0, voice);
+        chip.set_frequency(0, 1040, 4);
+        chip.render(0.01);
+        chip.key(0, 0x1);
+        std::vector<double> x = chip.render_left(0.001);
+        return std::vector<double>(x.begin(), x.begin() + 3);
+    };
+    struct { int feedback, total_level; } cases[] = {{0, 0x00}, {7, 0x00}, {6, 0x08}, {5, 0x14}};
+    for (const auto& c : cases) {
+        std::vector<double> plain = first_samples(0, c.total_level);
+        std::vector<double> x = first_samples(c.feedback, c.total_level);
+        EXPECT_EQ(x[0], 0) << "feedback " << c.feedback << ", total level " << c.total_level;
+        EXPECT_NE(x[1], 0) << "feedback " << c.feedback << ", total level " << c.total_level;
+        EXPECT_EQ(x[1], plain[1]) << "feedback " << c.feedback << ", total level " << c.total_level;
+        if (c.feedback != 0) EXPECT_NE(x[2], plain[2]) << "feedback " << c.feedback << " shapes the samples after";
+    }
+}
+
 TEST(FmLfo, RunsAtTheMeasuredFrequencyOfEachRate) {
     // Samples per LFO step, 128 steps a cycle, at the chip's rate (clock / 144).
     const int step_samples[8] = {108, 77, 71, 67, 62, 44, 8, 5};
