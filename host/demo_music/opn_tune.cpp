@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint32_t opn_clock = opn::ym2203_default_clock;
 constexpr double fm_rate = opn_clock / 72.0;        // the FM sample rate at the default prescaler
-constexpr double ssg_clock = opn_clock / 4.0;
+constexpr double ssg_clock = opn_clock / 2.0;  // tones sound at ssg_clock / (16 x period)
 constexpr uint64_t samples_per_step = 44100 / 4;  // an eighth at 120 beats a minute
 constexpr uint64_t release_gap = 441;             // key off this long before the next note
 constexpr int lead = 0, bass = 1, bell = 2;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t opna_clock = opn::ym2608_default_clock;
 constexpr double fm_rate = opna_clock / 144.0;
-constexpr double ssg_clock = opna_clock / 8.0;
+constexpr double ssg_clock = opna_clock / 4.0;  // tones sound at ssg_clock / (16 x period)
 constexpr uint32_t sync_numerator = 10;       // a sync is 10 ms
 constexpr uint32_t sync_denominator = 1000;
 constexpr uint64_t syncs_per_step = 25;       // an eighth at 120 beats a minute
