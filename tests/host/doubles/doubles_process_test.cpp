@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, DriverRow,
                          testing::Values(RowCase{"SOLANV3.EXE", false}, RowCase{"KIVRA.COM", true},
                                          RowCase{"TOLMA.COM", false}, RowCase{"PERDIX.COM", true},
                                          RowCase{"VANTO.COM", false}, RowCase{"QUILLO.COM", false}),
-                         [](const testing::TestParamInfo<RowCase>& info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<RowCase>& test_info) {
+                             std::string name = test_info.param.name;
                              return name.substr(0, name.find('.'));
                          });
 
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, ChosenResult,
                              ResultCase{"InstallResidentWithCode", "* install exit 4", {}, 4, 0, true},
                              ResultCase{"RuleForOtherProgram", "KIVRA.COM install not-resident", {}, 0, 0, true},
                              ResultCase{"StopCode", "* /s exit 9", {"/S"}, 9, 0, false}),
-                         [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<ResultCase>& test_info) { return std::string(test_info.param.what); });
 
 TEST_F(DoubleProcess, CompanionRefusalsNeverStayAndASecondRunReleases)
 {

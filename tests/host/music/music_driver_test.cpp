@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(ResultCodes, BadPlayTest, ::testing::Values(
     BadPlay{"number that is no number", {"SUITE.MOD", "two"}, 5},
     BadPlay{"second track of a single-track file", {"PSGTUNE.VGM", "2"}, 5},
     BadPlay{"bad option", {"/Q"}, 1}),
-    [](const ::testing::TestParamInfo<BadPlay>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<BadPlay>& test_info) {
+        std::string name = test_info.param.what;
         for (char& character : name) if (!isalnum(static_cast<unsigned char>(character))) character = '_';
         return name;
     });
@@ -214,8 +214,8 @@ TEST_P(RowReleaseTest, ReleaseEndsTheProcessAndFreesTheBlock)
 INSTANTIATE_TEST_SUITE_P(Rows, RowReleaseTest, ::testing::Values(
     RowRelease{"SOLANV3.EXE", {"/r"}}, RowRelease{"KIVRA.COM", {}}, RowRelease{"TOLMA.COM", {"/r"}},
     RowRelease{"PERDIX.COM", {}}, RowRelease{"VANTO.COM", {"/R"}}, RowRelease{"QUILLO.COM", {"/r"}}),
-    [](const ::testing::TestParamInfo<RowRelease>& info) {
-        std::string name = info.param.row;
+    [](const ::testing::TestParamInfo<RowRelease>& test_info) {
+        std::string name = test_info.param.row;
         return name.substr(0, name.find('.'));
     });
 

@@ -96,8 +96,9 @@ TEST_F(PlayerScenario, ThreeSongsInOrderEachFadedAtSecond177ThenPowerWhileStoppe
         // Half a second of pause, the wait for the next change of second, then 176 counted seconds.
         EXPECT_GT(runs[start + 1].at - runs[start].at, 176.5) << "fade of " << runs[start].arguments;
         EXPECT_LT(runs[start + 1].at - runs[start].at, 178.0) << "fade of " << runs[start].arguments;
-        if (start + 2 < runs.size())
+        if (start + 2 < runs.size()) {
             EXPECT_NEAR(runs[start + 2].at - runs[start + 1].at, fade_wait_seconds, 0.02) << "171 edges of fade";
+        }
     }
 
     std::optional<Snapshot> panel = read_snapshot_file((sandbox.root / (std::string("panel") + ".txt")).string());

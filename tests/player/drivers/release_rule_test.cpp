@@ -46,8 +46,8 @@ TEST_P(ReleaseRule, ReleasesTheChosenRowItsWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReleaseRule, testing::ValuesIn(release_cases),
-                         [](const testing::TestParamInfo<ReleaseCase>& info) {
-                             std::string name = info.param.driver;
+                         [](const testing::TestParamInfo<ReleaseCase>& test_info) {
+                             std::string name = test_info.param.driver;
                              name.erase(name.find('.'));
                              return name;
                          });

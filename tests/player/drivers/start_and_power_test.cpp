@@ -216,7 +216,7 @@ TEST_P(WithoutMouse, MakesNoMouseCallAtAll)
 INSTANTIATE_TEST_SUITE_P(Mouse, WithoutMouse,
                          testing::Values(MouseCase{"NotConfigured", false, false},
                                          MouseCase{"ConfiguredButMissing", true, false}),
-                         [](const testing::TestParamInfo<MouseCase>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<MouseCase>& test_info) { return std::string(test_info.param.what); });
 
 TEST(MissingConfiguration, EndsBeforeAnyDriverAndLeavesTheScreenAlone)
 {

@@ -99,6 +99,6 @@ TEST_P(StartUpFailure, ReportsStopsWith255AndLeavesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, StartUpFailure, testing::ValuesIn(failure_cases),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<FailureCase>& test_info) { return std::string(test_info.param.what); });
 
 }
