@@ -14,7 +14,7 @@ constexpr int scenario_error_status = 64;
 
 class HeadlessFront : public Front {
 public:
-    explicit HeadlessFront(Scenario scenario, bool scripted) : scenario_(std::move(scenario)), scripted_(scripted) {}
+    explicit HeadlessFront(Scenario scenario, bool scripted) : scenario_(std::move(scenario)), scripted_(scripted) { }
 
     void deliver_input(Machine& machine) override
     {

@@ -19,9 +19,8 @@ struct KeyName {
 
 // Console codes of the named keys.
 constexpr KeyName key_names[] = {
-    {"Enter", 0x0D}, {"Return", 0x0D}, {"Esc", 0x1B}, {"Escape", 0x1B}, {"Space", 0x20},
-    {"Tab", 0x09},   {"Backspace", 0x08}, {"Up", 0x0B}, {"Down", 0x0A},  {"Left", 0x08},
-    {"Right", 0x0C}, {"CtrlZ", 0x1A},
+    {"Enter", 0x0D},     {"Return", 0x0D}, {"Esc", 0x1B},  {"Escape", 0x1B}, {"Space", 0x20}, {"Tab", 0x09},
+    {"Backspace", 0x08}, {"Up", 0x0B},     {"Down", 0x0A}, {"Left", 0x08},   {"Right", 0x0C}, {"CtrlZ", 0x1A},
 };
 
 // The scenario is UTF-8; the program reads Shift-JIS. False when a character has no Shift-JIS code.

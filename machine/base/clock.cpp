@@ -51,8 +51,7 @@ TimeOfDay clock_time_of_day(const Clock& clock)
     std::int64_t us = time_of_day_us(clock);
     std::int64_t seconds = us / microseconds_per_second;
     return TimeOfDay{static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                     static_cast<int>(seconds % 60),
-                     static_cast<int>(us % microseconds_per_second / 10000)};
+                     static_cast<int>(seconds % 60), static_cast<int>(us % microseconds_per_second / 10000)};
 }
 
 MachineTime clock_next_second(const Clock& clock)

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 struct IdleState {
-    int last_dos_seconds = -1;           // seconds value of the previous 2Ch call
+    int last_dos_seconds = -1;             // seconds value of the previous 2Ch call
     std::uint64_t input_at_last_time = 0;  // input events delivered at the previous 2Ch call
     std::uint64_t polls_found = 0;         // input polls that found something
     std::uint64_t found_at_last_time = 0;  // polls_found at the previous 2Ch call

@@ -15,7 +15,7 @@ struct ScriptedFront : Front {
 
     std::vector<TimedInput> inputs;  // kept in time order by at()
     std::size_t next = 0;
-    std::string streams[3];          // what reached the host's fd 1 and 2
+    std::string streams[3];  // what reached the host's fd 1 and 2
     std::vector<bool> full_screen_changes;
     int presents = 0;
     bool feeds_keys = true;
