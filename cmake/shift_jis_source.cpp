@@ -1,30 +1,15 @@
 // Writes a UTF-8 C++ source with every non-ASCII character as the octal escapes of its Shift-JIS
 // bytes, so that a compiler without a Shift-JIS execution character set builds the same texts.
 // Usage: shift_jis_source <source> <output> <name for diagnostics>
-#include <iconv.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
-namespace {
+#include "machine/base/text_encoding.h"
 
-bool to_shift_jis(const std::string& text, std::string& converted)
-{
-    iconv_t converter = iconv_open("CP932", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return false;
-    converted.assign(text.size() * 2 + 4, '\0');
-    char* input = const_cast<char*>(text.data());
-    char* output = converted.data();
-    std::size_t input_left = text.size(), output_left = converted.size();
-    bool done = iconv(converter, &input, &input_left, &output, &output_left) != static_cast<std::size_t>(-1);
-    iconv_close(converter);
-    converted.resize(converted.size() - output_left);
-    return done;
-}
+namespace {
 
 // Three octal digits always: the escape ends there, whatever character follows it.
 void append_octal_escapes(const std::string& bytes, std::string& out)
@@ -64,12 +49,12 @@ int main(int argc, char* argv[])
         std::size_t end = index;
         while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80)
             ++end;
-        std::string converted;
-        if (!to_shift_jis(text.substr(index, end - index), converted)) {
+        std::optional<std::string> converted = convert_text("CP932", "UTF-8", text.substr(index, end - index));
+        if (!converted) {
             std::cerr << argv[3] << ":" << line << ": a character has no Shift-JIS code\n";
             return 1;
         }
-        append_octal_escapes(converted, out);
+        append_octal_escapes(*converted, out);
         index = end;
     }
     std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);

@@ -8,7 +8,9 @@
 # non-ASCII character is written as octal escapes of its Shift-JIS bytes (cmake/shift_jis_source.cpp).
 # Call it after the target has all its sources.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT TARGET shift_jis_source)
-  add_executable(shift_jis_source ${CMAKE_CURRENT_LIST_DIR}/shift_jis_source.cpp)
+  add_executable(shift_jis_source ${CMAKE_CURRENT_LIST_DIR}/shift_jis_source.cpp
+    ${PROJECT_SOURCE_DIR}/machine/base/text_encoding.cpp)
+  target_include_directories(shift_jis_source PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
 
 function(shift_jis_texts target)

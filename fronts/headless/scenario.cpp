@@ -1,12 +1,13 @@
 #include "fronts/headless/scenario.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "machine/base/pc98.h"
+#include "machine/base/text_encoding.h"
 
 namespace {
 
@@ -19,25 +20,10 @@ struct KeyName {
 
 // Console codes of the named keys.
 constexpr KeyName key_names[] = {
-    {"Enter", 0x0D},     {"Return", 0x0D}, {"Esc", 0x1B},  {"Escape", 0x1B}, {"Space", 0x20}, {"Tab", 0x09},
-    {"Backspace", 0x08}, {"Up", 0x0B},     {"Down", 0x0A}, {"Left", 0x08},   {"Right", 0x0C}, {"CtrlZ", 0x1A},
+    {"Enter", key_return},     {"Return", key_return},    {"Esc", key_escape},          {"Escape", key_escape},
+    {"Space", key_space},      {"Tab", key_tab},          {"Backspace", key_backspace}, {"Up", key_cursor_up},
+    {"Down", key_cursor_down}, {"Left", key_cursor_left}, {"Right", key_cursor_right},  {"CtrlZ", key_ctrl_z},
 };
-
-// The scenario is UTF-8; the program reads Shift-JIS. False when a character has no Shift-JIS code.
-bool to_shift_jis(const std::string& text, std::string& converted)
-{
-    iconv_t converter = iconv_open("CP932", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return false;
-    converted.assign(text.size() * 2 + 4, '\0');
-    char* input = const_cast<char*>(text.data());
-    char* output = converted.data();
-    std::size_t input_left = text.size(), output_left = converted.size();
-    bool done = iconv(converter, &input, &input_left, &output, &output_left) != static_cast<std::size_t>(-1);
-    iconv_close(converter);
-    converted.resize(converted.size() - output_left);
-    return done;
-}
 
 std::vector<std::string> split_words(const std::string& line)
 {
@@ -161,12 +147,13 @@ bool parse_event(const std::vector<std::string>& words, MachineTime time, std::v
             error = "keys takes one quoted text";
             return false;
         }
-        std::string codes;
-        if (!to_shift_jis(words[3].substr(1, words[3].size() - 2), codes)) {
+        // The scenario is UTF-8; the program reads Shift-JIS.
+        std::optional<std::string> converted = convert_text("CP932", "UTF-8", words[3].substr(1, words[3].size() - 2));
+        if (!converted) {
             error = "keys holds a character that has no Shift-JIS code";
             return false;
         }
-        for (char character : codes) {
+        for (char character : *converted) {
             auto code = static_cast<std::uint8_t>(character);
             event.key = code;
             char hex[8];

@@ -98,7 +98,7 @@ public:
         if (pending_stop_signal() != 0) {
             std::int64_t now = monotonic_us();
             if (last_stop_key_us == 0 || now - last_stop_key_us >= stop_key_repeat_us) {
-                feed_machine_key(machine, console_escape);
+                feed_machine_key(machine, key_escape);
                 last_stop_key_us = now;
             }
         }

@@ -113,7 +113,7 @@ void WindowFront::set_full_screen(Machine& machine, bool on)
     if (!open_window(machine)) {
         // Without a window no key can arrive: POWER lets the program end by its own shutdown.
         std::fprintf(stderr, "window front: giving the program the Esc key so that it ends\n");
-        keyboard_feed(machine, window_key_escape);
+        keyboard_feed(machine, key_escape);
     }
 }
 
@@ -158,7 +158,7 @@ void WindowFront::handle_close(Machine& machine)
 {
     ++close_requests_;
     if (close_requests_ == 1) {
-        keyboard_feed(machine, window_key_escape);
+        keyboard_feed(machine, key_escape);
         last_close_key_ms_ = now_ms();
         return;
     }
@@ -202,7 +202,7 @@ void WindowFront::deliver_input(Machine& machine)
         translate_window_event(event, scale_, inputs_);
     feed_waiting_inputs(machine);
     if (close_requests_ == 1 && now_ms() - last_close_key_ms_ >= close_key_repeat_ms) {
-        keyboard_feed(machine, window_key_escape);
+        keyboard_feed(machine, key_escape);
         last_close_key_ms_ = now_ms();
     }
     if (picture_stale_)

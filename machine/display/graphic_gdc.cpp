@@ -75,5 +75,5 @@ std::uint8_t graphic_gdc_status(Machine& machine)
     // A DOS time read after a retrace read is not a repeat of the one before (a fade's clock updates).
     machine.idle.last_dos_seconds = -1;
     idle_clock_read(machine);
-    return bit ? graphic_status_retrace_bit : 0;
+    return bit ? gdc_vertical_retrace : 0;
 }

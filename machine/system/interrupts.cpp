@@ -7,12 +7,9 @@
 
 namespace {
 
-constexpr std::uint8_t direct_console_function = 0x06;
-constexpr std::uint8_t direct_console_input_request = 0xFF;
-
 bool is_direct_console_output(int vector, const DosRegs& in)
 {
-    return vector == dos_interrupt && in.h.ah == direct_console_function && in.h.dl != direct_console_input_request;
+    return vector == dos_interrupt && in.h.ah == dos_function::direct_console && in.h.dl != direct_console_input;
 }
 
 }
