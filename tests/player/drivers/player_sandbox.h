@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
-
+#include "tests/support/program_run.h"
 
 // One recorded run of a double: its name, the host directory it ran in, its arguments.
 struct RecordedCall {
@@ -43,7 +42,7 @@ public:
     std::vector<std::string> environment;
 
     // Runs the installed tavrix with `arguments` (after element 0) in the sandbox's environment.
-    ProgramRun run_player(const std::vector<std::string>& arguments) const;
+    ProgramResult run_player(const std::vector<std::string>& arguments) const;
 
     std::vector<RecordedCall> recorded_calls() const;
     // "<kind>\t<detail>" of every event of the log, machine times left off.

@@ -81,12 +81,12 @@ TEST_P(StartUpFailure, ReportsStopsWith255AndLeavesNothing)
     failure.change(installation);
     install_doubles(sandbox, installation);
     sandbox.rules = failure.rules;
-    ProgramRun run = run_to_power(sandbox, playlist_text(failure.driver, music_dir));
+    ProgramResult run = run_to_power(sandbox, playlist_text(failure.driver, music_dir));
 
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.exit_status, 255);
-    ASSERT_GE(run.errors.size(), failure.expected_errors.size()) << run.errors;
-    EXPECT_EQ(run.errors.substr(run.errors.size() - failure.expected_errors.size()), failure.expected_errors);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 255);
+    ASSERT_GE(run.standard_error.size(), failure.expected_errors.size()) << run.standard_error;
+    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - failure.expected_errors.size()), failure.expected_errors);
     EXPECT_EQ(call_lines(sandbox), failure.expected_calls);
 
     // The display is blank while the programs run and shown again for the messages; the screen
