@@ -4,6 +4,7 @@
 
 #include "machine/display/screen_view.h"
 #include "machine/input/input.h"
+#include "machine/input/user_requests.h"
 #include "machine/system/machine.h"
 
 namespace {
@@ -20,13 +21,13 @@ void feed_machine_key(Machine& machine, std::uint8_t code)
     keyboard_feed(machine, code);
 }
 
-void feed_machine_pointer(Machine& machine, InputKind kind, TerminalButton button, int x, int y)
+bool feed_machine_pointer(Machine& machine, InputKind kind, TerminalButton button, int x, int y)
 {
     PointerAction action = kind == InputKind::pointer_press     ? PointerAction::press
                            : kind == InputKind::pointer_release ? PointerAction::release
                                                                 : PointerAction::move;
-    mouse_feed(machine, action, button == TerminalButton::right ? PointerButtonName::right : PointerButtonName::left,
-               x, y);
+    return user_pointer_event(machine, action,
+                              button == TerminalButton::right ? PointerButtonName::right : PointerButtonName::left, x, y);
 }
 
 bool read_machine_screen(Machine& machine, ScreenReader& reader)

@@ -28,5 +28,6 @@ struct ScreenReader {
 bool read_machine_screen(Machine& machine, ScreenReader& reader);
 // A key in PC-9801 console code.
 void feed_machine_key(Machine& machine, std::uint8_t code);
-// A pointer press, release or move at a pixel of the 640x400 screen.
-void feed_machine_pointer(Machine& machine, InputKind kind, TerminalButton button, int x, int y);
+// A pointer press, release or move at a pixel of the 640x400 screen; false for a release the
+// machine holds back until its press has been seen (the front offers it again).
+bool feed_machine_pointer(Machine& machine, InputKind kind, TerminalButton button, int x, int y);
