@@ -13,6 +13,7 @@
 #include "fronts/fronts.h"
 #include "fronts/terminal/terminal_input.h"
 #include "fronts/terminal/terminal_machine.h"
+#include "fronts/terminal/terminal_pacing.h"
 #include "fronts/terminal/terminal_session.h"
 #include "fronts/terminal/terminal_signals.h"
 #include "machine/base/clock.h"
@@ -102,6 +103,11 @@ public:
             timeout_us = *deadline - clock_now(machine.clock);
             if (timeout_us <= 0)
                 return true;
+        }
+        // A program that goes on to wait a while has finished drawing: its screen goes out now.
+        if (pacing.pending && (timeout_us < 0 || timeout_us >= burst_settle_us))
+            paint();
+        if (deadline) {
             if (machine.clock.kind == ClockKind::virtual_time) {
                 // Virtual time runs ahead when nothing is typed.
                 if (!input_waiting(0))
@@ -110,6 +116,8 @@ public:
             }
         }
         std::int64_t now = host_clock_us();
+        if (pacing.pending)
+            shorten_timeout(timeout_us, pacing_wait_us(pacing, now));
         if (std::int64_t settle = escape_settle_time(decoder); settle >= 0)
             shorten_timeout(timeout_us, settle - now);
         if (std::int64_t rules = user_rules_wait_us(machine, !events.empty()); rules >= 0)
@@ -126,14 +134,17 @@ public:
         if (!session.full_screen)
             return;
         // The painter also redraws after a resize, when the display itself is unchanged.
-        if (read_machine_screen(machine, screen) || !session.painter.shadow_valid)
-            paint_grid(session.painter, screen.grid);
+        std::int64_t now = host_clock_us();
+        bool changed = read_machine_screen(machine, screen) || !session.painter.shadow_valid;
+        if ((changed && pacing_change(pacing, now)) || pacing_due(pacing, now))
+            paint();
     }
 
     void set_full_screen(Machine& machine, bool on) override
     {
         if (on) {
             enter_full_screen(session);
+            pacing.first_screen = true;
             if (session.failed)
                 request_stop();  // nothing can be shown: POWER, so that the program ends in order
             present(machine);
@@ -167,6 +178,12 @@ public:
 
 private:
     bool reading_terminal() const { return session.full_screen && !terminal_closed; }
+
+    void paint()
+    {
+        paint_grid(session.painter, screen.grid);
+        pacing_sent(pacing);
+    }
 
     // Polls the terminal (while it is ours) and the signal pipe; timeout -1 waits for ever.
     bool input_waiting(std::int64_t timeout_us)
@@ -263,6 +280,7 @@ private:
     InputDecoder decoder;
     std::vector<TerminalInput> events;
     ScreenReader screen;
+    PaintPacing pacing;
     std::vector<std::pair<int, std::string>> held_output;
     bool stop_passed_on = false;
     bool terminal_closed = false;

@@ -125,4 +125,16 @@ TEST(DisplayCopyTest, DisplayCountsAsChangedOnlyWhenTextVramOrTheGdcChanged)
     }
 }
 
+TEST(ScreenViewText, FirstCodePointOfACell)
+{
+    EXPECT_EQ(first_code_point("A"), U'A');
+    EXPECT_EQ(first_code_point("\xe2\x95\xad"), U'╭');
+    EXPECT_EQ(first_code_point("\xef\xbc\x90"), U'０');
+    EXPECT_EQ(first_code_point("\xef\xbd\xb1"), U'ｱ');
+    EXPECT_EQ(first_code_point("\xf0\x9f\x8e\xb5"), U'\U0001F3B5');
+    EXPECT_EQ(first_code_point(""), U' ');
+    EXPECT_EQ(first_code_point("\xe2\x95"), U' ');  // cut short
+    EXPECT_EQ(first_code_point("\xff"), U' ');
+}
+
 }
