@@ -98,8 +98,8 @@ TEST_F(PlayerWithDriverTest, MissingSongFileShowsTheErrorBoxUntilTheNextKey)
     setenv("PC98_CLOCK", "real", 1);
     setenv("PC98_EVENT_LOG", events.c_str(), 1);
 
-    RunResult result = run_host_program(player, {root + "/WRONG.MDF"}, root, 30);
-    EXPECT_EQ(result.exit_code, 0) << result.output;
+    ProgramResult result = run_host_program(player, {root + "/WRONG.MDF"}, root, 30);
+    EXPECT_EQ(result.status, 0) << result.standard_output;
 
     std::vector<std::string> lines = event_lines(events);
     bool not_found = false;
