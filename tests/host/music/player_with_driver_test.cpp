@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/host/music/driver_sandbox.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
@@ -33,14 +34,6 @@ protected:
         fs::create_directory_symlink(drivers, drive_d + "/DRIVERS");
         setenv("PC98_DRIVES", ("D=" + drive_d + ";M=" + music).c_str(), 1);
         return player;
-    }
-
-    std::string read_file(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     std::vector<std::string> event_lines(const std::string& path)
@@ -107,12 +100,12 @@ TEST_F(PlayerWithDriverTest, MissingSongFileShowsTheErrorBoxUntilTheNextKey)
         if (lines[index].find("\\KIVRA.COM\tNOSUCH.MOD") != std::string::npos)
             not_found = lines[index + 1].find("\tresult\t6") != std::string::npos;
     EXPECT_TRUE(not_found) << "the driver's start of NOSUCH.MOD did not end with 6 (not found):\n"
-                           << read_file(events);
-    std::string box = read_file(root + "/box.txt");
+                           << read_text_file(events);
+    std::string box = read_text_file(root + "/box.txt");
     EXPECT_NE(box.find("ＥＲＲＯＲ"), std::string::npos) << box;
     EXPECT_NE(box.find("ファイルが見つかりません"), std::string::npos) << box;
     EXPECT_NE(box.find("００：００"), std::string::npos) << "the clock does not run: " << box;
-    std::string after = read_file(root + "/after.txt");
+    std::string after = read_text_file(root + "/after.txt");
     EXPECT_FALSE(after.empty());
     EXPECT_EQ(after.find("ＥＲＲＯＲ"), std::string::npos) << after;
     EXPECT_EQ(after.find("ファイルが見つかりません"), std::string::npos) << after;
