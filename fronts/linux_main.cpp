@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fronts/fronts.h"
+#include "machine/process/power.h"
 #include "machine/system/machine.h"
 #include "machine/system/program.h"
 #include "machine/system/runtime.h"
@@ -38,6 +39,8 @@ int main(int argc, char* argv[])
     arguments[0] = program.data();
 
     MachineConfig config = config_from_environment();
+    // Before the front: the power supply is forked while this process is still single-threaded.
+    power_on(config);
     static std::unique_ptr<Front> front = make_front(config);
     try {
         start_machine(config, front.get());

@@ -31,7 +31,7 @@ demo_dir="$build_dir/demo"           # drive D:
 drivers="$demo_dir/drivers"          # D:\DRIVERS, where mp.cfg points every row
 music="$demo_dir/music"              # drive M:, the playlists' path
 playlists="$demo_dir/playlists"      # drive P:
-mkdir -p "$drivers" "$music" "$playlists" "$demo_dir/residency"
+mkdir -p "$drivers" "$music" "$playlists"
 
 # The music driver under its row names comes from the build; until it is there the driver double
 # stands in (it plays nothing).
@@ -66,7 +66,8 @@ if [ ! -f "$playlist" ]; then
 fi
 
 export PC98_DRIVES="D=$demo_dir;M=$music;P=$playlists"
-export PC98_RESIDENCY="$demo_dir/residency"
+# No PC98_RESIDENCY: each run is a PC-9801 of its own, with a registry it removes at its end.
+unset PC98_RESIDENCY
 export PATH="D:\\DRIVERS;$drivers:$PATH"  # the first row's driver is started by its name
 # On C: at the host root, so that host paths mean themselves.
 cd /

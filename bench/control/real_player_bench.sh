@@ -15,7 +15,8 @@ done
 
 root=$(mktemp -d /tmp/tavrix-bench-XXXXXX)
 trap 'rm -rf "$root"' EXIT
-mkdir -p "$root/a/DRV" "$root/a/DOS" "$root/b/MUSIC" "$root/prog" "$root/registry"
+mkdir -p "$root/a/DRV" "$root/a/DOS" "$root/b/MUSIC" "$root/prog"
+mkdir -m 700 "$root/registry"
 cp "$player" "$root/prog/TAVRIX.EXE"
 cp "$driver" "$root/a/DRV/KIVRA.COM"
 cp "$mouse" "$root/a/DOS/MOUSE.COM"

@@ -133,6 +133,7 @@ int main(int argc, char* argv[])
     std::string registry = root + "/registry";
     std::string music = root + "/music";
     fs::create_directory(registry);
+    fs::permissions(registry, fs::perms::owner_all);
     fs::create_directory(music);
     for (const auto& entry : fs::directory_iterator(DEMO_MUSIC_DIRECTORY))
         fs::copy_file(entry.path(), music + "/" + entry.path().filename().string());

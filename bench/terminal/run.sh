@@ -14,7 +14,8 @@ done
 
 root=$(mktemp -d /tmp/tavrix-terminal-bench-XXXXXX)
 trap 'rm -rf "$root"' EXIT
-mkdir -p "$root/bin" "$root/drv" "$root/music" "$root/residency"
+mkdir -p "$root/bin" "$root/drv" "$root/music"
+mkdir -m 700 "$root/residency"
 cp "$build_dir/player/tavrix" "$root/bin/tavrix"
 printf 'TOLMA=D:\\DRV\r\nMOUSE=D:\\DRV\r\n' > "$root/bin/mp.cfg"
 ln -s "$double" "$root/drv/TOLMA.COM"

@@ -94,7 +94,7 @@ bool apply_behaviour(const std::vector<std::string>& words, CallBehaviour& behav
         behaviour.stays_resident = false;
     } else if (action == "size" && value) {
         long paragraphs = std::strtol(value, &end, 0);
-        if (*end != '\0' || paragraphs <= 0 || paragraphs > 0xA000)
+        if (*end != '\0' || paragraphs < 0 || paragraphs > 0xA000)
             return false;
         behaviour.paragraphs = static_cast<int>(paragraphs);
     } else {

@@ -74,43 +74,37 @@ void dos_direct_console_io(Machine& machine, const DosRegs& in, DosRegs& out)
         out.h.al = in.h.dl;
         return;
     }
-    bool arrived = idle_input_poll_begin(machine, IdlePoll::keyboard);
-    idle_input_poll_end(machine, IdlePoll::keyboard, arrived || keyboard_waiting(machine.input));
-    auto key = keyboard_take(machine.input);
-    out.h.al = key ? *key : 0;  // AL=0 (ZF set on the machine): no character waiting
+    constexpr std::uint64_t key_found = 0x100;
+    std::uint64_t answer = idle_poll(machine, PollKind::key, [&] {
+        std::optional<std::uint8_t> key = keyboard_peek(machine.input);
+        return key ? key_found | *key : 0;
+    });
+    if (answer & key_found) {
+        keyboard_take(machine.input);
+        idle_effect(machine);  // the key is gone: the next poll sees the queue without it
+    }
+    out.h.al = static_cast<std::uint8_t>(answer);  // AL=0 (ZF set on the machine): no character waiting
 }
 
 void dos_get_time(Machine& machine, const DosRegs& in, DosRegs& out)
 {
     (void)in;
-    idle_deliver_input(machine);
-    TimeOfDay time = clock_time_of_day(machine.clock);
-    IdleState& idle = machine.idle;
-    bool input_seen = machine.input.events_delivered != idle.input_at_last_time ||
-                      idle.polls_found != idle.found_at_last_time;
-    bool waited = false;
-    if (time.second == idle.last_dos_seconds && !input_seen) {
-        // Nothing the program could see has changed: wait for the next second or the next input.
-        idle_wait(machine, clock_next_second(machine.clock));
-        idle_deliver_input(machine);
-        time = clock_time_of_day(machine.clock);
-        waited = true;
-    }
-    // The read after a wait is answered at once: a loop that waited for the change of second
-    // hands it on, and the next reader sees the second that has just begun without losing it.
-    idle.last_dos_seconds = waited ? -1 : time.second;
-    idle.input_at_last_time = machine.input.events_delivered;
-    idle.found_at_last_time = idle.polls_found;
-    idle_clock_read(machine);
-    out.h.ch = static_cast<std::uint8_t>(time.hour);
-    out.h.cl = static_cast<std::uint8_t>(time.minute);
-    out.h.dh = static_cast<std::uint8_t>(time.second);
-    out.h.dl = static_cast<std::uint8_t>(time.hundredths);
+    // A PC-9801's calendar clock counts whole seconds: DL, the hundredths, is always 0.
+    std::uint64_t packed = idle_poll(machine, PollKind::dos_time, [&] {
+        TimeOfDay time = clock_time_of_day(machine.clock);
+        return static_cast<std::uint64_t>(time.hour) << 24 | static_cast<std::uint64_t>(time.minute) << 16 |
+               static_cast<std::uint64_t>(time.second) << 8;
+    });
+    out.h.ch = static_cast<std::uint8_t>(packed >> 24);
+    out.h.cl = static_cast<std::uint8_t>(packed >> 16);
+    out.h.dh = static_cast<std::uint8_t>(packed >> 8);
+    out.h.dl = static_cast<std::uint8_t>(packed);
     out.h.al = 0;
 }
 
 void console_write_program_output(Machine& machine, int fd, std::string_view sjis)
 {
+    idle_effect(machine);
     console_output(machine, fd, sjis);
 }
 

@@ -8,7 +8,7 @@ struct Machine;
 struct DisplayState;
 
 void text_gdc_command(Machine& machine, std::uint8_t command);
-// Port A0h: the retrace bit from the clock; the idle rule for a third identical read lives here.
+// Port A0h: the retrace bit from the clock.
 std::uint8_t graphic_gdc_status(Machine& machine);
 
 // The retrace bit at machine time `time`, and the time of the next change of it.

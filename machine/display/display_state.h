@@ -32,18 +32,11 @@ struct TextGdc {
     std::uint16_t start_address = 0;  // byte address in text VRAM of the first shown cell
 };
 
-// What the last reads of the graphic GDC status port saw, for the idle rule on retrace waits.
-struct RetraceWatch {
-    int last_bit = -1;
-    int repeat_count = 0;
-};
-
 struct DisplayState {
     TextVram text;
     GraphicVram graphic;
     Grcg grcg;
     TextGdc text_gdc;
-    RetraceWatch retrace;
 };
 
 void reset_display(DisplayState& display);

@@ -30,8 +30,6 @@ std::int64_t frame_containing(MachineTime time)
     return frame;
 }
 
-constexpr int identical_reads_before_wait = 3;
-
 }
 
 double frame_length_us()
@@ -54,26 +52,7 @@ MachineTime next_retrace_edge(MachineTime time)
 
 std::uint8_t graphic_gdc_status(Machine& machine)
 {
-    RetraceWatch& watch = machine.display.retrace;
-    MachineTime now = clock_now(machine.clock);
-    int bit = retrace_at(now) ? 1 : 0;
-    if (bit == watch.last_bit) {
-        ++watch.repeat_count;
-    } else {
-        watch.last_bit = bit;
-        watch.repeat_count = 1;
-    }
-    if (watch.repeat_count >= identical_reads_before_wait) {
-        // A wait loop that keeps reading the same bit sees nothing new before the next edge.
-        MachineTime edge = next_retrace_edge(now);
-        idle_wait_until(machine, edge);
-        bit = retrace_at(clock_now(machine.clock)) ? 1 : 0;
-        watch.last_bit = bit;
-        // The read that shows the edge ends one wait; the next wait loop gets its two quick reads again.
-        watch.repeat_count = 0;
-    }
-    // A DOS time read after a retrace read is not a repeat of the one before (a fade's clock updates).
-    machine.idle.last_dos_seconds = -1;
-    idle_clock_read(machine);
-    return bit ? gdc_vertical_retrace : 0;
+    return static_cast<std::uint8_t>(idle_poll(machine, PollKind::retrace, [&] {
+        return retrace_at(clock_now(machine.clock)) ? gdc_vertical_retrace : 0;
+    }));
 }

@@ -73,6 +73,14 @@ void build_screen_view(const DisplayState& display, ScreenView& view)
             std::uint16_t code = text_cell_code(display, index);
             std::uint16_t previous = column > 0 ? text_cell_code(display, index - 1) : 0;
             describe_cell(code, previous, cell);
+            // A left half whose right half was overwritten (or lies beyond the row) is one blank
+            // cell, so every row stays 80 columns wide.
+            bool right_follows = column + 1 < text_columns &&
+                                 text_cell_code(display, index + 1) == (code | right_half_flag << 8);
+            if (cell.half == CellHalf::left && !right_follows) {
+                cell.half = CellHalf::single;
+                set_text(cell, " ");
+            }
             cell.attribute = text_cell_attribute(display, index);
             if (!(cell.attribute & attribute_shown))
                 set_text(cell, " ");

@@ -27,7 +27,8 @@ struct DisplayCopy {
 
 // True (and `copy` updated) when text VRAM or the text GDC differ from `copy`.
 bool display_changed(DisplayCopy& copy, const DisplayState& display);
-// Blank cells (attribute 0) while the display is off; a secret cell shows a blank.
+// Blank cells (attribute 0) while the display is off; a secret cell shows a blank, and so does
+// either half of a double-byte character whose other half is missing.
 void build_screen_view(const DisplayState& display, ScreenView& view);
 // Row `row` as UTF-8, right halves adding nothing; trailing blanks kept.
 std::string screen_row_text(const ScreenView& view, int row);

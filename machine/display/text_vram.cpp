@@ -9,7 +9,6 @@ void reset_display(DisplayState& display)
     std::memset(display.graphic.planes, 0, sizeof display.graphic.planes);
     display.grcg = Grcg{};
     display.text_gdc = TextGdc{};
-    display.retrace = RetraceWatch{};
 }
 
 std::uint16_t text_cell_code(const DisplayState& display, int cell)

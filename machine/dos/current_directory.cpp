@@ -2,12 +2,14 @@
 #include <cstring>
 
 #include "machine/dos/directories.h"
+#include "machine/system/idle.h"
 #include "machine/system/machine.h"
 #include "machine/system/runtime.h"
 
 char* dos_get_current_directory(char* buffer, int size)
 {
     Machine& machine = the_machine();
+    idle_effect(machine);
     int drive = dos_ready(machine).cursor.current_drive;
     std::optional<std::string> text = current_directory_text(machine, drive);
     if (!text || buffer == nullptr)
@@ -21,5 +23,6 @@ char* dos_get_current_directory(char* buffer, int size)
 
 int dos_change_directory(const char* path)
 {
+    idle_effect(the_machine());
     return change_directory(the_machine(), path) ? 0 : -1;
 }

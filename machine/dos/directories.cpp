@@ -29,6 +29,30 @@ void follow_current_directory(Machine& machine)
         return;
 }
 
+bool fits_current_directory(const std::string& text)
+{
+    return drive_prefix_length + text.size() <= longest_current_directory;
+}
+
+void give_deep_start_directory_a_drive(Machine& machine)
+{
+    DosState& dos = machine.dos;
+    int drive = dos.cursor.current_drive;
+    std::optional<std::string> text = current_directory_text(machine, drive);
+    if (!text || fits_current_directory(*text))
+        return;
+    for (int letter = first_added_drive; letter < drive_count; ++letter) {
+        if (drive_is_mapped(dos.drives, letter))
+            continue;
+        std::string host = host_directory_of(dos.drives, dos.cursor, drive);
+        dos.drives.root[letter] = host;
+        dos.cursor.directory[letter].clear();
+        dos.cursor.current_drive = letter;
+        dos.added_drive = std::string(1, static_cast<char>('A' + letter)) + "=" + host;
+        return;
+    }
+}
+
 bool change_directory(Machine& machine, const char* path)
 {
     DosState& dos = dos_ready(machine);
@@ -44,7 +68,14 @@ bool change_directory(Machine& machine, const char* path)
     std::string below = resolved->host_path.substr(root.size());
     while (!below.empty() && below[0] == '/')
         below.erase(0, 1);
+    // A directory DOS could not name within its limit cannot become current.
+    std::string before = dos.cursor.directory[resolved->drive];
     dos.cursor.directory[resolved->drive] = below;
+    std::optional<std::string> text = current_directory_text(machine, resolved->drive);
+    if (!text || !fits_current_directory(*text)) {
+        dos.cursor.directory[resolved->drive] = before;
+        return false;
+    }
     if (resolved->drive == dos.cursor.current_drive)
         follow_current_directory(machine);
     return true;

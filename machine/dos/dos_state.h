@@ -32,6 +32,7 @@ struct DosState {
     bool started = false;
     DriveMap drives;
     DriveCursor cursor;
+    std::string added_drive;  // "D=/host/dir": a drive the machine gave its start directory, or empty
     std::uint8_t default_transfer_area[128] = {};  // the DTA until a program sets its own
     std::uint8_t* transfer_area = nullptr;  // set by function 1Ah; the program's own 43-byte buffer
     FileSearch searches[search_slot_count];

@@ -5,6 +5,7 @@
 
 inline constexpr int drive_count = 26;
 inline constexpr int default_drive = 2;  // C:
+inline constexpr int first_added_drive = 3;  // D:, the first a machine may add itself
 
 struct DriveMap {
     std::string root[drive_count];  // absolute host directory without trailing "/" ("/" for the host root); empty: unmapped

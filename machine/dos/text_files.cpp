@@ -12,6 +12,7 @@
 #include "machine/dos/dos_names.h"
 #include "machine/dos/replacement_copies.h"
 #include "machine/dos/text_file.h"
+#include "machine/system/idle.h"
 #include "machine/system/machine.h"
 #include "machine/system/runtime.h"
 
@@ -173,6 +174,7 @@ bool settle_file(DosFile& file)
 
 DosFile* dos_open(const char* name, const char* mode)
 {
+    idle_effect(the_machine());
     std::optional<OpenMode> parsed = parse_mode(mode);
     std::optional<std::string> host_path = host_name_of(name);
     if (!parsed || !host_path)
@@ -226,6 +228,7 @@ DosFile* adopt_descriptor(int descriptor, const std::string& host_path)
 
 char* dos_read_line(char* buffer, int size, DosFile* file)
 {
+    idle_effect(the_machine());
     if (file == nullptr || buffer == nullptr || size <= 0 || !file->can_read)
         return nullptr;
     if (!prepare_for(*file, BufferUse::reading))
@@ -245,6 +248,7 @@ char* dos_read_line(char* buffer, int size, DosFile* file)
 
 int dos_write(const char* text, DosFile* file)
 {
+    idle_effect(the_machine());
     if (file == nullptr || text == nullptr || !file->can_write)
         return -1;
     if (!prepare_for(*file, BufferUse::writing))
@@ -260,6 +264,7 @@ int dos_write(const char* text, DosFile* file)
 
 int dos_seek(DosFile* file, long offset, int whence)
 {
+    idle_effect(the_machine());
     if (file == nullptr || (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END))
         return -1;
     bool settled = settle_file(*file);
@@ -278,6 +283,7 @@ int dos_seek(DosFile* file, long offset, int whence)
 
 int dos_close(DosFile* file)
 {
+    idle_effect(the_machine());
     if (file == nullptr)
         return -1;
     bool flushed = flush_file(*file);
@@ -291,6 +297,7 @@ int dos_close(DosFile* file)
 
 int dos_rename(const char* from, const char* to)
 {
+    idle_effect(the_machine());
     std::optional<std::string> source = host_name_of(from);
     std::optional<std::string> target = host_name_of(to);
     if (!source || !target)
@@ -301,6 +308,7 @@ int dos_rename(const char* from, const char* to)
 
 int dos_remove(const char* name)
 {
+    idle_effect(the_machine());
     std::optional<std::string> host_path = host_name_of(name);
     if (!host_path)
         return -1;

@@ -12,6 +12,8 @@ void keyboard_feed(Machine& machine, std::uint8_t code);
 // Queues every byte of `codes`.
 void keyboard_feed_text(Machine& machine, std::string_view codes);
 std::optional<std::uint8_t> keyboard_take(InputState& input);
+// The key keyboard_take would return, left in the queue.
+std::optional<std::uint8_t> keyboard_peek(const InputState& input);
 bool keyboard_waiting(const InputState& input);
 
 enum class PointerAction { press, release, move };

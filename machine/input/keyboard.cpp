@@ -28,6 +28,13 @@ std::optional<std::uint8_t> keyboard_take(InputState& input)
     return code;
 }
 
+std::optional<std::uint8_t> keyboard_peek(const InputState& input)
+{
+    if (input.keys.count == 0)
+        return std::nullopt;
+    return input.keys.codes[input.keys.first];
+}
+
 bool keyboard_waiting(const InputState& input)
 {
     return input.keys.count > 0;

@@ -87,15 +87,22 @@ void mouse_interrupt_33h(Machine& machine, const DosRegs& in, DosRegs& out)
         if (in.x.bx > 1)
             machine_fault("int 33h function 5 with BX=%u (only 0 left and 1 right exist)", in.x.bx);
         PointerButton& which = in.x.bx == 0 ? pointer.left : pointer.right;
-        bool arrived = idle_input_poll_begin(machine, IdlePoll::mouse);
-        idle_input_poll_end(machine, IdlePoll::mouse, arrived || which.press_count != 0);
-        std::uint16_t state = button_state(pointer);
-        int count = which.press_count;
+        std::uint64_t answer = idle_poll(machine, in.x.bx == 0 ? PollKind::mouse_left : PollKind::mouse_right, [&] {
+            return static_cast<std::uint64_t>(in.x.bx) << 56 | static_cast<std::uint64_t>(button_state(pointer)) << 48 |
+                   static_cast<std::uint64_t>(which.press_count & 0xFFFF) << 32 |
+                   static_cast<std::uint64_t>(which.last_press_x & 0xFFFF) << 16 |
+                   static_cast<std::uint64_t>(which.last_press_y & 0xFFFF);
+        });
+        std::uint16_t state = static_cast<std::uint16_t>(answer >> 48 & 0xFF);
+        int count = static_cast<int>(answer >> 32 & 0xFFFF);
         out.x.ax = state;
         out.x.bx = static_cast<std::uint16_t>(count);
-        out.x.cx = static_cast<std::uint16_t>(which.last_press_x);
-        out.x.dx = static_cast<std::uint16_t>(which.last_press_y);
-        which.press_count = 0;
+        out.x.cx = static_cast<std::uint16_t>(answer >> 16);
+        out.x.dx = static_cast<std::uint16_t>(answer);
+        if (count != 0) {
+            which.press_count = 0;
+            idle_effect(machine);  // the presses are taken: the next call counts from zero
+        }
         // Polls are frequent: only calls whose answer changed are logged.
         if (state != pointer.last_reported_state || count != 0) {
             std::snprintf(text, sizeof text, "5 bx=%u -> ax=%u bx=%d cx=%u dx=%u", in.x.bx, state, count, out.x.cx,

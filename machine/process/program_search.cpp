@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 
 #include "machine/dos/dos_names.h"
 
@@ -20,22 +21,34 @@ bool is_regular_file(const std::string& host_path)
     return ::stat(host_path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool last_part_has_extension(const std::string& name)
+std::string last_part(const std::string& name)
 {
     std::size_t start = name.find_last_of("\\/:");
-    start = start == std::string::npos ? 0 : start + 1;
-    return name.find('.', start) != std::string::npos;
+    return name.substr(start == std::string::npos ? 0 : start + 1);
+}
+
+bool ends_with_ignoring_case(const std::string& text, const char* ending)
+{
+    std::size_t length = std::strlen(ending);
+    return text.size() >= length && strncasecmp(text.c_str() + text.size() - length, ending, length) == 0;
+}
+
+// DOS runs only these.
+bool is_program_name(const std::string& name)
+{
+    return ends_with_ignoring_case(name, ".com") || ends_with_ignoring_case(name, ".exe");
 }
 
 std::optional<std::string> find_with_extensions(const DriveMap& map, const DriveCursor& cursor, const std::string& name)
 {
-    // DOS's ".com" and ".exe" first; the bare name last, for host programs that carry no extension.
+    // A name with an extension is a program only as .COM or .EXE; a bare one is tried with both.
     std::vector<std::string> candidates;
-    if (!last_part_has_extension(name)) {
+    if (last_part(name).find('.') == std::string::npos) {
         candidates.push_back(name + ".com");
         candidates.push_back(name + ".exe");
+    } else if (is_program_name(name)) {
+        candidates.push_back(name);
     }
-    candidates.push_back(name);
     for (const std::string& candidate : candidates) {
         std::optional<ResolvedName> resolved = resolve_dos_name(map, cursor, candidate.c_str());
         if (resolved && resolved->exists && is_regular_file(resolved->host_path))

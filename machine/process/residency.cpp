@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "machine/process/machine_identity.h"
 #include "machine/system/machine.h"
 
 namespace {
@@ -22,28 +23,23 @@ constexpr const char* entry_suffix = ".block";
 // Registrations and releases made by this process itself, which invalidate a cached answer at once.
 std::uint64_t own_registry_changes = 0;
 
-void make_directories(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        std::string part = path.substr(0, slash);
-        if (!part.empty())
-            ::mkdir(part.c_str(), 0700);
-        if (slash == std::string::npos)
-            break;
-    }
-}
-
 std::string entry_name_of(int process_id, std::uint64_t start_time)
 {
     return std::to_string(process_id) + "-" + std::to_string(start_time) + entry_suffix;
 }
 
+// Only a regular file is read, and opening never waits (a FIFO planted as an entry would).
 std::string read_small_file(const std::string& path)
 {
     std::string text;
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0)
         return text;
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return text;
+    }
     char buffer[512];
     ssize_t length;
     while ((length = ::read(descriptor, buffer, sizeof buffer)) > 0 && text.size() < 8192)
@@ -75,6 +71,7 @@ bool parse_entry(const std::string& directory, const std::string& name, Resident
     block.paragraphs = static_cast<std::uint16_t>(std::strtoul(field_of(text, "paragraphs").c_str(), nullptr, 10));
     block.program = field_of(text, "program");
     block.services = field_of(text, "services");
+    block.machine = field_of(text, "machine");
     block.entry_name = name;
     return block.process_id > 0;
 }
@@ -111,75 +108,22 @@ bool equal_ignoring_case(const std::string& a, const std::string& b)
 
 }
 
-namespace {
-
-// A shared default folder is only trusted when it is a real directory of this user that
-// nobody else can write; anything else could fake or delete resident blocks.
-bool is_private_directory(const std::string& directory)
-{
-    struct stat status;
-    if (::lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid())
-        return false;
-    if ((status.st_mode & 077) != 0 && ::chmod(directory.c_str(), 0700) != 0)
-        return false;
-    return true;
-}
-
-std::string default_residency_directory()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string directory = runtime != nullptr && runtime[0] == '/'
-                                ? std::string(runtime) + "/pc98-residency"
-                                : "/tmp/pc98-residency-" + std::to_string(::getuid());
-    ::mkdir(directory.c_str(), 0700);
-    if (is_private_directory(directory))
-        return directory;
-    std::string fallback = "/tmp/pc98-residency-XXXXXX";
-    if (::mkdtemp(fallback.data()) == nullptr)
-        return directory;
-    std::fprintf(stderr, "%s is not a private directory of this user; resident programs register in %s\n",
-                 directory.c_str(), fallback.c_str());
-    // Started programs find the same registry through the environment.
-    ::setenv(residency_environment_variable, fallback.c_str(), 1);
-    return fallback;
-}
-
-}
-
-std::string residency_directory()
-{
-    const char* configured = std::getenv(residency_environment_variable);
-    if (configured == nullptr || configured[0] == '\0')
-        return default_residency_directory();
-    std::string directory = configured;
-    make_directories(directory);
-    return directory;
-}
-
-std::string machine_residency_directory(Machine& machine)
-{
-    if (machine.config.residency_dir.empty())
-        return residency_directory();
-    make_directories(machine.config.residency_dir);
-    return machine.config.residency_dir;
-}
-
 bool register_resident_block(const std::string& directory, int process_id, std::uint16_t paragraphs,
                              const char* program, const char* services)
 {
     ++own_registry_changes;
     std::optional<std::uint64_t> start_time = process_start_time(process_id);
-    if (!start_time)
+    // A machine that has ended is off: nothing stays resident in it any more.
+    if (!start_time || directory.empty() || !own_machine_running())
         return false;
-    make_directories(directory);
     release_resident_block(directory, process_id);
     std::string text = "pid=" + std::to_string(process_id) + "\nstart=" + std::to_string(*start_time) +
                        "\nparagraphs=" + std::to_string(paragraphs) + "\nprogram=" + (program ? program : "") +
-                       "\nservices=" + (services ? services : "") + "\n";
+                       "\nservices=" + (services ? services : "") + "\nmachine=" + machine_of_this_process() + "\n";
     std::string name = entry_name_of(process_id, *start_time);
     // Written aside and renamed, so a reader never sees half an entry.
     std::string temporary = directory + "/.writing-" + std::to_string(::getpid()) + "-" + name;
-    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
         return false;
     bool written = write_all(descriptor, text);
@@ -187,6 +131,11 @@ bool register_resident_block(const std::string& directory, int process_id, std::
         written = false;
     if (!written || ::rename(temporary.c_str(), (directory + "/" + name).c_str()) != 0) {
         ::unlink(temporary.c_str());
+        return false;
+    }
+    // The machine may have gone off meanwhile; then whatever ends it has missed this entry.
+    if (!own_machine_running()) {
+        ::unlink((directory + "/" + name).c_str());
         return false;
     }
     return true;
@@ -222,7 +171,13 @@ std::vector<ResidentBlock> list_resident_blocks(const std::string& directory)
     std::vector<std::string> names;
     while (dirent* entry = ::readdir(listing)) {
         std::string name = entry->d_name;
-        if (name[0] != '.' && name.ends_with(entry_suffix))
+        // Anything but a regular file is no entry (and is never opened).
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status;
+            regular = ::lstat((directory + "/" + name).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        }
+        if (name[0] != '.' && name.ends_with(entry_suffix) && regular)
             names.push_back(name);
     }
     ::closedir(listing);

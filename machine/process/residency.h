@@ -18,15 +18,19 @@ struct ResidentBlock {
     std::uint16_t paragraphs = 0;
     std::string program;    // the program's name as it registered ("KIVRA.COM")
     std::string services;   // comma-separated services it provides ("int33h")
+    std::string machine;    // the machine whose program registered it ("<pid>-<start time>"), or empty
     std::string entry_name; // its file in the registry directory
 };
 
-// PC98_RESIDENCY, or /tmp/pc98-residency-<uid>; created when missing.
+// PC98_RESIDENCY (created when missing, unless a machine made it and has removed it since), or
+// $XDG_RUNTIME_DIR/pc98-residency (/tmp/pc98-residency-<uid>). Empty when that folder is no
+// private directory of this user: then nothing registers.
 std::string residency_directory();
 // The registry of a machine: its configured directory, else residency_directory().
 std::string machine_residency_directory(Machine& machine);
 
-// Registers a block for a live process; replaces an earlier entry of the same process. False on failure.
+// Registers a block for a live process; replaces an earlier entry of the same process. False on
+// failure, and when the machine that started this process has ended.
 bool register_resident_block(const std::string& directory, int process_id, std::uint16_t paragraphs,
                              const char* program, const char* services);
 // The same for the calling process, in the registry residency_directory() names.

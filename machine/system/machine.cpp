@@ -7,6 +7,7 @@
 #include "machine/console/console_driver.h"
 #include "machine/console/console_services.h"
 #include "machine/input/input.h"
+#include "machine/process/power.h"
 #include "machine/system/front.h"
 
 Machine& the_machine()
@@ -68,5 +69,7 @@ int machine_finish(Machine& machine, int status)
     std::fflush(stdout);
     std::fflush(stderr);
     close_event_log(machine.event_log);
+    // As at power-off, nothing the machine started outlives it.
+    power_off();
     return status;
 }

@@ -29,6 +29,7 @@ struct MachineConfig {
     std::string snapshot_dir;    // where snapshots go; empty: the working directory
     std::string front;           // "terminal", "window" or "headless"; empty: chosen by the terminal
     MachineTime time_limit = default_time_limit_us;  // virtual clock: a run ends with 124 here
+    IdleMode idle = IdleMode::shortcuts;             // PC98_IDLE
 };
 
 struct Machine {

@@ -1,5 +1,6 @@
 #include "machine/base/pc98.h"
 #include "machine/display/display_devices.h"
+#include "machine/system/idle.h"
 #include "machine/system/machine.h"
 
 namespace {
@@ -37,9 +38,10 @@ Window find_window(std::uint16_t segment, std::uint16_t offset)
 
 }
 
-std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset)
+namespace {
+
+std::uint8_t read_window(const DisplayState& display, std::uint16_t segment, std::uint16_t offset)
 {
-    DisplayState& display = the_machine().display;
     Window window = find_window(segment, offset);
     switch (window.kind) {
     case Window::text_codes:
@@ -54,8 +56,20 @@ std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset)
     machine_fault("memory read at %04X:%04X is outside the machine's memory windows", segment, offset);
 }
 
+}
+
+std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset)
+{
+    Machine& machine = the_machine();
+    std::uint8_t value = read_window(machine.display, segment, offset);
+    // Where and what was read: a loop that walks through memory is no repeating loop.
+    idle_note_poll(machine, {PollKind::memory, static_cast<std::uint64_t>(linear(segment) + offset) << 8 | value});
+    return value;
+}
+
 void poke_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value)
 {
+    idle_effect(the_machine());
     DisplayState& display = the_machine().display;
     Window window = find_window(segment, offset);
     switch (window.kind) {

@@ -1,10 +1,12 @@
 #include "machine/base/pc98.h"
 #include "machine/display/display_devices.h"
+#include "machine/system/idle.h"
 #include "machine/system/machine.h"
 
 std::uint8_t port_in(std::uint16_t port)
 {
     Machine& machine = the_machine();
+    idle_service_call(machine);
     switch (port) {
     case graphic_gdc_status_port:
         return graphic_gdc_status(machine);
@@ -16,6 +18,8 @@ std::uint8_t port_in(std::uint16_t port)
 void port_out(std::uint16_t port, std::uint8_t value)
 {
     Machine& machine = the_machine();
+    idle_service_call(machine);
+    idle_effect(machine);
     switch (port) {
     case text_gdc_command_port:
         text_gdc_command(machine, value);
@@ -33,10 +37,12 @@ void port_out(std::uint16_t port, std::uint8_t value)
 
 void disable_interrupts()
 {
+    idle_effect(the_machine());
     the_machine().interrupts_enabled = false;
 }
 
 void enable_interrupts()
 {
+    idle_effect(the_machine());
     the_machine().interrupts_enabled = true;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "machine/console/console_services.h"
+#include "machine/system/idle.h"
 #include "machine/system/machine.h"
 #include "machine/system/runtime.h"
 
@@ -56,11 +57,13 @@ void dos_exit(int status)
 
 void dos_seed_random(unsigned seed)
 {
+    idle_effect(the_machine());
     the_machine().random_seed = seed;
 }
 
 int dos_random()
 {
+    idle_effect(the_machine());
     std::uint32_t& seed = the_machine().random_seed;
     seed = seed * random_multiplier + random_increment;
     return static_cast<int>((seed >> random_shift) & random_mask);

@@ -50,6 +50,14 @@ MachineConfig config_from_environment()
             bad_setting("PC98_START", config.virtual_start, "YYYY-MM-DD HH:MM:SS");
     }
 
+    std::string idle = environment("PC98_IDLE");
+    if (idle.empty() || idle == "on")
+        config.idle = IdleMode::shortcuts;
+    else if (idle == "off")
+        config.idle = IdleMode::reference;
+    else
+        bad_setting("PC98_IDLE", idle, "on or off");
+
     std::string limit = environment("PC98_TIME_LIMIT");
     if (!limit.empty()) {
         char* end = nullptr;

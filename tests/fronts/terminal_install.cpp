@@ -22,14 +22,11 @@ void copy_file(const std::string& from, const std::string& to)
     write_file(to, read_text_file(from), 0755);
 }
 
-const char* const playlist_text =
-    "[states]\r\n"
-    "gametitle = TermTest\r\n"
-    "path = D:\\MUSIC\r\n"
-    "driver = TOLMA.COM\r\n"
-    "time = 0:30\r\n"
-    "fade_time = 1\r\n"
-    "[files]\r\n";
+std::string playlist_head(const std::string& play_time)
+{
+    return "[states]\r\ngametitle = TermTest\r\npath = D:\\MUSIC\r\ndriver = TOLMA.COM\r\ntime = " + play_time +
+           "\r\nfade_time = 1\r\n[files]\r\n";
+}
 
 std::string marker(const TerminalInstall& install)
 {
@@ -51,8 +48,8 @@ void create_install(TerminalInstall& install, const std::vector<std::string>& co
     write_file(install.root + "/bin/mp.cfg", config);
     symlink(DRIVER_DOUBLE, (install.root + "/drv/TOLMA.COM").c_str());
     symlink(MOUSE_DOUBLE, (install.root + "/drv/MOUSE.COM").c_str());
-    std::string playlist = playlist_text;
-    for (int song = 1; song <= song_count; ++song) {
+    std::string playlist = playlist_head(install.play_time);
+    for (int song = 1; song <= install.songs; ++song) {
         std::string name = "SONG" + std::to_string(song) + ".M";
         write_file(install.root + "/music/" + name, "song");
         playlist += name + " : Song " + std::to_string(song) + "\r\n";
@@ -66,8 +63,9 @@ void create_install(TerminalInstall& install, const std::vector<std::string>& co
                "#!/bin/sh\n"
                "stty -a > " + root + "/stty.before\n"
                "cd /\n"
-               "env PC98_FRONT=terminal PC98_DRIVES='D=" + root + "' PC98_RESIDENCY=" + root + "/residency"
-               " DOUBLE_LOG=" + root + "/calls.log " + marker(install) + extra + " " + root +
+               "env PC98_FRONT=terminal PC98_DRIVES='D=" + root + "'" +
+                   (install.named_registry ? " PC98_RESIDENCY=" + root + "/residency" : std::string()) +
+                   " DOUBLE_LOG=" + root + "/calls.log " + marker(install) + extra + " " + root +
                    "/bin/tavrix 'D:\\MUSIC\\TEST.MDF'\n"
                "status=$?\n"
                "stty -a > " + root + "/stty.after\n"

@@ -6,14 +6,20 @@
 #include "tests/fronts/tmux_harness.h"
 #include "tests/support/text_helpers.h"
 
+// Songs in TEST.MDF by default, SONG1.M to SONG12.M: enough for a two-digit ten-key entry.
+inline constexpr int song_count = 12;
+
 struct TerminalInstall {
     std::string root;  // temporary directory holding bin/, drv/, music/, residency/
     TmuxServer tmux;
     std::vector<std::string> environment;  // more NAME=value for tavrix, set before create_install
+    // Set before create_install: the playlist's play time and songs, and whether the run names
+    // the registry in residency/ (otherwise the machine makes its own).
+    std::string play_time = "0:30";
+    int songs = song_count;
+    bool named_registry = true;
 };
 
-// Songs in TEST.MDF, SONG1.M to SONG12.M: enough for a two-digit ten-key entry.
-inline constexpr int song_count = 12;
 
 // Creates the tree: tavrix with mp.cfg (rows in `config_lines`), the doubles, the songs and TEST.MDF.
 void create_install(TerminalInstall& install, const std::vector<std::string>& config_lines);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -119,6 +120,43 @@ TEST_F(Headless, TenSecondsOfRetraceEdgesOnTheVirtualClock)
     EXPECT_EQ(result.status, 0) << result.standard_error;
     // 1140 edges are 570 frames of 1/56.42 s; the last edge is the start of frame 570.
     EXPECT_EQ(log_lines().back(), "10.102801\tend\t0");
+}
+
+// Processes whose environment holds `marker`, zombies left out.
+std::vector<int> processes_marked(const std::string& marker)
+{
+    std::vector<int> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        int pid = std::atoi(entry.path().filename().c_str());
+        std::string environment = read_text_file(entry.path().string() + "/environ");
+        std::string stat = read_text_file(entry.path().string() + "/stat");
+        std::size_t close = stat.rfind(')');
+        bool zombie = close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+        if (pid > 0 && pid != getpid() && !zombie && environment.find(marker + '\0') != std::string::npos)
+            found.push_back(pid);
+    }
+    return found;
+}
+
+TEST_F(Headless, AMachineFaultEndsWhatTheMachineLeftResident)
+{
+    std::string mouse = directory + "/MOUSE.COM";
+    std::filesystem::create_symlink(MOUSE_DOUBLE, mouse);
+    std::string runtime = directory + "/runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::string marker = "DOUBLE_LOG=" + directory + "/calls.log";
+    ProgramResult result = run_probe({"fault", mouse}, {"XDG_RUNTIME_DIR=" + runtime, marker, "DOUBLE_TIMEOUT=60"});
+    EXPECT_EQ(result.status, 70) << result.standard_error;
+    EXPECT_NE(read_text_file(directory + "/calls.log").find("MOUSE.COM"), std::string::npos) << "the mouse driver ran";
+    // Power-off: the mouse driver the probe left resident is gone, and so is the probe's registry.
+    bool gone = false;
+    for (int look = 0; look < 250 && !gone; ++look) {
+        gone = processes_marked(marker).empty() && std::filesystem::is_empty(runtime);
+        if (!gone)
+            usleep(20000);
+    }
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(Headless, UnimplementedInterruptIsReportedAndEndsWithSeventy)

@@ -102,6 +102,9 @@ int dos_main(int argc, char* argv[])
 {
     const char* mode = argc > 1 ? argv[1] : "panel";
     if (std::strcmp(mode, "fault") == 0) {
+        // "fault PROGRAM ARGUMENT..." starts that program first (one that stays resident, say).
+        if (argc > 2)
+            run_program(argv[2], argv + 2);
         DosRegs regs{};
         call_interrupt(0x10, regs, regs);
         return 0;

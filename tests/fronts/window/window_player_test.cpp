@@ -59,7 +59,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
         for (const char* folder : {"/bin", "/drv", "/music", "/residency"})
-            mkdir((root + folder).c_str(), 0755);
+            mkdir((root + folder).c_str(), 0700);
         write_text(root + "/bin/tavrix", read_text_file(TAVRIX_BINARY));
         chmod((root + "/bin/tavrix").c_str(), 0755);
         write_text(root + "/bin/mp.cfg", "TOLMA=D:\\DRV\r\nMOUSE=D:\\DRV\r\n");

@@ -57,6 +57,9 @@ const RuleCase rule_cases[] = {
     {"semicolons split lines", "* install size 0x200; * install exit 7", "PERDIX.COM", CallKind::install, 7, 0, 0, true, 0x200},
     {"comments and blank lines", "# note\n\n* play exit 1", "KIVRA.COM", CallKind::play, 1, 0, 0, true, default_size},
     {"bad lines are skipped", "* play exit 300\n* play exit\n* plya exit 3\n* play jump 2", "KIVRA.COM", CallKind::play, 0, 0, 0, true, default_size},
+    // Resident without taking memory: the largest free block stays as it was.
+    {"size zero", "KIVRA.COM install size 0", "KIVRA.COM", CallKind::install, 0, 0, 0, true, 0},
+    {"negative and too large sizes are skipped", "* install size -1\n* install size 0xA001", "KIVRA.COM", CallKind::install, 0, 0, 0, true, default_size},
     {"resident again after not-resident", "* install not-resident\nKIVRA.COM install resident", "KIVRA.COM", CallKind::install, 0, 0, 0, true, default_size},
 };
 

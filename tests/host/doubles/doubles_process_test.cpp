@@ -29,6 +29,7 @@ protected:
         root = ::mkdtemp(pattern.data());
         registry = root / "registry";
         std::filesystem::create_directories(registry);
+        std::filesystem::permissions(registry, std::filesystem::perms::owner_all);
     }
 
     void TearDown() override

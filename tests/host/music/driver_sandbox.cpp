@@ -31,6 +31,7 @@ void DriverSandbox::SetUp()
     music = root + "/music";
     registry = root + "/registry";
     for (const std::string& directory : {drivers, music, registry}) fs::create_directory(directory);
+    fs::permissions(registry, fs::perms::owner_all);  // the only kind of registry that is trusted
     for (const auto& link : program_links) fs::create_symlink(link[0], drivers + "/" + link[1]);
     for (const auto& entry : fs::directory_iterator(DEMO_MUSIC_DIRECTORY))
         fs::copy_file(entry.path(), music + "/" + entry.path().filename().string());

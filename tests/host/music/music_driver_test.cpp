@@ -265,6 +265,7 @@ TEST_F(MusicDriverTest, ARegistryDeepInTheTreeStillCarriesTheCommands)
     // Deeper than a UNIX socket address can name directly.
     registry += "/" + std::string(60, 'r') + "/" + std::string(60, 's');
     std::filesystem::create_directories(registry);
+    std::filesystem::permissions(registry, std::filesystem::perms::owner_all);
     setenv("PC98_RESIDENCY", registry.c_str(), 1);
     install("KIVRA.COM");
     long mark = command("KIVRA.COM", {"MORNING.MOD"});

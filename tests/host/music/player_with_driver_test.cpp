@@ -112,4 +112,33 @@ TEST_F(PlayerWithDriverTest, MissingSongFileShowsTheErrorBoxUntilTheNextKey)
     EXPECT_EQ(block_count(), 0);
 }
 
+// The reader keeps the blank before a comment in the file name; the driver still gets the name.
+TEST_F(PlayerWithDriverTest, AFileNameFollowedByACommentPlays)
+{
+    std::string player = install_player();
+    std::ofstream(root + "/COMMENT.MDF") << "[states]\r\ngametitle = Comments\r\npath = M:\\\r\n"
+                                            "driver = KIVRA.COM\r\n[files]\r\nFOREST.MOD ; the forest\r\n";
+    std::ofstream(root + "/run.scenario") << "at 2 key Enter\nat 4 key Esc\n";
+    std::string events = root + "/events.log";
+    setenv("PC98_FRONT", "headless", 1);
+    setenv("PC98_SCENARIO", (root + "/run.scenario").c_str(), 1);
+    setenv("PC98_CLOCK", "real", 1);
+    setenv("PC98_EVENT_LOG", events.c_str(), 1);
+
+    ProgramResult result = run_host_program(player, {root + "/COMMENT.MDF"}, root, 30);
+    EXPECT_EQ(result.status, 0) << result.standard_output;
+
+    std::vector<std::string> lines = event_lines(events);
+    bool played = false;
+    for (size_t index = 0; index + 1 < lines.size(); ++index)
+        if (lines[index].find("\trun\tM:\\\tD:\\DRIVERS\\KIVRA.COM\tFOREST.MOD") != std::string::npos)
+            played = lines[index + 1].find("\tresult\t0") != std::string::npos;
+    EXPECT_TRUE(played) << "no successful start of FOREST.MOD in the event log:\n" << read_text_file(events);
+    double loudest = 0;
+    for (long first = 0; first + sound_rate / 10 <= sound_frames_written(sound); first += sound_rate / 10)
+        loudest = std::max(loudest, sound_level(sound, first, sound_rate / 10));
+    EXPECT_GT(loudest, playing_level);
+    EXPECT_EQ(block_count(), 0);
+}
+
 }  // namespace

@@ -64,6 +64,25 @@ TEST_F(ScreenViewTest, DoubleByteCellsShowOnceAndKeepTheirColumns)
     EXPECT_EQ(screen_row_text(view, 0).substr(0, 6), "０7  ");
 }
 
+TEST_F(ScreenViewTest, ALeftHalfWithoutItsRightHalfIsOneBlankCell)
+{
+    poke_word(text_code_segment, 0, 0x3003);  // ０ left
+    poke_word(text_code_segment, 2, 'x');     // its right half overwritten
+    poke_word(text_code_segment, 4, 0x3003);  // ０, whole
+    poke_word(text_code_segment, 6, 0xB003);
+    poke_word(text_code_segment, 79 * 2, 0x3003);  // a left half in the last column
+    poke_word(text_code_segment, 80 * 2, 0xB003);  // and its right half in the next row
+    build_screen_view(the_machine().display, view);
+    EXPECT_EQ(view.cells[0][0].half, CellHalf::single);
+    EXPECT_STREQ(view.cells[0][0].text, " ");
+    EXPECT_STREQ(view.cells[0][2].text, "０");
+    EXPECT_EQ(view.cells[0][79].half, CellHalf::single);
+    EXPECT_STREQ(view.cells[0][79].text, " ");
+    // Every row is 80 columns on a terminal: a full-width character for each left half that has its right one.
+    std::string row = screen_row_text(view, 0);
+    EXPECT_EQ(row, " x０" + std::string(76, ' '));
+}
+
 // Every double-byte code of code page 932 whose JIS row is in JIS X 0208 shows as glibc converts it.
 TEST_F(ScreenViewTest, EveryJisCharacterMatchesTheSystemConversion)
 {

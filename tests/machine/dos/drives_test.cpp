@@ -178,20 +178,83 @@ TEST_F(DrivesTest, ASavedDirectoryTextLeadsBackAfterItsAliasesMoved)
     EXPECT_EQ(host_cwd(), tree.path("work/long directory one"));
 }
 
-TEST_F(DrivesTest, CurrentDirectoryTextThatDoesNotFitIsRefused)
+// Folders below the tree's "work" whose DOS name ("C:\...\WORK\L0LEVEL\L1LEVEL...") is `length`
+// bytes long, the last one's name (at most 8 characters, so no alias) padded to reach it;
+// returns the tree-relative path.
+std::string folder_with_dos_name_of(const TemporaryTree& tree, const std::string& start_text, std::size_t length)
+{
+    std::string relative = "work";
+    std::size_t text = start_text.size();
+    for (int level = 0; text + 9 < length; ++level) {
+        relative += "/L" + std::to_string(level) + "LEVEL";
+        text += 1 + std::string("L0LEVEL").size();
+        tree.make_directory(relative);
+    }
+    std::string last(length - text - 1, 'X');
+    relative += "/" + last;
+    tree.make_directory(relative);
+    return relative;
+}
+
+TEST_F(DrivesTest, ADirectoryDosCannotNameWithinItsLimitNeverBecomesCurrent)
 {
     start("", tree.path("work"));
     char tiny[4];
     EXPECT_EQ(dos_get_current_directory(tiny, sizeof tiny), nullptr);
-    std::string deep = "work";
-    for (int level = 0; level < 9; ++level) {
-        deep += "/level" + std::to_string(level);
-        tree.make_directory(deep);
+    const std::string start_text = runtime_cwd();
+    ASSERT_LT(start_text.size(), 40u) << start_text;
+    // 63 characters and the NUL: the longest current directory there is; one more is too long.
+    std::string fits = folder_with_dos_name_of(tree, start_text, 63);
+    std::string too_deep = fits + "/Z";
+    tree.make_directory(too_deep);
+    ASSERT_EQ(dos_change_directory(tree.path(too_deep).c_str()), -1);
+    char path[128];
+    std::strcpy(path, tree.path(too_deep).c_str());
+    DosRegs refused = call_dos(change_directory, 0, 0, 0, path);
+    EXPECT_EQ(refused.x.cflag, 1);
+    EXPECT_EQ(refused.x.ax, 3);
+    EXPECT_EQ(runtime_cwd(), start_text);
+    EXPECT_EQ(host_cwd(), tree.path("work"));
+
+    ASSERT_EQ(dos_change_directory(tree.path(fits).c_str()), 0);
+    char saved[64];
+    ASSERT_NE(dos_get_current_directory(saved, sizeof saved), nullptr);
+    EXPECT_EQ(std::strlen(saved), 63u);
+    EXPECT_EQ(host_cwd(), tree.path(fits));
+}
+
+TEST_F(DrivesTest, AStartDirectoryTooDeepForDosGetsADriveOfItsOwn)
+{
+    struct Case {
+        std::string drives;
+        std::string current;  // the drive it gets
+    };
+    const Case cases[] = {
+        {"", "D:\\"},
+        {"A=" + tree.path("music") + ";D=" + tree.path("music"), "E:\\"},
+    };
+    std::string shallow;
+    {
+        start("", tree.path("work"));
+        shallow = runtime_cwd();
     }
-    ASSERT_EQ(dos_change_directory(tree.path(deep).c_str()), 0);
-    char buffer[64] = {};
-    DosRegs out = call_dos(get_current_directory, 0, 0, 0, buffer);
-    EXPECT_EQ(out.x.cflag, 1);
+    std::string deep = folder_with_dos_name_of(tree, shallow, 74);
+    tree.write_file(deep + "/NOTE.TXT", "note\n");
+    for (const Case& c : cases) {
+        start(c.drives, tree.path(deep));
+        EXPECT_EQ(runtime_cwd(), c.current) << c.drives;
+        EXPECT_EQ(host_cwd(), tree.path(deep)) << c.drives;
+        // Its files answer to DOS names on that drive and to their host paths alike.
+        for (const std::string& name : {c.current + "NOTE.TXT", std::string("NOTE.TXT"), tree.path(deep + "/NOTE.TXT")}) {
+            DosFile* file = dos_open(name.c_str(), "rt");
+            EXPECT_NE(file, nullptr) << name;
+            if (file)
+                dos_close(file);
+        }
+        // The other drives are as the map makes them.
+        call_dos(select_disk, drive_c);
+        EXPECT_EQ(runtime_cwd().substr(0, 3), "C:\\") << c.drives;
+    }
 }
 
 }

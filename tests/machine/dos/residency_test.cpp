@@ -5,8 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "machine/dos/memory.h"
+#include "machine/process/machine_identity.h"
 #include "machine/process/residency.h"
 #include "tests/machine/dos/dos_fixture.h"
 
@@ -171,39 +178,113 @@ TEST(ResidencyDirectory, ComesFromTheEnvironmentAndIsCreated)
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
-TEST(ResidencyDirectory, TheDefaultIsUsedOnlyWhenItIsPrivate)
+// The environment variables a test changes, given back as they were.
+struct SavedEnvironment {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    explicit SavedEnvironment(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~SavedEnvironment()
+    {
+        for (const auto& [name, value] : saved)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+    }
+};
+
+std::set<std::string> temporary_registries()
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
+        if (entry.path().filename().string().rfind("pc98-residency-", 0) == 0)
+            names.insert(entry.path().string());
+    return names;
+}
+
+TEST(ResidencyDirectory, AFolderOthersCanWriteIsNeverTrusted)
 {
     TemporaryTree tree;
-    std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    SavedEnvironment environment{residency_environment_variable, "XDG_RUNTIME_DIR", machine_environment_variable};
     ::unsetenv(residency_environment_variable);
+    ::unsetenv(machine_environment_variable);
     ::setenv("XDG_RUNTIME_DIR", tree.path("").c_str(), 1);
     std::string registry = tree.path("pc98-residency");
+    std::set<std::string> before = temporary_registries();
 
-    // Made private when missing, and made private again when others may write it.
-    EXPECT_EQ(residency_directory(), registry);
-    ASSERT_EQ(::chmod(registry.c_str(), 0777), 0);
+    // Made private when missing.
     EXPECT_EQ(residency_directory(), registry);
     struct stat status;
     ASSERT_EQ(::stat(registry.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 
-    // A link planted in its place is not followed: a fresh private folder is used and handed on.
-    ASSERT_EQ(::rmdir(registry.c_str()), 0);
+    // Opened to others, it is left as it is and not used: an entry planted there is not believed.
+    pid_t sleeper = start_sleeper();
+    ASSERT_TRUE(register_resident_block(registry, sleeper, 0x400, "KIVRA.COM", ""));
+    ASSERT_EQ(::chmod(registry.c_str(), 0777), 0);
+    EXPECT_EQ(residency_directory(), "");
+    ASSERT_EQ(::stat(registry.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0777u);
+    EXPECT_FALSE(register_this_process(0x100, "MOUSE.COM", "int33h"));
+    end_process(sleeper);
+
+    // A link planted in its place is not followed, and a folder named by the setting is no
+    // better when others can write it.
+    std::filesystem::remove_all(registry);
     ASSERT_EQ(::mkdir(tree.path("elsewhere").c_str(), 0700), 0);
     ASSERT_EQ(::symlink(tree.path("elsewhere").c_str(), registry.c_str()), 0);
-    std::string fallback = residency_directory();
-    EXPECT_NE(fallback, registry);
-    EXPECT_EQ(fallback.rfind("/tmp/pc98-residency-", 0), 0u) << fallback;
-    ASSERT_NE(std::getenv(residency_environment_variable), nullptr);
-    EXPECT_EQ(std::getenv(residency_environment_variable), fallback);
-    EXPECT_EQ(residency_directory(), fallback);
+    EXPECT_EQ(residency_directory(), "");
+    ASSERT_EQ(::mkdir(tree.path("shared").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(tree.path("shared").c_str(), 0770), 0);
+    ::setenv(residency_environment_variable, tree.path("shared").c_str(), 1);
+    EXPECT_EQ(residency_directory(), "");
+    // And no folder of its own is left in /tmp instead.
+    EXPECT_EQ(temporary_registries(), before);
+}
 
-    ::rmdir(fallback.c_str());
-    ::unsetenv(residency_environment_variable);
-    if (runtime.empty())
-        ::unsetenv("XDG_RUNTIME_DIR");
-    else
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+TEST_F(ResidencyTest, EntriesThatAreNoRegularFilesAreIgnoredWithoutBeingOpened)
+{
+    pid_t sleeper = start_sleeper();
+    ASSERT_TRUE(register_resident_block(residency(), sleeper, 0x200, "TOLMA.COM", ""));
+    std::string entry = list_resident_blocks(residency()).at(0).entry_name;
+    std::string text = tree.read_file("residency/" + entry);
+    // A FIFO would hold whoever opened it; a link and a folder are no entries either.
+    ASSERT_EQ(::mkfifo(tree.path("residency/1-1.block").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(tree.path("residency/" + entry).c_str(), tree.path("residency/2-2.block").c_str()), 0);
+    tree.make_directory("residency/3-3.block");
+    std::string registry = residency();
+    EXPECT_EXIT(
+        {
+            ::alarm(5);
+            std::_Exit(list_resident_blocks(registry).size() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(list_resident_blocks(residency()).size(), 1u);
+    end_process(sleeper);
+}
+
+TEST_F(ResidencyTest, NothingRegistersOnceTheMachineThatStartedTheProgramHasEnded)
+{
+    SavedEnvironment environment{machine_environment_variable, residency_environment_variable};
+    pid_t sleeper = start_sleeper();
+    pid_t machine = start_sleeper();
+    std::string identity = std::to_string(machine) + "-" + std::to_string(process_start_time(machine).value_or(0));
+    ::setenv(machine_environment_variable, identity.c_str(), 1);
+    ASSERT_TRUE(register_resident_block(residency(), sleeper, 0x200, "TOLMA.COM", ""));
+    EXPECT_EQ(list_resident_blocks(residency()).at(0).machine, identity);
+    ASSERT_TRUE(release_resident_block(residency(), sleeper));
+
+    end_process(machine);
+    EXPECT_FALSE(register_resident_block(residency(), sleeper, 0x200, "TOLMA.COM", ""));
+    EXPECT_TRUE(list_resident_blocks(residency()).empty());
+    // Its registry, once gone, is not made again.
+    std::string gone = tree.path("gone-registry");
+    ::setenv(residency_environment_variable, gone.c_str(), 1);
+    residency_directory();
+    EXPECT_FALSE(tree.exists("gone-registry"));
+    end_process(sleeper);
 }
 
 }

@@ -1,4 +1,4 @@
-// run_program: PATH search, .com/.exe, termination words, residency, output routing and the event log.
+// run_program: PATH search, .com/.exe, command tails, termination words, residency, output routing and the event log.
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,6 +87,24 @@ TEST_F(RunProgramTest, ProgramsThatCannotBeStartedGiveMinusOne)
         EXPECT_EQ(run(name, {}), -1) << name;
 }
 
+TEST_F(RunProgramTest, OnlyComAndExeFilesAreDosPrograms)
+{
+    install("bin/SCRIPT.BAT");
+    install("bin/tool");
+    install("bin/DRIVER.COM");
+    // The host's own programs are no DOS programs, however they are named: "sh" is not run.
+    ::setenv("PATH", (tree.path("bin") + ":/bin:/usr/bin").c_str(), 1);
+    struct Case {
+        const char* name;
+        int word;
+    } cases[] = {
+        {"SCRIPT.BAT", -1}, {"script", -1}, {"tool", -1}, {"sh", -1}, {"/bin/sh", -1},
+        {"driver", 5},      {"DRIVER.com", 5},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run(c.name, {"exit", "5"}), c.word) << c.name;
+}
+
 TEST_F(RunProgramTest, NamesAreSearchedWithExtensionsInTheCurrentDirectoryThenAlongPath)
 {
     install("bin/KIVRA.COM");
@@ -97,9 +115,8 @@ TEST_F(RunProgramTest, NamesAreSearchedWithExtensionsInTheCurrentDirectoryThenAl
     install("other/SHADOW.COM");
     install("work/shadow.exe");
     install("bin/plain");
-    tree.write_file("bin/plain.com", "not runnable");  // ".com" is taken before the bare name
+    tree.write_file("bin/plain.com", "not runnable");  // and the bare "plain" is never tried
     ::chmod(tree.path("bin/plain.com").c_str(), 0644);
-    install("bin/bare");
     // A DOS-style entry, a missing one and a host one; ";" and ":" both separate.
     ::setenv("PATH", ("C:\\no\\such;/nowhere:" + tree.path("other") + ";" + tree.path("bin")).c_str(), 1);
     struct Case {
@@ -114,35 +131,50 @@ TEST_F(RunProgramTest, NamesAreSearchedWithExtensionsInTheCurrentDirectoryThenAl
         {"\\kivra", -1},     // a rooted name is not searched for
         {"kivra.exe", -1},   // an extension given is kept
         {"plain", -1},
-        {"bare", 5},         // a host program without extension
     };
     for (const Case& c : cases)
         EXPECT_EQ(run(c.name, {"exit", "5"}), c.word) << c.name;
 }
 
-TEST_F(RunProgramTest, ArgumentsArriveAsAVectorInTheCurrentDirectory)
+TEST_F(RunProgramTest, TheProgramGetsTheWordsOfItsCommandTailInTheCurrentDirectory)
 {
     install("bin/REPORT.COM");
     ASSERT_EQ(dos_change_directory("SUBDIR~1"), 0);
     std::string report = tree.path("report.txt");
-    std::vector<std::string> arguments{"report", report, "two words", "$(touch injected)", ";|&>", ""};
+    std::vector<std::string> arguments{"report", report, "two words", "$(touch injected)", ";|&>", "", "SONG.MOD  "};
     std::vector<const char*> vector{"ELEMENT ZERO"};
     for (const std::string& argument : arguments)
         vector.push_back(argument.c_str());
     vector.push_back(nullptr);
     ASSERT_EQ(run_program(tree.path("bin/REPORT.COM").c_str(), vector.data()), 0);
-    EXPECT_EQ(tree.read_file("report.txt"),
-              "arg=ELEMENT ZERO\narg=report\narg=" + report + "\narg=two words\narg=$(touch injected)\narg=;|&>\narg=\n" +
-                  "cwd=" + tree.path("work/Sub Dir") + "\nregistry=" + residency() + "\n");
+    // Joined by blanks and split again at blanks: no shell, and trailing blanks are gone.
+    EXPECT_EQ(tree.read_file("report.txt"), "arg=ELEMENT ZERO\narg=report\narg=" + report +
+                                                "\narg=two\narg=words\narg=$(touch\narg=injected)\narg=;|&>\narg=SONG.MOD\n" +
+                                                "cwd=" + tree.path("work/Sub Dir") + "\nregistry=" + residency() + "\n");
     EXPECT_FALSE(tree.exists("work/Sub Dir/injected"));
+}
+
+TEST_F(RunProgramTest, ACommandTailLongerThanDosAllowsIsNotStarted)
+{
+    install("bin/REPORT.COM");
+    std::string report = tree.path("r.txt");
+    // "report <path>" and blanks and x up to the tail's length.
+    auto tail_of_length = [&](std::size_t length) {
+        std::string head = "report " + report + " ";
+        return std::vector<std::string>{"report", report, std::string(length - head.size(), 'x')};
+    };
+    EXPECT_EQ(run(tree.path("bin/REPORT.COM"), tail_of_length(127)), -1);
+    EXPECT_FALSE(tree.exists("r.txt"));
+    EXPECT_EQ(run(tree.path("bin/REPORT.COM"), tail_of_length(126)), 0);
+    EXPECT_TRUE(tree.exists("r.txt"));
 }
 
 TEST_F(RunProgramTest, OutputOfBothStreamsReachesTheConsole)
 {
     install("bin/TALK.COM");
-    EXPECT_EQ(run(tree.path("bin/TALK.COM"), {"print", "to standard output\n", "to standard error\n"}), 0);
-    EXPECT_EQ(front.streams[1], "to standard output\n");
-    EXPECT_EQ(front.streams[2], "to standard error\n");
+    EXPECT_EQ(run(tree.path("bin/TALK.COM"), {"print", "to-standard-output", "to-standard-error"}), 0);
+    EXPECT_EQ(front.streams[1], "to-standard-output");
+    EXPECT_EQ(front.streams[2], "to-standard-error");
 }
 
 TEST_F(RunProgramTest, AProgramThatLeavesARegisteredBlockStayedResident)

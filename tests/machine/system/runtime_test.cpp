@@ -44,7 +44,7 @@ class Settings : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (const char* name : {"PC98_CLOCK", "PC98_SCENARIO", "PC98_START", "PC98_TIME_LIMIT"})
+        for (const char* name : {"PC98_CLOCK", "PC98_SCENARIO", "PC98_START", "PC98_TIME_LIMIT", "PC98_IDLE"})
             unsetenv(name);
     }
 };
@@ -78,6 +78,18 @@ TEST_F(Settings, ClockKindAndLimits)
     }
 }
 
+TEST_F(Settings, IdleShortcutsOnUnlessTheReferenceModeIsAsked)
+{
+    const std::pair<const char*, IdleMode> cases[] = {
+        {nullptr, IdleMode::shortcuts}, {"on", IdleMode::shortcuts}, {"off", IdleMode::reference}};
+    for (const auto& [value, mode] : cases) {
+        TearDown();
+        if (value)
+            setenv("PC98_IDLE", value, 1);
+        EXPECT_EQ(config_from_environment().idle, mode) << (value ? value : "-");
+    }
+}
+
 TEST_F(Settings, InvalidValuesEndBeforeTheProgramStarts)
 {
     struct Case {
@@ -91,6 +103,7 @@ TEST_F(Settings, InvalidValuesEndBeforeTheProgramStarts)
         {"PC98_TIME_LIMIT", "ten"},
         {"PC98_TIME_LIMIT", "inf"},
         {"PC98_TIME_LIMIT", "1e300"},
+        {"PC98_IDLE", "sometimes"},
     };
     for (const Case& c : cases) {
         TearDown();

@@ -60,34 +60,48 @@ TEST_F(Timing, RetraceIsTheLastMillisecondOfEachFrame)
 
 TEST_F(Timing, DosClockRollsOverTheHour)
 {
-    start_test_machine(&front, "2026-12-20 03:59:59");
+    Machine& machine = start_test_machine(&front, "2026-12-20 03:59:59");
     TimeOfDayRegisters first = dos_time();
     EXPECT_EQ(first.hour, 3);
     EXPECT_EQ(first.minute, 59);
     EXPECT_EQ(first.second, 59);
-    // The same seconds again: the call waits for the next second, which is 04:00:00.
-    TimeOfDayRegisters next = dos_time();
+    // A loop waiting for the next second sees it at the very moment it begins: 04:00:00.00.
+    TimeOfDayRegisters next = first;
+    int reads = 0;
+    while (next.second == 59 && ++reads < 10000)
+        next = dos_time();
     EXPECT_EQ(next.hour, 4);
     EXPECT_EQ(next.minute, 0);
     EXPECT_EQ(next.second, 0);
     EXPECT_EQ(next.hundredths, 0);
+    EXPECT_EQ(clock_now(machine.clock), 1000000);
 }
 
-TEST_F(Timing, DosClockWaitEndsEarlyForInput)
+TEST_F(Timing, AClockLoopSeesEverySecondWithNoHundredths)
+{
+    Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00.50");
+    // The calendar clock counts whole seconds: a loop on it sees each second at its start, DL 0.
+    int previous = dos_time().second;
+    for (int step = 1; step <= 70; ++step) {
+        TimeOfDayRegisters now = dos_time();
+        while (now.second == previous)
+            now = dos_time();
+        EXPECT_EQ(now.second, step % 60) << "step " << step;
+        EXPECT_EQ(now.hundredths, 0) << "step " << step;
+        EXPECT_EQ(clock_now(machine.clock), step * 1000000 - 500000) << "step " << step;
+        previous = now.second;
+    }
+}
+
+TEST_F(Timing, KeyArrivingWhileALoopWaitsOnTheClockIsSeenAtItsTime)
 {
     Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00");
-    front.at(300000, [](Machine& m) { keyboard_feed(m, 'x'); });
-    dos_time();
-    TimeOfDayRegisters after_input = dos_time();
-    EXPECT_EQ(clock_now(machine.clock), 300000);
-    EXPECT_EQ(after_input.second, 0);
-    EXPECT_EQ(after_input.hundredths, 30);
-    // The call after a wait answers at once, so a second reader sees the second that just began.
-    TimeOfDayRegisters handed_on = dos_time();
-    EXPECT_EQ(handed_on.hundredths, 30);
-    TimeOfDayRegisters next = dos_time();  // no input since: the next second
-    EXPECT_EQ(next.second, 1);
-    EXPECT_EQ(next.hundredths, 0);
+    front.at(305000, [](Machine& m) { keyboard_feed(m, 'x'); });
+    // The player's polling turn: key, then the DOS time, until a key comes.
+    int turns = 0;
+    while (interrupt(dos_interrupt, {.ax = 0x0600, .dx = 0x00FF}).h.al == 0 && ++turns < 100000)
+        dos_time();
+    EXPECT_EQ(clock_now(machine.clock), 305000);
 }
 
 TEST_F(Timing, VirtualStartTimes)

@@ -52,6 +52,23 @@ std::vector<std::string> arguments_of(const std::vector<DriverRun>& runs)
 
 constexpr double fade_wait_seconds = 171 / (2 * 56.42);
 
+// Terminal columns of a snapshot row: the full-width characters (CJK, full-width forms) take two.
+int display_columns(const std::string& utf8)
+{
+    int columns = 0;
+    for (std::size_t index = 0; index < utf8.size();) {
+        auto lead = static_cast<unsigned char>(utf8[index]);
+        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int extra = 1; extra < length && index + extra < utf8.size(); ++extra)
+            point = point << 6 | (static_cast<unsigned char>(utf8[index + extra]) & 0x3F);
+        bool half_width_katakana = point >= 0xFF61 && point <= 0xFF9F;
+        columns += point >= 0x3000 && !half_width_katakana ? 2 : 1;
+        index += static_cast<std::size_t>(length);
+    }
+    return columns;
+}
+
 std::string three_song_playlist(const std::string& driver)
 {
     return "[states]\ngametitle = TESTGAME\npath = " + std::string(music_dir) + "\ndriver = " + driver +
@@ -95,6 +112,9 @@ TEST_F(PlayerScenario, ThreeSongsInOrderEachFadedAtSecond177ThenPowerWhileStoppe
     std::optional<Snapshot> panel = read_snapshot_file((sandbox.root / (std::string("panel") + ".txt")).string());
     ASSERT_TRUE(panel);
     const std::vector<std::string>& rows = panel->rows;
+    // The panel's right frame ends every row in column 76, whatever the row holds.
+    for (std::size_t row = 3; row < 20; ++row)
+        EXPECT_EQ(display_columns(rows[row]), 76) << "row " << row << ": " << rows[row];
     EXPECT_EQ(rows[0], "");
     EXPECT_EQ(rows[2], "    ╭──────────────────────────────────────────────────────────────────────╮");
     EXPECT_NE(rows[4].find("TAVRIX"), std::string::npos);

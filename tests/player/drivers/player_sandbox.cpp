@@ -32,6 +32,8 @@ PlayerSandbox::PlayerSandbox()
     residency = root / "residency";
     for (const auto& directory : {drive_a, drive_b, program_dir, residency})
         std::filesystem::create_directories(directory);
+    // A registry only this user can write, whatever the umask: the machine trusts no other.
+    std::filesystem::permissions(residency, std::filesystem::perms::owner_all);
     std::error_code failed;
     std::filesystem::create_hard_link(built_player(), player_path(), failed);
     if (failed)
@@ -94,7 +96,7 @@ std::vector<std::string> PlayerSandbox::environment_entries() const
     return entries;
 }
 
-ProgramResult PlayerSandbox::run_player(const std::vector<std::string>& arguments) const
+ProgramCall PlayerSandbox::player_call(const std::vector<std::string>& arguments) const
 {
     ProgramCall call;
     call.program = player_path().string();
@@ -103,7 +105,12 @@ ProgramResult PlayerSandbox::run_player(const std::vector<std::string>& argument
     call.inherit_environment = false;
     call.working_directory = root.string();
     call.timeout_seconds = 60;
-    return run_built_program(call);
+    return call;
+}
+
+ProgramResult PlayerSandbox::run_player(const std::vector<std::string>& arguments) const
+{
+    return run_built_program(player_call(arguments));
 }
 
 std::vector<RecordedCall> PlayerSandbox::recorded_calls() const

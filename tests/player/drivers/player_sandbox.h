@@ -41,7 +41,9 @@ public:
     // Extra environment entries, "NAME=value".
     std::vector<std::string> environment;
 
-    // Runs the installed tavrix with `arguments` (after element 0) in the sandbox's environment.
+    // A run of the installed tavrix with `arguments` (after element 0) in the sandbox's
+    // environment and folder.
+    ProgramCall player_call(const std::vector<std::string>& arguments) const;
     ProgramResult run_player(const std::vector<std::string>& arguments) const;
 
     std::vector<RecordedCall> recorded_calls() const;

@@ -166,14 +166,41 @@ TEST_F(StartAndPower, ShutdownGoesOnWhenAReleaseFails)
     ASSERT_GE(calls.size(), 3u);
     Lines last_three(calls.end() - 3, calls.end());
     EXPECT_EQ(last_three, (Lines{"MOUSE.COM /r", "SOLANV3.EXE /r", "razeva3ru.exe"}));
-    // The crashed release leaves its driver behind; the rest was released and the screen given back.
-    std::vector<ResidentBlock> left = list_resident_blocks(sandbox.residency.string());
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].program, "SOLANV3.EXE");
+    // The crashed release left its driver behind and shutdown went on; the power-off at the
+    // machine's end ended it, so nothing is left.
+    EXPECT_TRUE(list_resident_blocks(sandbox.residency.string()).empty());
+    EXPECT_TRUE(sandbox.live_processes().empty());
     Lines tail = events_of(sandbox, {"crt", "full-screen", "display"});
     ASSERT_GE(tail.size(), 4u);
     EXPECT_EQ(Lines(tail.end() - 4, tail.end()),
               (Lines{"crt fill E120", "crt origin 0000", "full-screen off", "display on"}));
+}
+
+TEST_F(StartAndPower, AStartDirectoryTooDeepForDosIsStillTheOneRestored)
+{
+    // C: holds the start directory and the music; the start directory's DOS name, 74 bytes, is
+    // longer than DOS keeps, so the machine gives it a drive of its own.
+    std::filesystem::path deep = sandbox.root;
+    for (int level = 0; level < 8; ++level)
+        deep /= "DEEPDIR" + std::to_string(level);
+    std::filesystem::create_directories(deep);
+    install_doubles(sandbox, installation);
+    sandbox.environment.push_back("PC98_DRIVES=A=" + sandbox.drive_a.string() + ";B=" + sandbox.drive_b.string() +
+                                  ";C=" + sandbox.root.string());
+    std::filesystem::path playlist = sandbox.write_playlist(playlist_text("SOLANV3.EXE", "C:\\B\\MUSIC"));
+    std::filesystem::path scenario = sandbox.root / "play.scenario";
+    sandbox.write_file(scenario, "at 3 key Up\nat 6 key Esc\n");
+    sandbox.scenario = scenario.string();
+    ProgramCall call = sandbox.player_call({playlist.string()});
+    call.working_directory = deep.string();
+    ProgramResult run = run_built_program(call);
+    ASSERT_EQ(run.status, 0) << run.standard_error;
+    // The companion is released after the way back: in the directory the player started in.
+    std::vector<RecordedCall> calls = sandbox.recorded_calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().program, "razeva3ru.exe");
+    EXPECT_EQ(calls.back().directory, deep.string());
+    expect_nothing_left();
 }
 
 TEST_F(StartAndPower, CompanionThatCannotBeStartedIsNoFailure)

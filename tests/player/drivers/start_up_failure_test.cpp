@@ -55,6 +55,9 @@ const FailureCase failure_cases[] = {
     {"RowSixNotFound", "quillo.com", "", std::string(not_found) + not_resident + forced_end, {}, without_quillo},
     {"RowTwoNotResident", "KIVRA.COM", "KIVRA.COM install not-resident", std::string(not_resident) + forced_end,
      {"KIVRA.COM"}, keep_installation},
+    // Resident, and still the largest free block is as large as before.
+    {"RowTwoResidentWithoutTakingMemory", "KIVRA.COM", "KIVRA.COM install size 0", std::string(not_resident) + forced_end,
+     {"KIVRA.COM"}, keep_installation},
     {"RowTwoCrashesOnInstall", "KIVRA.COM", "KIVRA.COM install crash", std::string(not_resident) + forced_end,
      {"KIVRA.COM"}, keep_installation},
     {"DefaultDriverNotResident", "SOLANV3.EXE", "SOLANV3.EXE install not-resident",
@@ -95,6 +98,25 @@ TEST_P(StartUpFailure, ReportsStopsWith255AndLeavesNothing)
     Lines expected_screen{"display off", "display on"};
     EXPECT_EQ(screen, expected_screen);
     EXPECT_TRUE(list_resident_blocks(sandbox.residency.string()).empty());
+    EXPECT_TRUE(sandbox.live_processes().empty());
+}
+
+TEST(StartUpRefusal, AHostProgramNamedAsTheDriverIsNoDosProgramAndNeverRuns)
+{
+    PlayerSandbox sandbox;
+    Installation installation;
+    install_doubles(sandbox, installation);
+    // The host's shell is on PATH, and the playlist asks for it with a command.
+    sandbox.environment.push_back("PATH=" + std::string(solan_dir) + ";/bin;/usr/bin");
+    ProgramResult run = run_to_power(sandbox, playlist_text("sh", music_dir, "-c echo>PWNED"));
+
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 255);
+    const std::string expected = std::string(not_found) + forced_end;
+    ASSERT_GE(run.standard_error.size(), expected.size()) << run.standard_error;
+    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - expected.size()), expected);
+    EXPECT_EQ(call_lines(sandbox), (Lines{"razeva3ru.exe", "razeva3ru.exe"}));
+    EXPECT_FALSE(std::filesystem::exists(host_directory(sandbox, music_dir) + "/PWNED"));
     EXPECT_TRUE(sandbox.live_processes().empty());
 }
 
