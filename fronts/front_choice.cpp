@@ -16,12 +16,15 @@ std::unique_ptr<Front> make_front(MachineConfig& config)
     }
     std::string front = config.front;
     if (front.empty())
-        front = (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && config.scenario_path.empty()) ? "terminal" : "headless";
+        front = (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && config.scenario_path.empty()) ? "terminal"
+                                                                                                : "headless";
     if (front == "terminal")
         return make_terminal_front();
     if (front == "window")
         return make_window_front(config);
     if (front != "headless")
-        std::fprintf(stderr, "PC98_FRONT=%s is not a front of this machine (terminal, window, headless); running headless\n", front.c_str());
+        std::fprintf(stderr,
+                     "PC98_FRONT=%s is not a front of this machine (terminal, window, headless); running headless\n",
+                     front.c_str());
     return make_headless_front(config);
 }

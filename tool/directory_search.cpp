@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr std::uint8_t set_transfer_area = 0x1A;
-constexpr std::uint8_t find_first_file = 0x4E;
-constexpr std::uint8_t find_next_file = 0x4F;
 constexpr std::uint16_t ordinary_files_only = 0;
 
 DosRegs registers_in;
@@ -21,14 +18,14 @@ int find_first_match(DiskTransferArea& area, const char* pattern)
     SegmentRegs segments;
     segments.ds = area.bytes;
     registers_in = {};
-    registers_in.h.ah = set_transfer_area;
+    registers_in.h.ah = dos_function::set_transfer_area;
     registers_in.x.dx = 0;
     call_interrupt(dos_interrupt, registers_in, registers_out, segments);
 
     // The pattern is only read by DOS.
     segments.ds = reinterpret_cast<std::uint8_t*>(const_cast<char*>(pattern));
     registers_in = {};
-    registers_in.h.ah = find_first_file;
+    registers_in.h.ah = dos_function::find_first;
     registers_in.x.cx = ordinary_files_only;
     registers_in.x.dx = 0;
     call_interrupt(dos_interrupt, registers_in, registers_out, segments);
@@ -38,7 +35,7 @@ int find_first_match(DiskTransferArea& area, const char* pattern)
 int find_next_match()
 {
     registers_in = {};
-    registers_in.h.ah = find_next_file;
+    registers_in.h.ah = dos_function::find_next;
     call_interrupt(dos_interrupt, registers_in, registers_out);
     return registers_out.x.cflag;
 }

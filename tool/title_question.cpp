@@ -4,20 +4,12 @@
 #include "machine/system/runtime.h"
 #include "tool/tool_status.h"
 
-namespace {
-
-constexpr std::uint8_t read_key_with_echo = 0x01;
-constexpr std::uint8_t key_return = 0x0D;
-constexpr std::uint8_t key_space = 0x20;
-
-}
-
 std::int16_t ask_want_titles(DosFile* playlist)
 {
     dos_print(DosStream::standard_output, "タイトルを付けますか？  : ");
     DosRegs registers_in{};
     DosRegs registers_out{};
-    registers_in.h.ah = read_key_with_echo;
+    registers_in.h.ah = dos_function::read_key_with_echo;
     call_interrupt(dos_interrupt, registers_in, registers_out);
     switch (registers_out.h.al) {
     case key_return:

@@ -1,17 +1,21 @@
 // Figures of the resident music driver: time from a play run to the first audible sample,
 // CPU share and resident memory of the background process while a module plays.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <string>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
 
 #include "machine/process/residency.h"
-#include "tests/host/music/driver_run.h"
 
 namespace {
 
@@ -24,14 +28,66 @@ double now_seconds()
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
+extern "C" char** environ;
+
+// SDL's disk audio driver writes interleaved 16-bit stereo frames at 48 kHz.
+constexpr int sound_rate = 48000;
+constexpr int bytes_per_frame = 4;
+
+struct SoundFile {
+    std::string path;
+};
+
+long sound_frames_written(const SoundFile& sound)
+{
+    struct stat info {};
+    return stat(sound.path.c_str(), &info) == 0 ? static_cast<long>(info.st_size / bytes_per_frame) : 0;
+}
+
+void pause_milliseconds(int milliseconds)
+{
+    timespec step {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    nanosleep(&step, nullptr);
+}
+
+// Waits up to ten seconds for the first frame in the sound file.
+bool sound_started(const SoundFile& sound)
+{
+    for (int waited = 0; waited < 10000 && sound_frames_written(sound) == 0; waited += 10)
+        pause_milliseconds(10);
+    return sound_frames_written(sound) > 0;
+}
+
 // First frame at or after `from` with a sample that is not zero, or -1.
 long first_audible_frame(const SoundFile& sound, long from)
 {
-    long written = sound_frames_written(sound);
-    for (long frame = from; frame < written; frame += 64) {
-        if (sound_peak(sound, frame, 64) > 0) return frame;
-    }
+    std::ifstream in(sound.path, std::ios::binary);
+    in.seekg(from * bytes_per_frame);
+    std::int16_t sample[2];
+    for (long frame = from; in.read(reinterpret_cast<char*>(sample), sizeof sample); ++frame)
+        if (sample[0] != 0 || sample[1] != 0) return frame;
     return -1;
+}
+
+// Runs the driver in `directory` with its output discarded; its exit status, or -1.
+int run_driver(const std::string& driver, const std::vector<std::string>& arguments, const std::string& directory)
+{
+    std::vector<std::string> words {driver};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t pid = -1;
+    int started = posix_spawn(&pid, driver.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (started != 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 unsigned long long cpu_ticks_of(pid_t pid)
@@ -89,7 +145,7 @@ int main(int argc, char* argv[])
     setenv("SDL_DISKAUDIOFILE", sound.path.c_str(), 1);
 
     int status = 0;
-    if (run_host_program(driver, {}, music).exit_code != 0 || !wait_for_sound_frames(sound, 1)) {
+    if (run_driver(driver, {}, music) != 0 || !sound_started(sound)) {
         std::fprintf(stderr, "music bench: the driver did not install\n");
         status = 1;
     }
@@ -110,11 +166,11 @@ int main(int argc, char* argv[])
         double total = 0, worst = 0, run_total = 0, timeline_total = 0;
         int measured = 0;
         for (int trial = 0; trial < trials; ++trial) {
-            run_host_program(driver, {"/s"}, music);
+            run_driver(driver, {"/s"}, music);
             pause_milliseconds(200);
             long from = sound_frames_written(sound);
             double start = now_seconds();
-            run_host_program(driver, {song}, music);
+            run_driver(driver, {song}, music);
             run_total += now_seconds() - start;
             double seen = -1;
             long audible = -1;
@@ -139,7 +195,7 @@ int main(int argc, char* argv[])
             std::printf("  the same on the sound file's own timeline: mean %.1f ms "
                         "(both include the disk driver's file buffering)\n", 1000 * timeline_total / measured);
         }
-        run_host_program(driver, {song}, music);
+        run_driver(driver, {song}, music);
         pause_milliseconds(500);
         unsigned long long ticks_before = cpu_ticks_of(pid);
         double start = now_seconds();
@@ -149,7 +205,7 @@ int main(int argc, char* argv[])
         double share = 100.0 * static_cast<double>(ticks_after - ticks_before) / ticks_per_second / elapsed;
         std::printf("resident process CPU while a module plays: %.2f %% of one core over %.1f s\n", share, elapsed);
         std::printf("resident process memory (VmRSS) while playing: %ld KB\n", resident_kilobytes(pid));
-        run_host_program(driver, {}, music);  // this row releases on a run without arguments
+        run_driver(driver, {}, music);  // this row releases on a run without arguments
     }
     for (const ResidentBlock& left : list_resident_blocks(registry)) kill(left.process_id, SIGKILL);
     std::error_code ignored;

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr double idle_seconds = 30;
+constexpr double stopped_seconds = 10;
 constexpr int key_presses = 10;
 
 double now_seconds()
@@ -81,6 +82,26 @@ double cpu_seconds(pid_t pid)
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// A counter of /proc/PID/FILE ("voluntary_ctxt_switches:" in status, "syscw:" in io), or -1.
+long proc_counter(pid_t pid, const char* file, const std::string& name)
+{
+    std::ifstream lines("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(name, 0) == 0)
+            return std::atol(line.c_str() + name.size());
+    return -1;
+}
+
+long wake_ups(pid_t pid)
+{
+    return proc_counter(pid, "status", "voluntary_ctxt_switches:") + proc_counter(pid, "status", "nonvoluntary_ctxt_switches:");
+}
+
+long write_calls(pid_t pid)
+{
+    return proc_counter(pid, "io", "syscw:");
+}
+
 void send(int terminal, const char* bytes)
 {
     ssize_t ignored = write(terminal, bytes, std::strlen(bytes));
@@ -116,14 +137,24 @@ int main(int argc, char* argv[])
         waitpid(child, nullptr, 0);
         return 1;
     }
+    long writes_to_panel = write_calls(child);
+    read_until(terminal, now_seconds() + 1);
+    long stopped_wakes_before = wake_ups(child);
+    double stopped_start = now_seconds();
+    read_until(terminal, stopped_start + stopped_seconds);
+    double stopped_wakes = static_cast<double>(wake_ups(child) - stopped_wakes_before) / (now_seconds() - stopped_start);
     send(terminal, "\r");  // PLAY
     read_until(terminal, now_seconds() + 2);
 
     double cpu_before = cpu_seconds(child);
+    long wakes_before = wake_ups(child);
+    long writes_before = write_calls(child);
     double start = now_seconds();
     std::string idle_output = read_until(terminal, start + idle_seconds);
     double wall = now_seconds() - start;
     double cpu = cpu_seconds(child) - cpu_before;
+    double wakes = static_cast<double>(wake_ups(child) - wakes_before) / wall;
+    double writes = static_cast<double>(write_calls(child) - writes_before) / wall;
 
     std::vector<double> latencies;
     for (int press = 0; press < key_presses; ++press) {
@@ -149,6 +180,10 @@ int main(int argc, char* argv[])
                 100.0 * cpu / wall, wall);
     std::printf("bytes to the terminal per clock tick (one second): %.1f (goal <= 64)\n",
                 static_cast<double>(idle_output.size()) / wall);
+    std::printf("wake-ups of the program while a song plays: %.1f a second; write calls %.1f a second\n", wakes,
+                writes);
+    std::printf("wake-ups of the program while stopped: %.1f a second\n", stopped_wakes);
+    std::printf("write calls from the start to the panel (start-up messages included): %ld\n", writes_to_panel);
     if (!latencies.empty())
         std::printf("key press to redraw: median %.2f ms, worst %.2f ms over %zu presses (goal <= 20 ms)\n",
                     latencies[latencies.size() / 2], latencies.back(), latencies.size());

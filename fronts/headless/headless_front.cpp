@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "fronts/fronts.h"
+#include "fronts/headless/headless_front.h"
 #include "fronts/headless/scenario.h"
 #include "fronts/headless/snapshot.h"
 #include "machine/input/input.h"
@@ -14,7 +15,7 @@ constexpr int scenario_error_status = 64;
 
 class HeadlessFront : public Front {
 public:
-    explicit HeadlessFront(Scenario scenario, bool scripted) : scenario_(std::move(scenario)), scripted_(scripted) {}
+    explicit HeadlessFront(Scenario scenario, bool scripted) : scenario_(std::move(scenario)), scripted_(scripted) { }
 
     void deliver_input(Machine& machine) override
     {
@@ -82,6 +83,11 @@ private:
 
 }
 
+std::unique_ptr<Front> make_headless_front(Scenario scenario, bool scripted)
+{
+    return std::make_unique<HeadlessFront>(std::move(scenario), scripted);
+}
+
 std::unique_ptr<Front> make_headless_front(const MachineConfig& config)
 {
     Scenario scenario;
@@ -94,5 +100,5 @@ std::unique_ptr<Front> make_headless_front(const MachineConfig& config)
             std::exit(scenario_error_status);
         }
     }
-    return std::make_unique<HeadlessFront>(std::move(scenario), scripted);
+    return make_headless_front(std::move(scenario), scripted);
 }

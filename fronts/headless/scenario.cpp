@@ -1,44 +1,14 @@
 #include "fronts/headless/scenario.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "fronts/headless/scenario_events.h"
+
 namespace {
-
-constexpr MachineTime click_length_us = 100000;
-
-struct KeyName {
-    const char* name;
-    std::uint8_t code;
-};
-
-// Console codes of the named keys.
-constexpr KeyName key_names[] = {
-    {"Enter", 0x0D}, {"Return", 0x0D}, {"Esc", 0x1B}, {"Escape", 0x1B}, {"Space", 0x20},
-    {"Tab", 0x09},   {"Backspace", 0x08}, {"Up", 0x0B}, {"Down", 0x0A},  {"Left", 0x08},
-    {"Right", 0x0C}, {"CtrlZ", 0x1A},
-};
-
-// The scenario is UTF-8; the program reads Shift-JIS. False when a character has no Shift-JIS code.
-bool to_shift_jis(const std::string& text, std::string& converted)
-{
-    iconv_t converter = iconv_open("CP932", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return false;
-    converted.assign(text.size() * 2 + 4, '\0');
-    char* input = const_cast<char*>(text.data());
-    char* output = converted.data();
-    std::size_t input_left = text.size(), output_left = converted.size();
-    bool done = iconv(converter, &input, &input_left, &output, &output_left) != static_cast<std::size_t>(-1);
-    iconv_close(converter);
-    converted.resize(converted.size() - output_left);
-    return done;
-}
 
 std::vector<std::string> split_words(const std::string& line)
 {
@@ -106,131 +76,6 @@ bool parse_time(const std::string& text, MachineTime& time)
     return true;
 }
 
-bool parse_key(const std::string& text, std::uint8_t& code)
-{
-    for (const KeyName& name : key_names) {
-        if (text == name.name) {
-            code = name.code;
-            return true;
-        }
-    }
-    if (text.size() == 1) {
-        code = static_cast<std::uint8_t>(text[0]);
-        return true;
-    }
-    if (text.size() == 4 && (text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0)) {
-        char* end = nullptr;
-        long value = std::strtol(text.c_str() + 2, &end, 16);
-        if (*end == '\0') {
-            code = static_cast<std::uint8_t>(value);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool parse_coordinate(const std::string& text, int limit, int& value)
-{
-    char* end = nullptr;
-    long number = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || number < 0 || number >= limit)
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
-
-// The event words after "at <time>"; false with a reason in `error`.
-bool parse_event(const std::vector<std::string>& words, MachineTime time, std::vector<ScenarioEvent>& events,
-                 std::string& error)
-{
-    const std::string& verb = words[2];
-    std::size_t count = words.size();
-    ScenarioEvent event;
-    event.time = time;
-    if (verb == "key") {
-        if (count != 4 || !parse_key(words[3], event.key)) {
-            error = "key takes one key: a character, a name (Enter Esc Space Tab Backspace Up Down Left Right "
-                    "CtrlZ) or 0xNN";
-            return false;
-        }
-        event.description = "key " + words[3];
-        events.push_back(event);
-        return true;
-    }
-    if (verb == "keys") {
-        if (count != 4 || words[3].size() < 2 || words[3].front() != '"' || words[3].back() != '"') {
-            error = "keys takes one quoted text";
-            return false;
-        }
-        std::string codes;
-        if (!to_shift_jis(words[3].substr(1, words[3].size() - 2), codes)) {
-            error = "keys holds a character that has no Shift-JIS code";
-            return false;
-        }
-        for (char character : codes) {
-            auto code = static_cast<std::uint8_t>(character);
-            event.key = code;
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", code);
-            event.description = code < 0x80 ? std::string("key ") + character : std::string("key ") + hex;
-            events.push_back(event);
-        }
-        return true;
-    }
-    if (verb == "click" || verb == "press" || verb == "move" || verb == "release") {
-        std::size_t index = 3;
-        if (index + 1 < count && words[index] != "right" && words[index] != "left") {
-            if (!parse_coordinate(words[index], pointer_width, event.x) ||
-                !parse_coordinate(words[index + 1], pointer_height, event.y)) {
-                error = "the pointer position is x 0..639 and y 0..399";
-                return false;
-            }
-            event.has_position = true;
-            index += 2;
-        }
-        if (index < count && (words[index] == "right" || words[index] == "left")) {
-            event.button = words[index] == "right" ? PointerButtonName::right : PointerButtonName::left;
-            ++index;
-        }
-        if (index != count || (!event.has_position && verb != "release")) {
-            error = verb + " takes x y" + (verb == "move" ? "" : " and optionally right");
-            return false;
-        }
-        std::string position = event.has_position ? " " + std::to_string(event.x) + " " + std::to_string(event.y) : "";
-        std::string button = event.button == PointerButtonName::right ? " right" : " left";
-        if (verb == "move") {
-            event.action = ScenarioAction::move;
-            event.description = "move" + position;
-            events.push_back(event);
-            return true;
-        }
-        event.action = verb == "release" ? ScenarioAction::release : ScenarioAction::press;
-        event.description = (verb == "release" ? "release" : "press") + position + button;
-        events.push_back(event);
-        if (verb == "click") {
-            ScenarioEvent release = event;
-            release.action = ScenarioAction::release;
-            release.time = time + click_length_us;
-            release.description = "release" + position + button;
-            events.push_back(release);
-        }
-        return true;
-    }
-    if (verb == "snapshot") {
-        if (count != 4 || words[3].find('/') != std::string::npos || words[3] == "." || words[3] == "..") {
-            error = "snapshot takes one file name (no directory)";
-            return false;
-        }
-        event.action = ScenarioAction::snapshot;
-        event.name = words[3];
-        event.description = "snapshot " + words[3];
-        events.push_back(event);
-        return true;
-    }
-    error = "unknown event \"" + verb + "\" (key keys click press release move snapshot)";
-    return false;
-}
-
 }
 
 bool parse_scenario(std::string_view text, Scenario& scenario, std::string& error)
@@ -261,7 +106,7 @@ bool parse_scenario(std::string_view text, Scenario& scenario, std::string& erro
             if (words.size() < 3 || !parse_time(words[1], time))
                 problem = "at takes a time (seconds or m:ss) and an event";
             else
-                parse_event(words, time, scenario.events, problem);
+                parse_scenario_event(words, time, scenario.events, problem);
         } else {
             problem = "a line is \"start <date> <time>\" or \"at <time> <event>\"";
         }

@@ -24,7 +24,7 @@ struct ScenarioEvent {
 };
 
 struct Scenario {
-    std::string start;  // virtual start time, empty when not given
+    std::string start;                  // virtual start time, empty when not given
     std::vector<ScenarioEvent> events;  // in time order; same times keep the file order
     std::size_t next = 0;
 };

@@ -22,6 +22,3 @@ inline bool operator==(const TerminalCell& a, const TerminalCell& b)
 {
     return a.character == b.character && a.attribute == b.attribute && a.half == b.half;
 }
-
-// The first code point of a UTF-8 text (U' ' for an empty or broken one).
-char32_t first_code_point(const char* utf8, int length);

@@ -1,7 +1,6 @@
 // The terminal front: shows the machine in a Linux terminal and feeds it keys and clicks.
 #include <poll.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,9 +13,11 @@
 #include "fronts/fronts.h"
 #include "fronts/terminal/terminal_input.h"
 #include "fronts/terminal/terminal_machine.h"
+#include "fronts/terminal/terminal_pacing.h"
 #include "fronts/terminal/terminal_session.h"
 #include "fronts/terminal/terminal_signals.h"
 #include "machine/base/clock.h"
+#include "machine/input/user_requests.h"
 #include "machine/system/front.h"
 #include "machine/system/machine.h"
 
@@ -25,18 +26,9 @@ namespace {
 // Pixel at the centre of a text cell, where a click on that cell lands.
 constexpr int cell_width_pixels = 8;
 constexpr int cell_height_pixels = 16;
-// After a stop signal the Esc key is given again this often, in case a wait swallowed it.
-constexpr std::int64_t stop_key_repeat_us = 1'000'000;
 constexpr int input_chunk = 256;
-// The shortest time a pointer button is seen held.
-constexpr std::int64_t minimum_press_us = 50'000;
-
-std::int64_t monotonic_us()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
-}
+// Only one stop reaches the machine: a second stop signal ends the run in the signal handler.
+constexpr int stopped_again_status = 130;
 
 // `timeout_us` becomes `until_us` when that comes sooner (-1 is no timeout).
 void shorten_timeout(std::int64_t& timeout_us, std::int64_t until_us)
@@ -93,26 +85,29 @@ public:
     {
         follow_signals();
         read_terminal();
-        settle_stale_escape(decoder, monotonic_us(), events);
+        settle_stale_escape(decoder, host_clock_us(), events);
         feed_held_events(machine);
-        if (pending_stop_signal() != 0) {
-            std::int64_t now = monotonic_us();
-            if (last_stop_key_us == 0 || now - last_stop_key_us >= stop_key_repeat_us) {
-                feed_machine_key(machine, console_escape);
-                last_stop_key_us = now;
-            }
+        if (pending_stop_signal() != 0 && !stop_passed_on) {
+            stop_passed_on = true;
+            user_asked_to_stop(machine, stopped_again_status, "terminal front: stopped again; ending at once");
         }
+        repeat_stop_key(machine);
     }
 
     bool wait_for_input(Machine& machine, std::optional<MachineTime> deadline) override
     {
-        if (pending_stop_signal() != 0 && monotonic_us() - last_stop_key_us >= stop_key_repeat_us)
+        if (pending_stop_signal() != 0 && (!stop_passed_on || user_rules_wait_us(machine, false) == 0))
             return true;
         std::int64_t timeout_us = -1;
         if (deadline) {
             timeout_us = *deadline - clock_now(machine.clock);
             if (timeout_us <= 0)
                 return true;
+        }
+        // A program that goes on to wait a while has finished drawing: its screen goes out now.
+        if (pacing.pending && (timeout_us < 0 || timeout_us >= burst_settle_us))
+            paint();
+        if (deadline) {
             if (machine.clock.kind == ClockKind::virtual_time) {
                 // Virtual time runs ahead when nothing is typed.
                 if (!input_waiting(0))
@@ -120,13 +115,13 @@ public:
                 return true;
             }
         }
-        std::int64_t now = monotonic_us();
+        std::int64_t now = host_clock_us();
+        if (pacing.pending)
+            shorten_timeout(timeout_us, pacing_wait_us(pacing, now));
         if (std::int64_t settle = escape_settle_time(decoder); settle >= 0)
             shorten_timeout(timeout_us, settle - now);
-        if (!events.empty())
-            shorten_timeout(timeout_us, last_press_us + minimum_press_us - now);
-        if (pending_stop_signal() != 0)
-            shorten_timeout(timeout_us, last_stop_key_us + stop_key_repeat_us - now);
+        if (std::int64_t rules = user_rules_wait_us(machine, !events.empty()); rules >= 0)
+            shorten_timeout(timeout_us, rules);
         if (timeout_us < 0 && !reading_terminal())
             return false;  // no terminal to read and no time to wait for: nothing can arrive
         input_waiting(timeout_us);
@@ -139,14 +134,17 @@ public:
         if (!session.full_screen)
             return;
         // The painter also redraws after a resize, when the display itself is unchanged.
-        if (read_machine_screen(machine, screen) || !session.painter.shadow_valid)
-            paint_grid(session.painter, screen.grid);
+        std::int64_t now = host_clock_us();
+        bool changed = read_machine_screen(machine, screen) || !session.painter.shadow_valid;
+        if ((changed && pacing_change(pacing, now)) || pacing_due(pacing, now))
+            paint();
     }
 
     void set_full_screen(Machine& machine, bool on) override
     {
         if (on) {
             enter_full_screen(session);
+            pacing.first_screen = true;
             if (session.failed)
                 request_stop();  // nothing can be shown: POWER, so that the program ends in order
             present(machine);
@@ -180,6 +178,12 @@ public:
 
 private:
     bool reading_terminal() const { return session.full_screen && !terminal_closed; }
+
+    void paint()
+    {
+        paint_grid(session.painter, screen.grid);
+        pacing_sent(pacing);
+    }
 
     // Polls the terminal (while it is ours) and the signal pipe; timeout -1 waits for ever.
     bool input_waiting(std::int64_t timeout_us)
@@ -221,7 +225,7 @@ private:
                 request_stop();
                 return;
             }
-            decode_terminal_bytes(decoder, buffer, static_cast<int>(length), monotonic_us(), events);
+            decode_terminal_bytes(decoder, buffer, static_cast<int>(length), host_clock_us(), events);
         }
     }
 
@@ -237,35 +241,30 @@ private:
     void feed_held_events(Machine& machine)
     {
         std::size_t fed = 0;
-        for (; fed < events.size(); ++fed) {
-            const TerminalInput& input = events[fed];
-            std::int64_t now = monotonic_us();
-            if (input.kind == InputKind::pointer_release && now - last_press_us < minimum_press_us)
-                break;
-            if (input.kind == InputKind::pointer_press)
-                last_press_us = now;
-            feed(machine, input);
-        }
+        while (fed < events.size() && feed(machine, events[fed]))
+            ++fed;
         events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(fed));
     }
 
-    void feed(Machine& machine, const TerminalInput& input)
+    // False when the machine holds a release back.
+    bool feed(Machine& machine, const TerminalInput& input)
     {
         if (input.kind == InputKind::key) {
             feed_machine_key(machine, input.code);
-            return;
+            return true;
         }
         int column = 0;
         int row = 0;
         bool inside = terminal_cell_to_screen(session.painter, input.column, input.row, column, row);
         if (!inside || session.painter.notice_shown) {
             if (input.kind == InputKind::pointer_press)
-                return;  // a click beside the screen, or on the size notice, touches nothing
+                return true;  // a click beside the screen, or on the size notice, touches nothing
             column = column < 0 ? 0 : (column >= screen_columns ? screen_columns - 1 : column);
             row = row < 0 ? 0 : (row >= screen_rows ? screen_rows - 1 : row);
         }
-        feed_machine_pointer(machine, input.kind, input.button, column * cell_width_pixels + cell_width_pixels / 2,
-                             row * cell_height_pixels + cell_height_pixels / 2);
+        return feed_machine_pointer(machine, input.kind, input.button,
+                                    column * cell_width_pixels + cell_width_pixels / 2,
+                                    row * cell_height_pixels + cell_height_pixels / 2);
     }
 
     void flush_held_output()
@@ -281,9 +280,9 @@ private:
     InputDecoder decoder;
     std::vector<TerminalInput> events;
     ScreenReader screen;
+    PaintPacing pacing;
     std::vector<std::pair<int, std::string>> held_output;
-    std::int64_t last_stop_key_us = 0;
-    std::int64_t last_press_us = 0;
+    bool stop_passed_on = false;
     bool terminal_closed = false;
 };
 

@@ -27,9 +27,9 @@ TerminalInput key(std::uint8_t code)
 void add_plain_byte(unsigned char byte, std::vector<TerminalInput>& out)
 {
     if (byte == '\r' || byte == line_feed_byte)
-        out.push_back(key(console_return));
-    else if (byte == delete_byte || byte == console_backspace)
-        out.push_back(key(console_backspace));
+        out.push_back(key(key_return));
+    else if (byte == delete_byte || byte == key_backspace)
+        out.push_back(key(key_backspace));
     else if (byte >= 0x01 && byte < 0x80)
         out.push_back(key(byte));
     // NUL and bytes of characters outside ASCII have no console code here.
@@ -39,10 +39,10 @@ void add_plain_byte(unsigned char byte, std::vector<TerminalInput>& out)
 std::uint8_t cursor_key_code(unsigned char final_byte)
 {
     switch (final_byte) {
-    case 'A': return console_cursor_up;
-    case 'B': return console_cursor_down;
-    case 'C': return console_cursor_right;
-    case 'D': return console_backspace;
+    case 'A': return key_cursor_up;
+    case 'B': return key_cursor_down;
+    case 'C': return key_cursor_right;
+    case 'D': return key_cursor_left;
     default: return 0;
     }
 }
@@ -133,12 +133,12 @@ Parse parse_escape(const unsigned char* bytes, int length, int& used, std::vecto
         if (std::uint8_t code = cursor_key_code(bytes[2]))
             out.push_back(key(code));
         else if (bytes[2] == 'M')
-            out.push_back(key(console_return));  // Enter of the numeric keypad
+            out.push_back(key(key_return));  // Enter of the numeric keypad
         used = 3;
         return Parse::complete;
     }
     // ESC before anything else (a second ESC, Alt with a key): the Esc key, and the rest on its own.
-    out.push_back(key(console_escape));
+    out.push_back(key(key_escape));
     used = 1;
     return Parse::complete;
 }
@@ -178,7 +178,7 @@ void settle_stale_escape(InputDecoder& decoder, std::int64_t now_us, std::vector
     if (decoder.pending_length == 0 || now_us - decoder.pending_since_us < escape_delay_us)
         return;
     if (decoder.pending_length == 1)
-        out.push_back(key(console_escape));
+        out.push_back(key(key_escape));
     decoder.pending_length = 0;
 }
 

@@ -3,15 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-// PC-9801 console codes of the keys that are not printable characters.
-inline constexpr std::uint8_t console_backspace = 0x08;  // also the cursor-left key
-inline constexpr std::uint8_t console_tab = 0x09;
-inline constexpr std::uint8_t console_cursor_down = 0x0A;
-inline constexpr std::uint8_t console_cursor_up = 0x0B;
-inline constexpr std::uint8_t console_cursor_right = 0x0C;
-inline constexpr std::uint8_t console_return = 0x0D;
-inline constexpr std::uint8_t console_ctrl_z = 0x1A;
-inline constexpr std::uint8_t console_escape = 0x1B;
+#include "machine/base/pc98.h"
 
 // A lone ESC becomes the Esc key once this long has passed without a following byte.
 inline constexpr std::int64_t escape_delay_us = 25'000;

@@ -9,17 +9,10 @@
 
 struct Machine;
 
-// What a cell's code words were when its character was last worked out.
-struct RawCell {
-    std::uint16_t code = 0;
-    std::uint16_t previous_code = 0;  // the cell to its left, which a right half depends on
-    bool known = false;
-};
-
-// Reads the visible screen, working out only the cells whose codes changed.
+// The visible screen through the machine's screen view, as terminal cells.
 struct ScreenReader {
-    TerminalGrid grid;  // the cells as last read
-    RawCell raw[screen_rows][screen_columns];
+    TerminalGrid grid;         // the cells as last read
+    ScreenView view;           // the machine's view they come from
     DisplayCopy last_display;  // when all of it is the same, nothing is read
 };
 
@@ -28,5 +21,6 @@ struct ScreenReader {
 bool read_machine_screen(Machine& machine, ScreenReader& reader);
 // A key in PC-9801 console code.
 void feed_machine_key(Machine& machine, std::uint8_t code);
-// A pointer press, release or move at a pixel of the 640x400 screen.
-void feed_machine_pointer(Machine& machine, InputKind kind, TerminalButton button, int x, int y);
+// A pointer press, release or move at a pixel of the 640x400 screen; false for a release the
+// machine holds back until its press has been seen (the front offers it again).
+bool feed_machine_pointer(Machine& machine, InputKind kind, TerminalButton button, int x, int y);

@@ -17,17 +17,6 @@ constexpr char mouse_reports_on[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char mouse_reports_off[] = "\x1b[?1006l\x1b[?1000l";
 constexpr int curses_escape_delay_ms = 25;
 
-void write_all(const char* text, std::size_t length)
-{
-    while (length > 0) {
-        ssize_t written = write(STDOUT_FILENO, text, length);
-        if (written <= 0)
-            return;
-        text += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
-
 std::string capability(const char* name)
 {
     char* value = tigetstr(name);
@@ -68,6 +57,9 @@ void start_curses(TerminalSession& session)
     }
     session.screen = screen;
     set_term(screen);
+    // Until curses has once come back from endwin it sends every cursor movement by itself;
+    // after it, each update goes out in one write.
+    endwin();
     set_escdelay(curses_escape_delay_ms);
     typeahead(-1);  // curses never reads the input: the front decodes it itself
     prepare_painter(session.painter);
@@ -105,10 +97,8 @@ void enter_full_screen(TerminalSession& session)
     curs_set(0);
     keep_suspend_key_for_the_machine();
     follow_window_size(session);
-    wnoutrefresh(stdscr);
-    doupdate();
-    std::fflush(stdout);
-    write_all(mouse_reports_on, sizeof mouse_reports_on - 1);
+    // Queued with the rest: the first screen goes out in one write when it is drawn.
+    putp(mouse_reports_on);
     set_forced_restore_armed(true);
 }
 
@@ -118,7 +108,7 @@ void leave_full_screen(TerminalSession& session)
         return;
     session.full_screen = false;
     set_forced_restore_armed(false);
-    write_all(mouse_reports_off, sizeof mouse_reports_off - 1);
+    putp(mouse_reports_off);  // after what curses still holds, the reports turned on among it
     curs_set(1);
     endwin();
     std::fflush(stdout);

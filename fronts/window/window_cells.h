@@ -26,5 +26,3 @@ struct WindowGrid {
 // The visible cells from the display start address (through the screen view `view`, which it fills);
 // all blank with attribute 0 while the display is off.
 void read_window_screen(const DisplayState& display, ScreenView& view, WindowGrid& grid);
-// The first code point of a UTF-8 text (U' ' for an empty or broken one).
-char32_t first_code_point_of(const char* utf8);

@@ -7,6 +7,7 @@
 #include "fronts/window/window_style.h"
 #include "machine/base/clock.h"
 #include "machine/input/input.h"
+#include "machine/input/user_requests.h"
 #include "machine/system/machine.h"
 
 namespace {
@@ -111,9 +112,9 @@ void WindowFront::set_full_screen(Machine& machine, bool on)
         return;
     }
     if (!open_window(machine)) {
-        // Without a window no key can arrive: POWER lets the program end by its own shutdown.
+        // Without a window no key can arrive: a stop request lets the program end by its own shutdown.
         std::fprintf(stderr, "window front: giving the program the Esc key so that it ends\n");
-        keyboard_feed(machine, window_key_escape);
+        user_asked_to_stop(machine, window_closed_twice_status, "window front: no window; ending at once");
     }
 }
 
@@ -157,31 +158,22 @@ void WindowFront::present(Machine& machine)
 void WindowFront::handle_close(Machine& machine)
 {
     ++close_requests_;
-    if (close_requests_ == 1) {
-        keyboard_feed(machine, window_key_escape);
-        last_close_key_ms_ = now_ms();
-        return;
-    }
-    shut_down_front(machine);
-    end_run(machine, window_closed_twice_status, "window front: the window was closed again; ending at once");
+    user_asked_to_stop(machine, window_closed_twice_status, "window front: the window was closed again; ending at once");
 }
 
 void WindowFront::feed_waiting_inputs(Machine& machine)
 {
     while (!inputs_.empty()) {
         WindowInput input = inputs_.front();
-        if (input.kind == WindowInputKind::pointer && input.action == PointerAction::release &&
-            now_ms() - last_press_ms_ < minimum_press_ms)
-            return;  // held back until the press has been seen for a moment
+        if (input.kind == WindowInputKind::pointer &&
+            !user_pointer_event(machine, input.action, input.button, input.x, input.y))
+            return;  // the release waits until the press has been seen for a moment
         inputs_.erase(inputs_.begin());
         switch (input.kind) {
         case WindowInputKind::key:
             keyboard_feed(machine, input.code);
             break;
         case WindowInputKind::pointer:
-            if (input.action == PointerAction::press)
-                last_press_ms_ = now_ms();
-            mouse_feed(machine, input.action, input.button, input.x, input.y);
             break;
         case WindowInputKind::redraw:
             picture_stale_ = true;
@@ -201,28 +193,18 @@ void WindowFront::deliver_input(Machine& machine)
     while (SDL_PollEvent(&event))
         translate_window_event(event, scale_, inputs_);
     feed_waiting_inputs(machine);
-    if (close_requests_ == 1 && now_ms() - last_close_key_ms_ >= close_key_repeat_ms) {
-        keyboard_feed(machine, window_key_escape);
-        last_close_key_ms_ = now_ms();
-    }
+    repeat_stop_key(machine);
     if (picture_stale_)
         show_picture();
 }
 
-std::int64_t WindowFront::own_timeout_ms()
+std::int64_t WindowFront::own_timeout_ms(const Machine& machine)
 {
     std::int64_t timeout = -1;
-    std::uint64_t now = now_ms();
     if (grid_blinks(grid_))
-        timeout = static_cast<std::int64_t>(blink_half_period_ms - now % blink_half_period_ms);
-    if (!inputs_.empty()) {
-        std::uint64_t release_at = last_press_ms_ + minimum_press_ms;
-        timeout = earlier(timeout, release_at > now ? static_cast<std::int64_t>(release_at - now) : 0);
-    }
-    if (close_requests_ == 1) {
-        std::uint64_t repeat_at = last_close_key_ms_ + close_key_repeat_ms;
-        timeout = earlier(timeout, repeat_at > now ? static_cast<std::int64_t>(repeat_at - now) : 0);
-    }
+        timeout = static_cast<std::int64_t>(blink_half_period_ms - now_ms() % blink_half_period_ms);
+    if (std::int64_t rules = user_rules_wait_us(machine, !inputs_.empty()); rules >= 0)
+        timeout = earlier(timeout, (rules + 999) / 1000);
     return timeout;
 }
 
@@ -248,7 +230,7 @@ bool WindowFront::wait_for_input(Machine& machine, std::optional<MachineTime> de
             if (timeout == 0)
                 return true;
         }
-        std::int64_t own = own_timeout_ms();
+        std::int64_t own = own_timeout_ms(machine);
         bool front_first = own >= 0 && (timeout < 0 || own < timeout);
         if (front_first)
             timeout = own;
@@ -257,8 +239,8 @@ bool WindowFront::wait_for_input(Machine& machine, std::optional<MachineTime> de
             return true;
         if (!front_first)
             return true;  // the deadline came
-        if (!inputs_.empty() || close_requests_ == 1)
-            return true;  // a held release or the repeated Esc is due
+        if (!inputs_.empty() || user_stop_asked(machine))
+            return true;  // a held release or the repeated stop key is due
         present(machine);  // the blink turned
     }
 }

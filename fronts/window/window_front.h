@@ -13,10 +13,6 @@
 #include "fronts/window/window_painter.h"
 #include "machine/system/front.h"
 
-// The shortest time a pointer button is seen held, so that a polling program sees a quick tap.
-inline constexpr std::uint32_t minimum_press_ms = 50;
-// After the window was closed once, the Esc key is given again this often in case a wait swallowed it.
-inline constexpr std::uint32_t close_key_repeat_ms = 1000;
 // The status of a run ended by closing the window a second time.
 inline constexpr int window_closed_twice_status = 130;
 
@@ -46,7 +42,7 @@ private:
     void handle_close(Machine& machine);
     bool blink_phase_on() const;
     // Milliseconds until the front has something to do by itself; -1 when nothing.
-    std::int64_t own_timeout_ms();
+    std::int64_t own_timeout_ms(const Machine& machine);
 
     GlyphFont font_;
     SDL_Window* window_ = nullptr;
@@ -62,9 +58,7 @@ private:
     bool picture_stale_ = true;
     int cursor_shown_ = -1;
     std::vector<WindowInput> inputs_;
-    std::uint64_t last_press_ms_ = 0;
     int close_requests_ = 0;
-    std::uint64_t last_close_key_ms_ = 0;
 };
 
 // Loads the font and proves that SDL can open a window; nullptr with `error` saying why not.

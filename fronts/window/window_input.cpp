@@ -51,15 +51,15 @@ void add_pointer(std::vector<WindowInput>& out, PointerAction action, PointerBut
 std::optional<std::uint8_t> console_code_of_key(SDL_Keycode key, Uint16 modifiers)
 {
     switch (key) {
-    case SDLK_UP: return window_key_up;
-    case SDLK_DOWN: return window_key_down;
-    case SDLK_LEFT: return window_key_backspace;
-    case SDLK_BACKSPACE: return window_key_backspace;
-    case SDLK_RIGHT: return window_key_right;
-    case SDLK_RETURN: return window_key_return;
-    case SDLK_KP_ENTER: return window_key_return;
-    case SDLK_ESCAPE: return window_key_escape;
-    case SDLK_TAB: return window_key_tab;
+    case SDLK_UP: return key_cursor_up;
+    case SDLK_DOWN: return key_cursor_down;
+    case SDLK_LEFT: return key_cursor_left;
+    case SDLK_BACKSPACE: return key_backspace;
+    case SDLK_RIGHT: return key_cursor_right;
+    case SDLK_RETURN: return key_return;
+    case SDLK_KP_ENTER: return key_return;
+    case SDLK_ESCAPE: return key_escape;
+    case SDLK_TAB: return key_tab;
     default: break;
     }
     // Ctrl with a letter is that letter's control code (Ctrl+Z 1Ah), as on the console.

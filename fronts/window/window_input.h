@@ -7,16 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/base/pc98.h"
 #include "machine/input/input.h"
-
-// PC-9801 console codes of the keys that are not printable characters.
-inline constexpr std::uint8_t window_key_backspace = 0x08;  // also the cursor-left key
-inline constexpr std::uint8_t window_key_tab = 0x09;
-inline constexpr std::uint8_t window_key_down = 0x0A;
-inline constexpr std::uint8_t window_key_up = 0x0B;
-inline constexpr std::uint8_t window_key_right = 0x0C;
-inline constexpr std::uint8_t window_key_return = 0x0D;
-inline constexpr std::uint8_t window_key_escape = 0x1B;
 
 enum class WindowInputKind : std::uint8_t { key, pointer, close, redraw };
 

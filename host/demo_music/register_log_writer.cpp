@@ -17,7 +17,6 @@ void append_le32(std::vector<uint8_t>& out, uint32_t value)
 
 // --- S98 version 3 ---
 constexpr size_t s98_header_bytes = 0x20;
-constexpr size_t s98_device_info_bytes = 16;
 constexpr uint8_t s98_one_sync = 0xFF;
 constexpr uint8_t s98_n_sync = 0xFE;
 constexpr uint8_t s98_end = 0xFD;

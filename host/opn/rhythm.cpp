@@ -9,7 +9,6 @@ namespace opn {
 namespace {
 
 constexpr uint8_t key_dump = 0x80;
-constexpr uint8_t instrument_bits = 0x3F;
 constexpr uint8_t pan_left = 0x80;
 constexpr uint8_t pan_right = 0x40;
 constexpr uint8_t instrument_level_mask = 0x1F;

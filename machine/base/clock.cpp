@@ -9,13 +9,6 @@ namespace {
 constexpr std::int64_t microseconds_per_second = 1000000;
 constexpr std::int64_t microseconds_per_day = 86400 * microseconds_per_second;
 
-std::int64_t monotonic_us()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * microseconds_per_second + now.tv_nsec / 1000;
-}
-
 std::int64_t time_of_day_us(const Clock& clock)
 {
     std::int64_t since_midnight = clock.start_of_day_us + clock_now(clock);
@@ -24,11 +17,18 @@ std::int64_t time_of_day_us(const Clock& clock)
 
 }
 
+std::int64_t host_clock_us()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * microseconds_per_second + now.tv_nsec / 1000;
+}
+
 MachineTime clock_now(const Clock& clock)
 {
     if (clock.kind == ClockKind::virtual_time)
         return clock.virtual_now;
-    return monotonic_us() - clock.start_monotonic_us;
+    return host_clock_us() - clock.start_monotonic_us;
 }
 
 void clock_advance_to(Clock& clock, MachineTime time)
@@ -51,8 +51,7 @@ TimeOfDay clock_time_of_day(const Clock& clock)
     std::int64_t us = time_of_day_us(clock);
     std::int64_t seconds = us / microseconds_per_second;
     return TimeOfDay{static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                     static_cast<int>(seconds % 60),
-                     static_cast<int>(us % microseconds_per_second / 10000)};
+                     static_cast<int>(seconds % 60), static_cast<int>(us % microseconds_per_second / 10000)};
 }
 
 MachineTime clock_next_second(const Clock& clock)
@@ -65,7 +64,7 @@ void clock_start(Clock& clock, ClockKind kind, std::int32_t start_day, std::int6
 {
     clock.kind = kind;
     clock.virtual_now = 0;
-    clock.start_monotonic_us = monotonic_us();
+    clock.start_monotonic_us = host_clock_us();
     clock.start_day = start_day;
     clock.start_of_day_us = start_of_day_us;
 }

@@ -18,6 +18,8 @@ struct Clock {
 };
 
 MachineTime clock_now(const Clock& clock);
+// The host's monotonic clock in microseconds, for rules that run on the person's time.
+std::int64_t host_clock_us();
 // Virtual clock: moves the time forward to `time` (never back). Real clock: sleeps until then.
 void clock_advance_to(Clock& clock, MachineTime time);
 

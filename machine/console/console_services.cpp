@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "machine/base/pc98.h"
 #include "machine/console/console_driver.h"
 #include "machine/console/stdin_key.h"
 #include "machine/input/input.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t direct_console_input_request = 0xFF;
 constexpr std::size_t log_flush_length = 256;
 
 void note_direct_console_text(Machine& machine, std::uint8_t byte)
@@ -67,7 +67,7 @@ void dos_read_key_with_echo(Machine& machine, const DosRegs& in, DosRegs& out)
 
 void dos_direct_console_io(Machine& machine, const DosRegs& in, DosRegs& out)
 {
-    if (in.h.dl != direct_console_input_request) {
+    if (in.h.dl != direct_console_input) {
         note_direct_console_text(machine, in.h.dl);
         char byte = static_cast<char>(in.h.dl);
         console_output(machine, 1, std::string_view(&byte, 1));

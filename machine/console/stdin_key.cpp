@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <csignal>
 
+#include "machine/base/pc98.h"
+
 namespace {
 
-constexpr std::uint8_t return_key = 0x0D;
-constexpr std::uint8_t escape_key = 0x1B;
 constexpr std::uint8_t line_feed = 0x0A;
 constexpr std::uint8_t break_key = 0x03;  // Ctrl-C
 
@@ -44,6 +44,6 @@ std::uint8_t read_key_from_stdin()
         result = read_one_byte(byte);
     }
     if (result <= 0)
-        return escape_key;
-    return byte == line_feed ? return_key : byte;
+        return key_escape;
+    return byte == line_feed ? key_return : byte;
 }

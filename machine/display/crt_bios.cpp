@@ -9,12 +9,12 @@ void crt_bios_interrupt_18h(Machine& machine, const DosRegs& in, DosRegs& out)
     (void)out;
     char detail[32];
     switch (in.h.ah) {
-    case 0x0E:  // set the text display start address (one display area)
+    case crt_function::set_display_area:  // one display area
         machine.display.text_gdc.start_address = in.x.dx;
         std::snprintf(detail, sizeof detail, "origin %04X", in.x.dx);
         log_event(machine, "crt", detail);
         break;
-    case 0x16:  // fill text VRAM: DL character, DH attribute
+    case crt_function::fill_text:
         for (int cell = 0; cell < text_vram_cells; ++cell)
             set_text_cell(machine.display, cell, in.h.dl, in.h.dh);
         std::snprintf(detail, sizeof detail, "fill %04X", in.x.dx);

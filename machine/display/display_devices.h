@@ -7,8 +7,6 @@
 struct Machine;
 struct DisplayState;
 
-inline constexpr std::uint16_t graphic_status_retrace_bit = 0x20;
-
 void text_gdc_command(Machine& machine, std::uint8_t command);
 // Port A0h: the retrace bit from the clock.
 std::uint8_t graphic_gdc_status(Machine& machine);

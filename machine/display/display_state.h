@@ -2,31 +2,15 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/base/pc98.h"
+
 inline constexpr int text_columns = 80;
 inline constexpr int text_rows = 25;
 inline constexpr int text_vram_cells = 4096;
 inline constexpr int text_vram_bytes = text_vram_cells * 2;  // 8 KB per segment
-inline constexpr int graphic_plane_bytes = 0x8000;           // 32 KB window per plane
-inline constexpr int graphic_plane_count = 4;                // blue, red, green, fourth
 
 inline constexpr std::uint16_t blank_character = 0x20;
 inline constexpr std::uint8_t power_on_attribute = 0xE1;  // white, shown
-
-// Text attribute bits, as the character generator reads them.
-inline constexpr std::uint8_t attribute_shown = 0x01;
-inline constexpr std::uint8_t attribute_blink = 0x02;
-inline constexpr std::uint8_t attribute_reverse = 0x04;
-inline constexpr std::uint8_t attribute_underline = 0x08;
-inline constexpr std::uint8_t attribute_vertical_line = 0x10;
-inline constexpr std::uint8_t attribute_blue = 0x20;
-inline constexpr std::uint8_t attribute_red = 0x40;
-inline constexpr std::uint8_t attribute_green = 0x80;
-inline constexpr std::uint8_t attribute_colour_mask = 0xE0;
-
-// GRCG mode register bits.
-inline constexpr std::uint8_t grcg_enabled = 0x80;
-inline constexpr std::uint8_t grcg_read_modify_write = 0x40;
-inline constexpr std::uint8_t grcg_plane_mask = 0x0F;  // a set bit leaves that plane alone
 
 struct TextVram {
     std::uint8_t codes[text_vram_bytes];       // little-endian code words at A000h

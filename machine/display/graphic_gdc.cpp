@@ -53,6 +53,6 @@ MachineTime next_retrace_edge(MachineTime time)
 std::uint8_t graphic_gdc_status(Machine& machine)
 {
     return static_cast<std::uint8_t>(idle_poll(machine, PollKind::retrace, [&] {
-        return retrace_at(clock_now(machine.clock)) ? graphic_status_retrace_bit : 0;
+        return retrace_at(clock_now(machine.clock)) ? gdc_vertical_retrace : 0;
     }));
 }

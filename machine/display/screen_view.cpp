@@ -95,3 +95,23 @@ std::string screen_row_text(const ScreenView& view, int row)
         text += view.cells[row][column].text;
     return text;
 }
+
+char32_t first_code_point(const char* utf8)
+{
+    auto byte = [&](int index) { return static_cast<unsigned char>(utf8[index]); };
+    unsigned char lead = byte(0);
+    if (lead == 0)
+        return U' ';
+    if (lead < 0x80)
+        return lead;
+    int extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0)
+        return U' ';
+    char32_t value = lead & (0x3F >> extra);
+    for (int index = 1; index <= extra; ++index) {
+        if ((byte(index) & 0xC0) != 0x80)
+            return U' ';  // also stops at the terminator of a cut-off sequence
+        value = (value << 6) | (byte(index) & 0x3F);
+    }
+    return value;
+}

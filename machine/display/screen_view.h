@@ -32,6 +32,8 @@ bool display_changed(DisplayCopy& copy, const DisplayState& display);
 void build_screen_view(const DisplayState& display, ScreenView& view);
 // Row `row` as UTF-8, right halves adding nothing; trailing blanks kept.
 std::string screen_row_text(const ScreenView& view, int row);
+// The first code point of a cell's UTF-8 text (U' ' for an empty or broken one).
+char32_t first_code_point(const char* utf8);
 // The code word of one text VRAM cell as the character generator draws it.
 // `previous_code` is the cell to its left, which a right half needs.
 void describe_cell(std::uint16_t code, std::uint16_t previous_code, ScreenCell& cell);

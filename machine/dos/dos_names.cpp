@@ -86,7 +86,7 @@ std::optional<ResolvedName> resolve_dos_name(const DriveMap& map, const DriveCur
         rest += 2;
     } else if (name[0] == '/' && locate_host_path(map, name, drive, below_holder)) {
         // A host path stands for itself: it is taken on the drive whose root holds it.
-        below_holder.insert(0, "/");
+        below_holder = "/" + below_holder;
         rest = below_holder.c_str();
     } else {
         drive = cursor.current_drive;

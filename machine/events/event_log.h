@@ -6,7 +6,7 @@
 struct Machine;
 
 struct EventLog {
-    std::string path;   // empty: no log
+    std::string path;     // empty: no log
     int descriptor = -1;  // opened on the first event, appended to by every process of the run
 };
 

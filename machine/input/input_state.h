@@ -32,8 +32,16 @@ struct Pointer {
     std::uint16_t last_reported_state = 0;  // of the last function 5 call, to log only changes
 };
 
+// What the rules for a person's requests remember (machine/input/user_requests.h), in host time.
+struct UserRequests {
+    int stop_requests = 0;
+    std::int64_t last_stop_key_us = 0;
+    std::int64_t last_press_us = 0;
+};
+
 struct InputState {
     KeyQueue keys;
     Pointer pointer;
+    UserRequests user;
     std::uint64_t events_delivered = 0;  // grows with every key or pointer event fed in
 };

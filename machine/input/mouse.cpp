@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "machine/base/pc98.h"
 #include "machine/input/input.h"
 #include "machine/input/mouse_services.h"
 #include "machine/process/residency.h"
@@ -9,10 +10,7 @@
 
 namespace {
 
-constexpr std::uint16_t driver_installed = 0xFFFF;
 constexpr std::uint16_t button_count = 2;
-constexpr std::uint16_t left_button_bit = 0x01;
-constexpr std::uint16_t right_button_bit = 0x02;
 
 void clip_pointer(Pointer& pointer)
 {
@@ -22,7 +20,7 @@ void clip_pointer(Pointer& pointer)
 
 std::uint16_t button_state(const Pointer& pointer)
 {
-    return (pointer.left.down ? left_button_bit : 0) | (pointer.right.down ? right_button_bit : 0);
+    return (pointer.left.down ? mouse_left_button : 0) | (pointer.right.down ? mouse_right_button : 0);
 }
 
 void log_mouse(Machine& machine, const char* text)
@@ -71,21 +69,21 @@ void mouse_interrupt_33h(Machine& machine, const DosRegs& in, DosRegs& out)
     Pointer& pointer = machine.input.pointer;
     char text[120];
     switch (in.x.ax) {
-    case 0x00:  // reset driver
+    case mouse_function::reset:
         reset_driver(pointer);
-        out.x.ax = driver_installed;
+        out.x.ax = mouse_driver_installed;
         out.x.bx = button_count;
         log_mouse(machine, "0");
         break;
-    case 0x01:  // show cursor
+    case mouse_function::show_cursor:
         pointer.cursor_shown = true;
         log_mouse(machine, "1");
         break;
-    case 0x02:  // hide cursor
+    case mouse_function::hide_cursor:
         pointer.cursor_shown = false;
         log_mouse(machine, "2");
         break;
-    case 0x05: {  // button press information
+    case mouse_function::press_information: {
         if (in.x.bx > 1)
             machine_fault("int 33h function 5 with BX=%u (only 0 left and 1 right exist)", in.x.bx);
         PointerButton& which = in.x.bx == 0 ? pointer.left : pointer.right;
@@ -114,14 +112,14 @@ void mouse_interrupt_33h(Machine& machine, const DosRegs& in, DosRegs& out)
         pointer.last_reported_state = state;
         break;
     }
-    case 0x07:  // horizontal range
+    case mouse_function::horizontal_range:
         pointer.x_minimum = std::min<int>(in.x.cx, in.x.dx);
         pointer.x_maximum = std::max<int>(in.x.cx, in.x.dx);
         clip_pointer(pointer);
         std::snprintf(text, sizeof text, "7 cx=%u dx=%u", in.x.cx, in.x.dx);
         log_mouse(machine, text);
         break;
-    case 0x08:  // vertical range
+    case mouse_function::vertical_range:
         pointer.y_minimum = std::min<int>(in.x.cx, in.x.dx);
         pointer.y_maximum = std::max<int>(in.x.cx, in.x.dx);
         clip_pointer(pointer);

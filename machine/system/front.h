@@ -22,21 +22,21 @@ struct Front {
     virtual bool wait_for_input(Machine& machine, std::optional<MachineTime> deadline) = 0;
 
     // The display may have changed: redraw what differs (called before the machine waits).
-    virtual void present(Machine& machine) { (void)machine; }
+    virtual void present(Machine&) { }
 
     // The console went full screen (the function-key line switched off) or back.
-    virtual void set_full_screen(Machine& machine, bool on) { (void)machine; (void)on; }
+    virtual void set_full_screen(Machine&, bool /*on*/) { }
 
     // Text for the host's own standard output (fd 1) or error (fd 2), already in the locale's
     // character set; only called while the console is not full screen.
     virtual void write_host_stream(int fd, std::string_view text);
 
     // The program is about to end: give the terminal or window back.
-    virtual void shut_down(Machine& machine) { (void)machine; }
+    virtual void shut_down(Machine&) { }
 
     // True when this front feeds keys; otherwise DOS 01h reads the host's standard input
     // while the console is not full screen.
-    virtual bool supplies_keys(Machine& machine) { (void)machine; return false; }
+    virtual bool supplies_keys(Machine&) { return false; }
 };
 
 // Writes `text` to the process's own stdout (fd 1) or stderr (fd 2).

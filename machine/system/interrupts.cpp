@@ -8,23 +8,18 @@
 
 namespace {
 
-constexpr std::uint8_t direct_console_function = 0x06;
-constexpr std::uint8_t direct_console_input_request = 0xFF;
-constexpr std::uint8_t dos_get_time_function = 0x2C;
-constexpr std::uint16_t mouse_press_information = 0x05;
-
 bool is_direct_console_output(int vector, const DosRegs& in)
 {
-    return vector == dos_interrupt && in.h.ah == direct_console_function && in.h.dl != direct_console_input_request;
+    return vector == dos_interrupt && in.h.ah == dos_function::direct_console && in.h.dl != direct_console_input;
 }
 
 // The calls that only read what time or input can change; every other call is an effect.
 bool is_poll(int vector, const DosRegs& in)
 {
     if (vector == dos_interrupt)
-        return in.h.ah == dos_get_time_function ||
-               (in.h.ah == direct_console_function && in.h.dl == direct_console_input_request);
-    return vector == mouse_interrupt && in.x.ax == mouse_press_information;
+        return in.h.ah == dos_function::get_time ||
+               (in.h.ah == dos_function::direct_console && in.h.dl == direct_console_input);
+    return vector == mouse_interrupt && in.x.ax == mouse_function::press_information;
 }
 
 }

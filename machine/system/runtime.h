@@ -1,5 +1,5 @@
-// The C run-time library of the DOS compiler the programs are written for: text-mode files,
-// the standard streams, program execution, process exit and the pseudo-random generator.
+// The C run-time library of the DOS compiler the programs are written for: files in text or
+// binary mode, the standard streams, program execution, process exit and the pseudo-random generator.
 // Every text is Shift-JIS; every file name is a DOS name (drive, colon, backslashes, any case)
 // or a host path, resolved through the machine's drive map.
 #pragma once
@@ -9,12 +9,13 @@ struct DosFile;
 
 enum class DosStream { standard_output, standard_error };
 
-// fopen() in text mode: "rt", "wt", "at", "r+t" (also without the "t"). nullptr when it cannot be opened.
+// fopen(): "r", "w", "a", "r+" (also "w+", "a+"), text mode unless the mode holds "b" ("rt" and
+// "rb", "r+b", ...). nullptr when it cannot be opened.
 DosFile* dos_open(const char* name, const char* mode);
-// fgets(): at most size - 1 bytes, up to and including a line feed. A CR before LF is dropped
-// and Ctrl-Z ends the file. nullptr at the end of the file.
+// fgets(): at most size - 1 bytes, up to and including a line feed. In text mode a CR before LF
+// is dropped and Ctrl-Z ends the file. nullptr at the end of the file.
 char* dos_read_line(char* buffer, int size, DosFile* file);
-// fputs(): a line feed is written as CR LF. 0 on success, -1 when the write failed.
+// fputs(): in text mode a line feed is written as CR LF. 0 on success, -1 when the write failed.
 int dos_write(const char* text, DosFile* file);
 // fseek() with SEEK_SET / SEEK_CUR / SEEK_END; 0 on success.
 int dos_seek(DosFile* file, long offset, int whence);

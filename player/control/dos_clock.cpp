@@ -3,15 +3,9 @@
 
 #include "machine/base/pc98.h"
 
-namespace {
-
-constexpr std::uint8_t dos_get_time = 0x2C;
-
-}
-
 int16 dos_clock_seconds()
 {
-    regs_in.h.ah = dos_get_time;
+    regs_in.h.ah = dos_function::get_time;
     call_interrupt(dos_interrupt, regs_in, regs_out);
     return regs_out.h.dh;
 }

@@ -5,11 +5,6 @@
 
 namespace {
 
-constexpr std::uint16_t mouse_press_information = 5;
-constexpr std::uint16_t mouse_left_button_only = 1;
-constexpr std::uint8_t dos_direct_console = 0x06;
-constexpr std::uint8_t direct_console_input = 0xFF;
-
 struct Range {
     int16 low, high;  // inclusive; every test is strict on the bounds just outside
 };
@@ -56,8 +51,8 @@ struct KeyCommand {
 };
 
 constexpr KeyCommand key_commands[] = {
-    {0x1A, cmd_clear}, {0x1B, cmd_power}, {0x0A, cmd_stop}, {0x20, cmd_stop},  {0x0B, cmd_play},
-    {0x0D, cmd_play},  {0x08, cmd_prev},  {0x0C, cmd_next}, {',', cmd_random}, {'.', cmd_repeat},
+    {key_ctrl_z, cmd_clear}, {key_escape, cmd_power}, {key_cursor_down, cmd_stop}, {key_space, cmd_stop}, {key_cursor_up, cmd_play},
+    {key_return, cmd_play}, {key_cursor_left, cmd_prev}, {key_cursor_right, cmd_next}, {',', cmd_random}, {'.', cmd_repeat},
 };
 
 void give_command(int16 code)
@@ -169,15 +164,15 @@ void read_key()
 
 int16 poll_mouse_button()
 {
-    regs_in.x.ax = mouse_press_information;
+    regs_in.x.ax = mouse_function::press_information;
     regs_in.x.bx = 0;
     call_interrupt(mouse_interrupt, regs_in, regs_out);
-    return regs_out.x.ax == mouse_left_button_only ? 1 : 0;
+    return regs_out.x.ax == mouse_left_button ? 1 : 0;
 }
 
 int16 poll_key()
 {
-    regs_in.h.ah = dos_direct_console;
+    regs_in.h.ah = dos_function::direct_console;
     regs_in.h.dl = direct_console_input;
     call_interrupt(dos_interrupt, regs_in, regs_out);
     return regs_out.h.al != 0 ? 1 : 0;

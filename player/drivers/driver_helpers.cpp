@@ -10,7 +10,6 @@ DriverSession driver_session;
 
 namespace {
 
-constexpr std::uint8_t dos_direct_console = 0x06;
 constexpr std::uint8_t blank_character = 0x20;
 constexpr char console_home[] = "\x1b[1;H";
 
@@ -19,7 +18,7 @@ constexpr char console_home[] = "\x1b[1;H";
 void write_console_sequence(const char* text)
 {
     for (const char* character = text; *character != '\0'; ++character) {
-        regs_in.h.ah = dos_direct_console;
+        regs_in.h.ah = dos_function::direct_console;
         regs_in.h.dl = static_cast<std::uint8_t>(*character);
         call_interrupt(dos_interrupt, regs_in, regs_out);
     }
@@ -49,7 +48,7 @@ void set_text_display(bool on)
 
 void clear_text_screen()
 {
-    regs_in.h.ah = crt_fill_text;
+    regs_in.h.ah = crt_function::fill_text;
     regs_in.h.dh = attribute_default;
     regs_in.h.dl = blank_character;
     call_interrupt(crt_bios_interrupt, regs_in, regs_out);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint8_t dos_allocate_memory = 0x48;
 // More paragraphs than conventional memory can offer, so DOS answers with the largest free block.
 constexpr std::uint16_t impossible_paragraphs = 0x9FFF;
 constexpr int start_up_failed_status = 255;
@@ -23,7 +22,7 @@ constexpr char console_full_screen[] = "\x1b[>5h\x1b[>1h";
 
 std::uint16_t largest_free_block()
 {
-    regs_in.h.ah = dos_allocate_memory;
+    regs_in.h.ah = dos_function::allocate_memory;
     regs_in.x.bx = impossible_paragraphs;
     call_interrupt(dos_interrupt, regs_in, regs_out);
     return regs_out.x.bx;

@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr std::uint16_t mouse_reset = 0;
-constexpr std::uint16_t mouse_show_cursor = 1;
-constexpr std::uint16_t mouse_hide_cursor = 2;
-constexpr std::uint16_t mouse_horizontal_range = 7;
-constexpr std::uint16_t mouse_vertical_range = 8;
 constexpr std::uint16_t screen_right_pixel = 639;
 constexpr std::uint16_t screen_bottom_pixel = 399;
 
@@ -27,13 +22,13 @@ void call_mouse(std::uint16_t function, std::uint16_t low = 0, std::uint16_t hig
 
 void initialise_mouse()
 {
-    call_mouse(mouse_reset);
-    call_mouse(mouse_horizontal_range, 0, screen_right_pixel);
-    call_mouse(mouse_vertical_range, 0, screen_bottom_pixel);
-    call_mouse(mouse_show_cursor);
+    call_mouse(mouse_function::reset);
+    call_mouse(mouse_function::horizontal_range, 0, screen_right_pixel);
+    call_mouse(mouse_function::vertical_range, 0, screen_bottom_pixel);
+    call_mouse(mouse_function::show_cursor);
 }
 
 void hide_mouse_cursor()
 {
-    call_mouse(mouse_hide_cursor);
+    call_mouse(mouse_function::hide_cursor);
 }

@@ -9,14 +9,12 @@
 
 namespace {
 
-constexpr std::uint8_t dos_get_default_drive = 0x19;
-constexpr std::uint8_t dos_select_disk = 0x0E;
 // "A:" in front of a directory.
 constexpr int drive_prefix_length = 2;
 
 void select_disk(int16 drive)
 {
-    regs_in.h.ah = dos_select_disk;
+    regs_in.h.ah = dos_function::select_disk;
     regs_in.h.dl = static_cast<std::uint8_t>(drive);
     call_interrupt(dos_interrupt, regs_in, regs_out);
 }
@@ -31,7 +29,7 @@ const char* directory_after_drive(const char* path)
 
 void enter_music_dir()
 {
-    regs_in.h.ah = dos_get_default_drive;
+    regs_in.h.ah = dos_function::get_default_drive;
     call_interrupt(dos_interrupt, regs_in, regs_out);
     driver_session.saved_drive = regs_out.h.al;
     if (dos_get_current_directory(driver_session.saved_dir, sizeof driver_session.saved_dir) == nullptr)

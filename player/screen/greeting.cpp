@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::uint8_t dos_get_time = 0x2C;
-
 const char* const greeting_texts[7] = {
     "　　　　　　　　　　　　　　　　",
     "　 Ｇｏｏｄ Ｍｏｒｎｉｎｇ！　",
@@ -52,7 +50,7 @@ void wait_about_one_second()
 
 void show_greeting()
 {
-    regs_in.h.ah = dos_get_time;
+    regs_in.h.ah = dos_function::get_time;
     call_interrupt(dos_interrupt, regs_in, regs_out);
     put_text(message_column, message_row, greeting_texts[greeting_for_hour(regs_out.h.ch)], "G");
     put_text(message_column, second_message_row, greeting_texts[greeting_second_line], "Y");

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "machine/base/pc98.h"
 #include "player/files/player_state.h"
 
 // While the panel is up the display starts this many rows into text VRAM.
@@ -11,25 +12,13 @@ inline constexpr int text_cell_bytes = 2;
 // CRT BIOS display start address of the shifted screen: text_row_base rows of 160 bytes.
 inline constexpr std::uint16_t shifted_display_start = 0x0C80;
 
-// CRT BIOS int 18h functions.
-inline constexpr std::uint8_t crt_set_display_area = 0x0E;
-inline constexpr std::uint8_t crt_fill_text = 0x16;
-
-// Text attribute bits.
-inline constexpr std::uint8_t attribute_bit_shown = 0x01;
-inline constexpr std::uint8_t attribute_bit_blink = 0x02;
-inline constexpr std::uint8_t attribute_bit_reverse = 0x04;
-inline constexpr std::uint8_t attribute_bit_underline = 0x08;
-inline constexpr std::uint8_t attribute_bit_vertical_line = 0x10;
-inline constexpr std::uint8_t attribute_bit_blue = 0x20;
-inline constexpr std::uint8_t attribute_bit_red = 0x40;
-inline constexpr std::uint8_t attribute_bit_green = 0x80;
-inline constexpr std::uint8_t attribute_colour_magenta = attribute_bit_red | attribute_bit_blue;
-inline constexpr std::uint8_t attribute_colour_cyan = attribute_bit_green | attribute_bit_blue;
-inline constexpr std::uint8_t attribute_colour_yellow = attribute_bit_green | attribute_bit_red;
-inline constexpr std::uint8_t attribute_colour_white = attribute_bit_green | attribute_bit_red | attribute_bit_blue;
+// Text attribute colours, from the attribute bits of machine/base/pc98.h.
+inline constexpr std::uint8_t attribute_colour_magenta = attribute_red | attribute_blue;
+inline constexpr std::uint8_t attribute_colour_cyan = attribute_green | attribute_blue;
+inline constexpr std::uint8_t attribute_colour_yellow = attribute_green | attribute_red;
+inline constexpr std::uint8_t attribute_colour_white = attribute_green | attribute_red | attribute_blue;
 // What the empty letter string gives: white, shown.
-inline constexpr std::uint8_t attribute_default = attribute_colour_white | attribute_bit_shown;
+inline constexpr std::uint8_t attribute_default = attribute_colour_white | attribute_shown;
 
 // Semigraphic frame characters of the single-byte set.
 inline constexpr std::uint8_t frame_horizontal = 0x95;
@@ -41,11 +30,8 @@ inline constexpr std::uint8_t frame_bottom_right = 0x9F;
 inline constexpr std::uint8_t frame_divider_top = 0x91;
 inline constexpr std::uint8_t frame_divider_bottom = 0x90;
 
-// Graphic charger: on in tile-write mode with all planes, and off.
-inline constexpr std::uint8_t grcg_tile_write_all_planes = 0x80;
-inline constexpr std::uint8_t grcg_off = 0x00;
-inline constexpr int grcg_plane_count = 4;
-inline constexpr std::uint16_t graphic_clear_last_offset = 0x7FFF;
+// Graphic charger: on in tile-write mode with all planes.
+inline constexpr std::uint8_t grcg_tile_write_all_planes = grcg_enabled;
 
 // Display texts (Shift-JIS).
 extern const char* const full_width_digits[10];

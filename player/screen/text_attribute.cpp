@@ -9,10 +9,10 @@ struct AttributeLetter {
 };
 
 constexpr AttributeLetter attribute_letters[] = {
-    {'B', attribute_bit_blue},      {'R', attribute_bit_red},       {'M', attribute_colour_magenta},
-    {'G', attribute_bit_green},     {'C', attribute_colour_cyan},      {'Y', attribute_colour_yellow},
-    {'W', attribute_colour_white},     {'K', 0},                   {'N', attribute_bit_blink},
-    {'V', attribute_bit_reverse},   {'U', attribute_bit_underline}, {'T', attribute_bit_vertical_line},
+    {'B', attribute_blue},      {'R', attribute_red},       {'M', attribute_colour_magenta},
+    {'G', attribute_green},     {'C', attribute_colour_cyan},      {'Y', attribute_colour_yellow},
+    {'W', attribute_colour_white},     {'K', 0},                   {'N', attribute_blink},
+    {'V', attribute_reverse},   {'U', attribute_underline}, {'T', attribute_vertical_line},
 };
 
 }
@@ -21,7 +21,7 @@ std::uint8_t parse_text_attribute(const char* letters)
 {
     if (letters[0] == '\0')
         return attribute_default;
-    std::uint8_t attribute = attribute_bit_shown;
+    std::uint8_t attribute = attribute_shown;
     for (const char* letter = letters; *letter != '\0'; ++letter)
         for (const AttributeLetter& entry : attribute_letters)
             if (entry.letter == *letter)

@@ -10,16 +10,9 @@
 #include <string>
 
 #include "tests/fronts/tmux_harness.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
-
-std::string read_whole_file(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void write_whole_file(const std::string& path, const std::string& text)
 {
@@ -57,9 +50,9 @@ TEST(QuendaTerminal, BreakKeyAtTheTitleQuestionGivesTheTerminalBack)
     EXPECT_TRUE(wait_until([&] { return access((root + "/status").c_str(), F_OK) == 0; })) << tmux_capture(server);
     tmux_stop(server);
 
-    EXPECT_NE(read_whole_file(root + "/status"), "0\n");
-    EXPECT_EQ(modes_of(read_whole_file(root + "/stty.after")), modes_of(read_whole_file(root + "/stty.before")));
-    EXPECT_EQ(read_whole_file(root + "/L.MDF"), playlist);
+    EXPECT_NE(read_text_file(root + "/status"), "0\n");
+    EXPECT_EQ(modes_of(read_text_file(root + "/stty.after")), modes_of(read_text_file(root + "/stty.before")));
+    EXPECT_EQ(read_text_file(root + "/L.MDF"), playlist);
     std::string command = "rm -rf '" + root + "'";
     EXPECT_EQ(system(command.c_str()), 0);
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "fronts/terminal/terminal_attributes.h"
-#include "fronts/terminal/terminal_cells.h"
 
 namespace {
 
@@ -36,18 +35,6 @@ TEST(TerminalAttributes, EveryColourAndStyleBit)
         EXPECT_EQ(style.blink, expected.blink);
         EXPECT_EQ(style.hidden, expected.hidden);
     }
-}
-
-TEST(TerminalCells, FirstCodePointOfUtf8)
-{
-    EXPECT_EQ(first_code_point("A", 1), U'A');
-    EXPECT_EQ(first_code_point("\xe2\x95\xad", 3), U'╭');
-    EXPECT_EQ(first_code_point("\xef\xbc\x90", 3), U'０');
-    EXPECT_EQ(first_code_point("\xef\xbd\xb1", 3), U'ｱ');
-    EXPECT_EQ(first_code_point("\xf0\x9f\x8e\xb5", 4), U'\U0001F3B5');
-    EXPECT_EQ(first_code_point("", 0), U' ');
-    EXPECT_EQ(first_code_point("\xe2\x95", 2), U' ');  // cut short
-    EXPECT_EQ(first_code_point("\xff", 1), U' ');
 }
 
 }

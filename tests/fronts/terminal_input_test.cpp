@@ -73,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"wheel and middle button give nothing", "\x1b[<64;5;5M\x1b[<1;5;5M", ""},
         DecodeCase{"X10 press and release", "\x1b[M !!\x1b[M#!!", "pressL0,0 releaseL0,0 "},
         DecodeCase{"a cut-off mouse report is dropped, never Esc", "\x1b[<0;69", ""}),
-    [](const testing::TestParamInfo<DecodeCase>& info) {
+    [](const testing::TestParamInfo<DecodeCase>& test_info) {
         std::string name;
-        for (const char* c = info.param.name; *c; ++c)
+        for (const char* c = test_info.param.name; *c; ++c)
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });

@@ -35,14 +35,6 @@ std::string marker(const TerminalInstall& install)
 
 }
 
-std::string read_text_file(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 void create_install(TerminalInstall& install, const std::vector<std::string>& config_lines)
 {
     char pattern[] = "/tmp/tavrix-terminal-XXXXXX";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/fronts/tmux_harness.h"
+#include "tests/support/text_helpers.h"
 
 // Songs in TEST.MDF by default, SONG1.M to SONG12.M: enough for a two-digit ten-key entry.
 inline constexpr int song_count = 12;
@@ -27,7 +28,6 @@ bool start_player(TerminalInstall& install, int width = 80, int height = 25);
 // Stops tmux, ends any process the run left and removes the tree.
 void remove_install(TerminalInstall& install);
 
-std::string read_text_file(const std::string& path);
 // The exit status once tavrix has ended, or -1 while it runs.
 int player_status(const TerminalInstall& install);
 // The process id of the running tavrix, or 0.

@@ -178,9 +178,9 @@ TEST_P(TerminalPlayerSignal, EndsInOrderAndGivesTheTerminalBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalPlayerSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM"
-                                                : info.param == SIGHUP ? "SIGHUP"
+                         [](const testing::TestParamInfo<int>& test_info) {
+                             return std::string(test_info.param == SIGTERM ? "SIGTERM"
+                                                : test_info.param == SIGHUP ? "SIGHUP"
                                                                        : "SIGINT");
                          });
 
@@ -232,8 +232,8 @@ TEST_P(TerminalPlayerStuck, TerminalIsRestoredByForce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalPlayerStuck, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "SecondSignal" : "GraceExpires");
+                         [](const testing::TestParamInfo<bool>& test_info) {
+                             return std::string(test_info.param ? "SecondSignal" : "GraceExpires");
                          });
 
 TEST_F(TerminalPlayer, SmallTerminalShowsANoticeUntilLargeEnough)

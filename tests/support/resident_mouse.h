@@ -1,27 +1,37 @@
-// Makes the test process itself the resident mouse driver, in a registry of its own.
+// The test process itself as the resident mouse driver, in a registry of its own that is removed
+// when it goes.
 #pragma once
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "machine/process/residency.h"
-#include "machine/system/machine.h"
 
-struct ScopedResidentMouse {
+struct ResidentMouse {
     std::string directory;
 
-    ScopedResidentMouse()
+    explicit ResidentMouse(std::uint16_t paragraphs = 1024)
     {
         char pattern[] = "/tmp/pc98-mouse-test-XXXXXX";
         directory = mkdtemp(pattern);
-        the_machine().config.residency_dir = directory;
-        register_resident_block(directory, getpid(), 0x100, "MOUSE.COM", "int33h");
+        register_resident_block(directory, getpid(), paragraphs, "MOUSE.COM", "int33h");
     }
-    ~ScopedResidentMouse()
+    ~ResidentMouse()
     {
         release_resident_block(directory, getpid());
-        std::filesystem::remove_all(directory);
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
     }
+    ResidentMouse(const ResidentMouse&) = delete;
+    ResidentMouse& operator=(const ResidentMouse&) = delete;
 };
+
+// One registry with the mouse for the whole test process.
+inline const std::string& test_residency_directory()
+{
+    static const ResidentMouse mouse;
+    return mouse.directory;
+}

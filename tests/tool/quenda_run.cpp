@@ -9,5 +9,6 @@ ProgramResult run_quenda(const ScratchDirectory& directory, const std::vector<st
     call.standard_input = keys;
     call.working_directory = directory.path();
     call.file_size_limit = file_size_limit;
+    call.environment = headless_run_settings;
     return run_built_program(call);
 }

@@ -134,7 +134,8 @@ TEST_F(QuendaTest, CursorKeysDeclineTheQuestion)
         call.program = QUENDA_PROGRAM;
         call.arguments = {"*.it", "list"};
         call.working_directory = scratch.path();
-        call.environment = {"PC98_SCENARIO=" + scratch.file("keys.txt")};
+        call.environment = headless_run_settings;
+        call.environment.push_back("PC98_SCENARIO=" + scratch.file("keys.txt"));
         ProgramResult result = run_built_program(call);
         EXPECT_EQ(result.status, 4) << key;
         EXPECT_EQ(read_bytes(scratch.file("list.mdf")), original) << key;

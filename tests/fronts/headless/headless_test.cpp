@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/fronts/headless/probe_run.h"
+#include "tests/support/text_helpers.h"
 #include "tests/support/snapshot_reader.h"
 
 namespace {
@@ -56,9 +57,9 @@ TEST_F(Headless, ScenarioDrivesTheProgramAndRecordsTheRun)
         "at 0:03.5 keys \"b c\"   # three keys\n"
         "at 4 snapshot panel\n"
         "at 5 key q\n");
-    ProbeResult result = run_probe({"panel"}, environment(scenario));
-    EXPECT_EQ(result.status, 3) << result.errors;
-    EXPECT_EQ(result.output, "probe: started\nprobe: done\n");
+    ProgramResult result = run_probe({"panel"}, environment(scenario));
+    EXPECT_EQ(result.status, 3) << result.standard_error;
+    EXPECT_EQ(result.standard_output, "probe: started\nprobe: done\n");
 
     auto snapshot = read_snapshot_file(directory + "/panel.txt");
     ASSERT_TRUE(snapshot.has_value());
@@ -93,9 +94,9 @@ TEST_F(Headless, ScenarioDrivesTheProgramAndRecordsTheRun)
 TEST_F(Headless, RunEndsWhenTheScenarioCanGiveNoMoreInput)
 {
     std::string scenario = write_scenario("at 1 key x\n");
-    ProbeResult result = run_probe({"poll"}, environment(scenario));
+    ProgramResult result = run_probe({"poll"}, environment(scenario));
     EXPECT_EQ(result.status, 124);
-    EXPECT_NE(result.errors.find("no more input"), std::string::npos) << result.errors;
+    EXPECT_NE(result.standard_error.find("no more input"), std::string::npos) << result.standard_error;
     std::vector<std::string> lines = log_lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "1.000000\tend\t124");
@@ -106,17 +107,17 @@ TEST_F(Headless, VirtualTimeLimitEndsAClockLoop)
     std::string scenario = write_scenario("start 2026-12-20 23:59:00\n");
     std::vector<std::string> settings = environment(scenario);
     settings.push_back("PC98_TIME_LIMIT=90");
-    ProbeResult result = run_probe({"clock"}, settings);
+    ProgramResult result = run_probe({"clock"}, settings);
     EXPECT_EQ(result.status, 124);
-    EXPECT_NE(result.errors.find("time limit"), std::string::npos) << result.errors;
+    EXPECT_NE(result.standard_error.find("time limit"), std::string::npos) << result.standard_error;
     EXPECT_EQ(log_lines().back(), "90.000000\tend\t124");
 }
 
 TEST_F(Headless, TenSecondsOfRetraceEdgesOnTheVirtualClock)
 {
     std::string scenario = write_scenario("# no input\n");
-    ProbeResult result = run_probe({"edges", "1140"}, environment(scenario));
-    EXPECT_EQ(result.status, 0) << result.errors;
+    ProgramResult result = run_probe({"edges", "1140"}, environment(scenario));
+    EXPECT_EQ(result.status, 0) << result.standard_error;
     // 1140 edges are 570 frames of 1/56.42 s; the last edge is the start of frame 570.
     EXPECT_EQ(log_lines().back(), "10.102801\tend\t0");
 }
@@ -145,8 +146,8 @@ TEST_F(Headless, AMachineFaultEndsWhatTheMachineLeftResident)
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     std::string marker = "DOUBLE_LOG=" + directory + "/calls.log";
-    ProbeResult result = run_probe({"fault", mouse}, {"XDG_RUNTIME_DIR=" + runtime, marker, "DOUBLE_TIMEOUT=60"});
-    EXPECT_EQ(result.status, 70) << result.errors;
+    ProgramResult result = run_probe({"fault", mouse}, {"XDG_RUNTIME_DIR=" + runtime, marker, "DOUBLE_TIMEOUT=60"});
+    EXPECT_EQ(result.status, 70) << result.standard_error;
     EXPECT_NE(read_text_file(directory + "/calls.log").find("MOUSE.COM"), std::string::npos) << "the mouse driver ran";
     // Power-off: the mouse driver the probe left resident is gone, and so is the probe's registry.
     bool gone = false;
@@ -160,9 +161,9 @@ TEST_F(Headless, AMachineFaultEndsWhatTheMachineLeftResident)
 
 TEST_F(Headless, UnimplementedInterruptIsReportedAndEndsWithSeventy)
 {
-    ProbeResult result = run_probe({"fault"}, {});
+    ProgramResult result = run_probe({"fault"}, {});
     EXPECT_EQ(result.status, 70);
-    EXPECT_NE(result.errors.find("int 10h"), std::string::npos) << result.errors;
+    EXPECT_NE(result.standard_error.find("int 10h"), std::string::npos) << result.standard_error;
 }
 
 TEST_F(Headless, ReadKeyTakesStandardInputWithoutAFront)
@@ -178,9 +179,9 @@ TEST_F(Headless, ReadKeyTakesStandardInputWithoutAFront)
         {"abc", "abc\nkeys 61 62 63\n"},
     };
     for (const Case& c : cases) {
-        ProbeResult result = run_probe({"keys"}, {}, c.input);
-        EXPECT_EQ(result.status, 0) << result.errors;
-        EXPECT_EQ(result.output, c.output) << "input " << c.input;
+        ProgramResult result = run_probe({"keys"}, {}, c.input);
+        EXPECT_EQ(result.status, 0) << result.standard_error;
+        EXPECT_EQ(result.standard_output, c.output) << "input " << c.input;
     }
 }
 
@@ -199,9 +200,9 @@ TEST_F(Headless, BadScenarioLinesAreNamed)
         {"at 1 snapshot ../up\n", "snapshot"},
     };
     for (const Case& c : cases) {
-        ProbeResult result = run_probe({"panel"}, environment(write_scenario(c.text)));
+        ProgramResult result = run_probe({"panel"}, environment(write_scenario(c.text)));
         EXPECT_EQ(result.status, 64) << c.text;
-        EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.text << " -> " << result.errors;
+        EXPECT_NE(result.standard_error.find(c.message), std::string::npos) << c.text << " -> " << result.standard_error;
     }
 }
 

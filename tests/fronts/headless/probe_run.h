@@ -1,14 +1,10 @@
-// Runs the probe program as a separate process with a chosen environment and standard input.
+// Runs the probe program headless with a chosen environment and standard input.
 #pragma once
 #include <string>
 #include <vector>
 
-struct ProbeResult {
-    int status = -1;  // exit status, or -1 when it did not exit normally
-    std::string output;
-    std::string errors;
-};
+#include "tests/support/program_run.h"
 
-ProbeResult run_probe(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                      const std::string& input = "");
-std::string read_text_file(const std::string& path);
+// Only `environment`, PC98_FRONT=headless and LANG=C.UTF-8 reach the probe.
+ProgramResult run_probe(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                        const std::string& input = "");

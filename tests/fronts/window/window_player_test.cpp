@@ -16,18 +16,13 @@
 #include <vector>
 
 #include "fronts/window/window_font.h"
+#include "tests/support/program_run.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
 constexpr int polls_per_second = 50;
-
-std::string read_text(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+constexpr double killed_wait_seconds = 5;
 
 void write_text(const std::string& path, const std::string& text)
 {
@@ -48,7 +43,7 @@ bool wait_until(Done done, double seconds)
 // Whether process `pid` has its own handler for `signal_number` (the SigCgt mask of /proc).
 bool catches_signal(pid_t pid, int signal_number)
 {
-    std::istringstream lines(read_text("/proc/" + std::to_string(pid) + "/status"));
+    std::istringstream lines(read_text_file("/proc/" + std::to_string(pid) + "/status"));
     std::string line;
     while (std::getline(lines, line))
         if (line.rfind("SigCgt:", 0) == 0)
@@ -65,7 +60,7 @@ protected:
         root = pattern;
         for (const char* folder : {"/bin", "/drv", "/music", "/residency"})
             mkdir((root + folder).c_str(), 0700);
-        write_text(root + "/bin/tavrix", read_text(TAVRIX_BINARY));
+        write_text(root + "/bin/tavrix", read_text_file(TAVRIX_BINARY));
         chmod((root + "/bin/tavrix").c_str(), 0755);
         write_text(root + "/bin/mp.cfg", "TOLMA=D:\\DRV\r\nMOUSE=D:\\DRV\r\n");
         symlink(DRIVER_DOUBLE, (root + "/drv/TOLMA.COM").c_str());
@@ -84,7 +79,7 @@ protected:
     {
         if (player > 0) {
             kill(player, SIGKILL);
-            waitpid(player, nullptr, 0);
+            finish_built_program(running, killed_wait_seconds);
         }
         // What a failed run left resident carries the run's marker in its environment.
         for (pid_t pid : marked_processes())
@@ -113,38 +108,25 @@ protected:
         if (!video_driver.empty())
             environment.push_back("SDL_VIDEODRIVER=" + video_driver);
         environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
-        player = fork();
-        ASSERT_GE(player, 0);
-        if (player == 0) {
-            std::vector<char*> pointers;
-            for (std::string& assignment : environment)
-                pointers.push_back(assignment.data());
-            pointers.push_back(nullptr);
-            int null_input = open("/dev/null", O_RDONLY);
-            int output = open((root + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int errors = open((root + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(null_input, STDIN_FILENO);
-            dup2(output, STDOUT_FILENO);
-            dup2(errors, STDERR_FILENO);
-            if (chdir("/") != 0)
-                _exit(126);
-            std::string binary = root + "/bin/tavrix";
-            char playlist[] = "D:\\MUSIC\\TEST.MDF";
-            char* arguments[] = {binary.data(), playlist, nullptr};
-            execve(binary.c_str(), arguments, pointers.data());
-            _exit(127);
-        }
+        ProgramCall call;
+        call.program = root + "/bin/tavrix";
+        call.arguments = {"D:\\MUSIC\\TEST.MDF"};
+        call.environment = environment;
+        call.inherit_environment = false;
+        call.working_directory = "/";
+        running = start_built_program(call);
+        player = running.pid;
     }
 
     // The exit status once the player ended within `seconds`, else -1.
     int finish(double seconds)
     {
-        int status = 0;
-        bool ended = wait_until([&] { return waitpid(player, &status, WNOHANG) == player; }, seconds);
-        if (!ended)
-            return -1;
+        ProgramResult result = finish_built_program(running, seconds);
         player = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        errors = result.standard_error;
+        if (!result.finished)
+            return -1;
+        return result.signal ? 128 + result.signal : result.status;
     }
 
     std::vector<std::string> registry() const
@@ -173,8 +155,8 @@ protected:
             pid_t pid = std::atoi(entry->d_name);
             if (pid <= 0 || pid == getpid())
                 continue;
-            std::string environment = read_text("/proc/" + std::string(entry->d_name) + "/environ");
-            std::string status = read_text("/proc/" + std::string(entry->d_name) + "/status");
+            std::string environment = read_text_file("/proc/" + std::string(entry->d_name) + "/environ");
+            std::string status = read_text_file("/proc/" + std::string(entry->d_name) + "/status");
             bool zombie = status.find("State:\tZ") != std::string::npos;
             if (!zombie && environment.find(needle + '\0') != std::string::npos)
                 found.push_back(pid);
@@ -183,11 +165,14 @@ protected:
         return found;
     }
 
-    std::string events() const { return read_text(root + "/events.log"); }
-    std::string diagnostics() const { return read_text(root + "/err.txt"); }
+    std::string events() const { return read_text_file(root + "/events.log"); }
+    // What the player wrote to its standard error, once it has ended.
+    std::string diagnostics() const { return errors; }
 
     std::string root;
+    RunningProgram running;
     pid_t player = 0;
+    std::string errors;
 };
 
 TEST_F(WindowPlayer, ClosingTheWindowRunsThePlayersOwnShutdown)

@@ -64,8 +64,8 @@ const RuleCase rule_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, DoubleRules, testing::ValuesIn(rule_cases),
-                         [](const testing::TestParamInfo<RuleCase>& info) {
-                             std::string name = info.param.what;
+                         [](const testing::TestParamInfo<RuleCase>& test_info) {
+                             std::string name = test_info.param.what;
                              for (char& character : name)
                                  if (!std::isalnum(static_cast<unsigned char>(character)))
                                      character = '_';

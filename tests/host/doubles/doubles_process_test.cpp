@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/process/residency.h"
-#include "program_runner.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -47,12 +47,18 @@ protected:
         return where.string();
     }
 
-    ProgramRun run(const std::string& program, std::vector<std::string> arguments = {})
+    ProgramResult run(const std::string& program, std::vector<std::string> arguments = {})
     {
-        arguments.insert(arguments.begin(), program);
         std::vector<std::string> settings{"PC98_RESIDENCY=" + registry.string(), "DOUBLE_LOG=" + log_path(),
                                           "DOUBLE_RULES_TEXT=" + rules, "DOUBLE_TIMEOUT=" + timeout};
-        return run_with_environment(program, arguments, clean_environment_with(settings), root.string(), 20);
+        ProgramCall call;
+        call.program = program;
+        call.arguments = arguments;
+        call.environment = environment_without_run_settings(settings);
+        call.inherit_environment = false;
+        call.working_directory = root.string();
+        call.timeout_seconds = 20;
+        return run_built_program(call);
     }
 
     std::vector<std::string> resident_programs() const
@@ -91,16 +97,16 @@ class DriverRow : public DoubleProcess, public testing::WithParamInterface<RowCa
 TEST_P(DriverRow, StaysResidentUntilReleasedItsWay)
 {
     std::string driver = install(DRIVER_DOUBLE_BINARY, GetParam().name);
-    ProgramRun installed = run(driver, {"/M"});
+    ProgramResult installed = run(driver, {"/M"});
     // The resident part holds none of the starter's pipes, so the run ends with its output closed.
-    ASSERT_TRUE(installed.ended);
-    EXPECT_EQ(installed.exit_status, 0);
+    ASSERT_TRUE(installed.finished);
+    EXPECT_EQ(installed.status, 0);
     EXPECT_EQ(resident_programs(), Names{GetParam().name});
 
-    EXPECT_EQ(run(driver, {"SONG1.M"}).exit_status, 0);
-    EXPECT_EQ(run(driver).exit_status, 0);
+    EXPECT_EQ(run(driver, {"SONG1.M"}).status, 0);
+    EXPECT_EQ(run(driver).status, 0);
     EXPECT_EQ(resident_programs().empty(), GetParam().bare_run_releases);
-    EXPECT_EQ(run(driver, {"/r"}).exit_status, 0);
+    EXPECT_EQ(run(driver, {"/r"}).status, 0);
     EXPECT_TRUE(resident_programs().empty());
 }
 
@@ -108,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, DriverRow,
                          testing::Values(RowCase{"SOLANV3.EXE", false}, RowCase{"KIVRA.COM", true},
                                          RowCase{"TOLMA.COM", false}, RowCase{"PERDIX.COM", true},
                                          RowCase{"VANTO.COM", false}, RowCase{"QUILLO.COM", false}),
-                         [](const testing::TestParamInfo<RowCase>& info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<RowCase>& test_info) {
+                             std::string name = test_info.param.name;
                              return name.substr(0, name.find('.'));
                          });
 
@@ -146,8 +152,8 @@ TEST_P(ChosenResult, EndsAsTheRulesSay)
     const ResultCase& result = GetParam();
     std::string driver = install(DRIVER_DOUBLE_BINARY, "SOLANV3.EXE");
     rules = result.rules;
-    ProgramRun ran = run(driver, result.arguments);
-    EXPECT_EQ(ran.exit_status, result.exit_status);
+    ProgramResult ran = run(driver, result.arguments);
+    EXPECT_EQ(ran.status, result.exit_status);
     EXPECT_EQ(ran.signal, result.signal);
     EXPECT_EQ(!resident_programs().empty(), result.resident_after);
 }
@@ -161,27 +167,27 @@ INSTANTIATE_TEST_SUITE_P(Rules, ChosenResult,
                              ResultCase{"InstallResidentWithCode", "* install exit 4", {}, 4, 0, true},
                              ResultCase{"RuleForOtherProgram", "KIVRA.COM install not-resident", {}, 0, 0, true},
                              ResultCase{"StopCode", "* /s exit 9", {"/S"}, 9, 0, false}),
-                         [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<ResultCase>& test_info) { return std::string(test_info.param.what); });
 
 TEST_F(DoubleProcess, CompanionRefusalsNeverStayAndASecondRunReleases)
 {
     std::string companion = install(COMPANION_DOUBLE_BINARY, "razeva3ru.exe");
     for (int code = 1; code <= 3; ++code) {
         rules = "razeva3ru.exe install exit " + std::to_string(code);
-        EXPECT_EQ(run(companion).exit_status, code);
+        EXPECT_EQ(run(companion).status, code);
         EXPECT_TRUE(resident_programs().empty()) << "code " << code;
     }
     rules.clear();
-    EXPECT_EQ(run(companion).exit_status, 0);
+    EXPECT_EQ(run(companion).status, 0);
     EXPECT_EQ(resident_programs(), Names{"razeva3ru.exe"});
-    EXPECT_EQ(run(companion).exit_status, 0);
+    EXPECT_EQ(run(companion).status, 0);
     EXPECT_TRUE(resident_programs().empty());
 }
 
 TEST_F(DoubleProcess, MouseDriverProvidesItsServiceWhileResident)
 {
     std::string mouse = install(MOUSE_DOUBLE_BINARY, "MOUSE.COM");
-    ASSERT_EQ(run(mouse).exit_status, 0);
+    ASSERT_EQ(run(mouse).status, 0);
     std::vector<ResidentBlock> blocks = list_resident_blocks(registry.string());
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0].services, "int33h");
@@ -197,16 +203,16 @@ TEST_F(DoubleProcess, SlowCallIsBoundedByTheSafetyTimeout)
     timeout = "1";
     rules = "* play sleep 1000";
     std::string driver = install(DRIVER_DOUBLE_BINARY, "KIVRA.COM");
-    ProgramRun ran = run(driver, {"SONG1.M"});
-    EXPECT_TRUE(ran.ended) << "the slow call outlived the safety timeout";
-    EXPECT_EQ(ran.exit_status, 0);
+    ProgramResult ran = run(driver, {"SONG1.M"});
+    EXPECT_TRUE(ran.finished) << "the slow call outlived the safety timeout";
+    EXPECT_EQ(ran.status, 0);
 }
 
 TEST_F(DoubleProcess, ResidentPartEndsItselfAfterTheSafetyTimeout)
 {
     timeout = "1";
     std::string driver = install(DRIVER_DOUBLE_BINARY, "VANTO.COM");
-    ASSERT_EQ(run(driver).exit_status, 0);
+    ASSERT_EQ(run(driver).status, 0);
     std::vector<ResidentBlock> blocks = list_resident_blocks(registry.string());
     ASSERT_EQ(blocks.size(), 1u);
     int resident = blocks[0].process_id;

@@ -36,66 +36,17 @@ std::vector<int16_t> read_frames(const SoundFile& sound, long first, long count)
 
 }  // namespace
 
-RunResult run_host_program(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::string& directory, double timeout_seconds)
+ProgramResult run_host_program(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& directory, double timeout_seconds)
 {
-    RunResult result;
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0) return result;
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], 1);
-        dup2(output[1], 2);
-        if (chdir(directory.c_str()) != 0) _exit(126);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(output[1]);
-    double deadline = now_seconds() + timeout_seconds;
-    int status = 0;
-    bool ended = false;
-    // Read until the child has ended and the pipe is drained (a leaked descriptor must not hang us).
-    for (;;) {
-        if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
-        pollfd waiting {output[0], POLLIN, 0};
-        int ready = poll(&waiting, 1, 20);
-        if (ready > 0) {
-            char buffer[4096];
-            ssize_t got = read(output[0], buffer, sizeof buffer);
-            if (got > 0) {
-                result.output.append(buffer, static_cast<size_t>(got));
-                continue;
-            }
-            if (ended || got == 0) break;
-        }
-        if (ended && ready == 0) break;
-        if (now_seconds() > deadline) {
-            if (!ended) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-            }
-            close(output[0]);
-            return result;
-        }
-    }
-    if (!ended) {
-        while (waitpid(child, &status, WNOHANG) != child) {
-            if (now_seconds() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                close(output[0]);
-                return result;
-            }
-            pause_milliseconds(10);
-        }
-    }
-    close(output[0]);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    ProgramCall call;
+    call.program = program;
+    call.arguments = arguments;
+    call.working_directory = directory;
+    call.timeout_seconds = timeout_seconds;
+    call.errors_into_output = true;
+    call.stop_when_ended = true;
+    return run_built_program(call);
 }
 
 long sound_frames_written(const SoundFile& sound)

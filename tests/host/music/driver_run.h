@@ -4,15 +4,13 @@
 #include <sys/types.h>
 #include <vector>
 
-struct RunResult {
-    int exit_code = -1;  // -1: it did not end in time or died of a signal
-    std::string output;  // standard output and error, as Shift-JIS bytes
-};
+#include "tests/support/program_run.h"
 
-// Runs `program` with `arguments` in `directory`, waiting at most `timeout_seconds`
-// (killed and reported as -1 after that).
-RunResult run_host_program(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::string& directory, double timeout_seconds = 10);
+// Runs `program` with `arguments` in `directory`, waiting at most `timeout_seconds` (killed and
+// reported with status -1 after that); standard error comes with standard output, in order, as
+// Shift-JIS bytes. What it leaves resident may keep the output open: the run ends with the program.
+ProgramResult run_host_program(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& directory, double timeout_seconds = 10);
 
 // Interleaved 16-bit stereo frames at 48 kHz, as SDL's disk driver writes them.
 struct SoundFile {

@@ -52,7 +52,7 @@ void DriverSandbox::TearDown()
     fs::remove_all(root, ignored);
 }
 
-RunResult DriverSandbox::run(const std::string& program, const std::vector<std::string>& arguments)
+ProgramResult DriverSandbox::run(const std::string& program, const std::vector<std::string>& arguments)
 {
     return run_host_program(drivers + "/" + program, arguments, music);
 }

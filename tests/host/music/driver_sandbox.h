@@ -14,7 +14,7 @@ protected:
     void TearDown() override;
 
     // Runs a program of the drivers directory ("KIVRA.COM", "razeva3ru.exe", "MOUSE.COM") in the music directory.
-    RunResult run(const std::string& program, const std::vector<std::string>& arguments = {});
+    ProgramResult run(const std::string& program, const std::vector<std::string>& arguments = {});
     // Process id of the live block registered under `name`, or -1.
     pid_t resident_pid(const std::string& name) const;
     int block_count() const;

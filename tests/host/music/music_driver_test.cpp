@@ -22,8 +22,8 @@ class MusicDriverTest : public DriverSandbox {
 protected:
     void install(const std::string& row, const std::vector<std::string>& options = {})
     {
-        RunResult result = run(row, options);
-        ASSERT_EQ(result.exit_code, 0) << result.output;
+        ProgramResult result = run(row, options);
+        ASSERT_EQ(result.status, 0) << result.standard_output;
         ASSERT_GT(resident_pid(row), 0);
         ASSERT_TRUE(wait_for_sound_frames(sound, 1));
     }
@@ -33,8 +33,8 @@ protected:
     // is the command's effect.
     long command(const std::string& row, const std::vector<std::string>& arguments, int expected = 0)
     {
-        RunResult result = run(row, arguments);
-        EXPECT_EQ(result.exit_code, expected) << result.output;
+        ProgramResult result = run(row, arguments);
+        EXPECT_EQ(result.status, expected) << result.standard_output;
         return sound_frames_written(sound);
     }
 
@@ -144,9 +144,9 @@ TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
     install("KIVRA.COM");
     long play_mark = command("KIVRA.COM", {"MORNING.MOD"});
     ASSERT_GT(level_between(play_mark, output_lag_ms, 400), playing_level);
-    RunResult result = run("KIVRA.COM", GetParam().arguments);
-    EXPECT_EQ(result.exit_code, GetParam().result);
-    EXPECT_FALSE(result.output.empty());
+    ProgramResult result = run("KIVRA.COM", GetParam().arguments);
+    EXPECT_EQ(result.status, GetParam().result);
+    EXPECT_FALSE(result.standard_output.empty());
     long after = sound_frames_written(sound);
     EXPECT_GT(level_between(after, 0, 200), playing_level);  // the song that played goes on
 }
@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(ResultCodes, BadPlayTest, ::testing::Values(
     BadPlay{"number that is no number", {"SUITE.MOD", "two"}, 5},
     BadPlay{"second track of a single-track file", {"PSGTUNE.VGM", "2"}, 5},
     BadPlay{"bad option", {"/Q"}, 1}),
-    [](const ::testing::TestParamInfo<BadPlay>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<BadPlay>& test_info) {
+        std::string name = test_info.param.what;
         for (char& character : name) if (!isalnum(static_cast<unsigned char>(character))) character = '_';
         return name;
     });
@@ -173,8 +173,8 @@ TEST_F(MusicDriverTest, EveryCallWhileNotResidentAnswersNotResident)
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"MORNING.MOD"}, {"MORNING.MOD", "1"}, {"/f"}, {"/s"}, {"/r"}}) {
         SCOPED_TRACE(arguments.front());
-        RunResult result = run("TOLMA.COM", arguments);
-        EXPECT_EQ(result.exit_code, 2);
+        ProgramResult result = run("TOLMA.COM", arguments);
+        EXPECT_EQ(result.status, 2);
         EXPECT_EQ(block_count(), 0);
     }
 }
@@ -183,9 +183,9 @@ TEST_F(MusicDriverTest, ASecondInstallLeavesTheFirstAloneAndNoSecondBlock)
 {
     install("KIVRA.COM", {"/F2"});
     pid_t first = resident_pid("KIVRA.COM");
-    RunResult again = run("KIVRA.COM", {"/F2"});
-    EXPECT_EQ(again.exit_code, 0);
-    EXPECT_NE(again.output.find("既に常駐しています"), std::string::npos) << again.output;
+    ProgramResult again = run("KIVRA.COM", {"/F2"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.standard_output.find("既に常駐しています"), std::string::npos) << again.standard_output;
     EXPECT_EQ(block_count(), 1);
     EXPECT_EQ(resident_pid("KIVRA.COM"), first);
 }
@@ -203,8 +203,8 @@ TEST_P(RowReleaseTest, ReleaseEndsTheProcessAndFreesTheBlock)
     install(row.row);
     pid_t pid = resident_pid(row.row);
     command(row.row, {"FOREST.MOD"}, row.row == std::string("SOLANV3.EXE") ? 3 : 0);
-    RunResult result = run(row.row, row.release_arguments);
-    EXPECT_EQ(result.exit_code, 0) << result.output;
+    ProgramResult result = run(row.row, row.release_arguments);
+    EXPECT_EQ(result.status, 0) << result.standard_output;
     EXPECT_EQ(resident_pid(row.row), -1);
     EXPECT_EQ(block_count(), 0);
     EXPECT_FALSE(process_alive(pid));
@@ -214,8 +214,8 @@ TEST_P(RowReleaseTest, ReleaseEndsTheProcessAndFreesTheBlock)
 INSTANTIATE_TEST_SUITE_P(Rows, RowReleaseTest, ::testing::Values(
     RowRelease{"SOLANV3.EXE", {"/r"}}, RowRelease{"KIVRA.COM", {}}, RowRelease{"TOLMA.COM", {"/r"}},
     RowRelease{"PERDIX.COM", {}}, RowRelease{"VANTO.COM", {"/R"}}, RowRelease{"QUILLO.COM", {"/r"}}),
-    [](const ::testing::TestParamInfo<RowRelease>& info) {
-        std::string name = info.param.row;
+    [](const ::testing::TestParamInfo<RowRelease>& test_info) {
+        std::string name = test_info.param.row;
         return name.substr(0, name.find('.'));
     });
 
@@ -223,8 +223,8 @@ TEST_F(MusicDriverTest, RowsReleasedByOptionsStayOnARunWithoutArguments)
 {
     install("TOLMA.COM");
     pid_t pid = resident_pid("TOLMA.COM");
-    RunResult result = run("TOLMA.COM");
-    EXPECT_EQ(result.exit_code, 0);
+    ProgramResult result = run("TOLMA.COM");
+    EXPECT_EQ(result.status, 0);
     EXPECT_EQ(resident_pid("TOLMA.COM"), pid);
     EXPECT_EQ(block_count(), 1);
 }
@@ -232,8 +232,8 @@ TEST_F(MusicDriverTest, RowsReleasedByOptionsStayOnARunWithoutArguments)
 TEST_F(MusicDriverTest, TheFirstRowPlaysOnlyWhileItsCompanionIsResident)
 {
     install("SOLANV3.EXE");
-    EXPECT_EQ(run("SOLANV3.EXE", {"MORNING.MOD"}).exit_code, 3);
-    ASSERT_EQ(run("razeva3ru.exe").exit_code, 0);
+    EXPECT_EQ(run("SOLANV3.EXE", {"MORNING.MOD"}).status, 3);
+    ASSERT_EQ(run("razeva3ru.exe").status, 0);
     long mark = command("SOLANV3.EXE", {"MORNING.MOD"});
     EXPECT_GT(level_between(mark, output_lag_ms, 450), playing_level);
 }
@@ -243,8 +243,8 @@ TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
     // The install run's parent is the owner; here it is a short-lived process of its own.
     pid_t owner = fork();
     if (owner == 0) {
-        RunResult result = run("PERDIX.COM");
-        _exit(result.exit_code == 0 ? 0 : 1);
+        ProgramResult result = run("PERDIX.COM");
+        _exit(result.status == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(owner, &status, 0), owner);
@@ -270,7 +270,7 @@ TEST_F(MusicDriverTest, ARegistryDeepInTheTreeStillCarriesTheCommands)
     install("KIVRA.COM");
     long mark = command("KIVRA.COM", {"MORNING.MOD"});
     EXPECT_GT(level_between(mark, output_lag_ms, 450), playing_level);
-    EXPECT_EQ(run("KIVRA.COM").exit_code, 0);  // the run without arguments releases this row
+    EXPECT_EQ(run("KIVRA.COM").status, 0);  // the run without arguments releases this row
     EXPECT_EQ(block_count(), 0);
 }
 
@@ -284,14 +284,14 @@ TEST_F(MusicDriverTest, TheVolumeOptionScalesTheOutput)
 TEST_F(MusicDriverTest, WithoutASoundDeviceItSaysSoOnceAndStillServes)
 {
     setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
-    RunResult installed = run("KIVRA.COM");
-    EXPECT_EQ(installed.exit_code, 0);
-    EXPECT_NE(installed.output.find("無音で演奏します"), std::string::npos) << installed.output;
+    ProgramResult installed = run("KIVRA.COM");
+    EXPECT_EQ(installed.status, 0);
+    EXPECT_NE(installed.standard_output.find("無音で演奏します"), std::string::npos) << installed.standard_output;
     EXPECT_GT(resident_pid("KIVRA.COM"), 0);
-    RunResult played = run("KIVRA.COM", {"MORNING.MOD"});
-    EXPECT_EQ(played.exit_code, 0);
-    EXPECT_EQ(played.output.find("無音で演奏します"), std::string::npos) << played.output;
-    EXPECT_EQ(run("KIVRA.COM", {"/s"}).exit_code, 0);
+    ProgramResult played = run("KIVRA.COM", {"MORNING.MOD"});
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.standard_output.find("無音で演奏します"), std::string::npos) << played.standard_output;
+    EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
 }
 
 }  // namespace
@@ -304,9 +304,9 @@ TEST_F(MusicDriverTest, ACopyWithoutItsResidentPartSaysSoAndInstallsNothing)
     std::filesystem::create_directory(lonely);
     std::filesystem::copy_file(MUSIC_DRIVER_PROGRAM, lonely + "/KIVRA.COM");
     std::filesystem::permissions(lonely + "/KIVRA.COM", std::filesystem::perms::owner_all);
-    RunResult result = run_host_program(lonely + "/KIVRA.COM", {}, music);
-    EXPECT_EQ(result.exit_code, 2);
-    EXPECT_NE(result.output.find("music-driver-resident"), std::string::npos) << result.output;
+    ProgramResult result = run_host_program(lonely + "/KIVRA.COM", {}, music);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.standard_output.find("music-driver-resident"), std::string::npos) << result.standard_output;
     EXPECT_EQ(block_count(), 0);
 }
 

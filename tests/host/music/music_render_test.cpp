@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(scratch); }
 
-    RunResult render(std::vector<std::string> arguments) { return run_host_program(MUSIC_RENDER_PROGRAM, arguments, scratch, 60); }
+    ProgramResult render(std::vector<std::string> arguments) { return run_host_program(MUSIC_RENDER_PROGRAM, arguments, scratch, 60); }
     std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         std::string path = scratch + "/" + name;
@@ -81,8 +81,8 @@ TEST_F(MusicRender, EveryFormatOfTheDriverRendersToA48kHzStereoWav)
     const char* files[] = {"MORNING.MOD", "PSGTUNE.VGM", "PSGTUNE.VGZ", "OPLTUNE.RAW", "FMTUNE.VGM", "OPNATUNE.S98"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
-        RunResult result = render({music + "/" + file, "-o", "out.wav", "-t", "2"});
-        ASSERT_EQ(result.exit_code, 0) << result.output;
+        ProgramResult result = render({music + "/" + file, "-o", "out.wav", "-t", "2"});
+        ASSERT_EQ(result.status, 0) << result.standard_output;
         Wav wav = read_wav(scratch + "/out.wav");
         EXPECT_EQ(wav.rate, 48000);
         EXPECT_EQ(wav.channels, 2);
@@ -95,11 +95,11 @@ TEST_F(MusicRender, EveryFormatOfTheDriverRendersToA48kHzStereoWav)
 TEST_F(MusicRender, WithoutATimeALoopingSongPlaysOncePlusNoMore)
 {
     // The FM demo tune: its loop of 64 eighths at 120 beats a minute.
-    RunResult result = render({music + "/FMTUNE.VGM", "-o", "once.wav"});
-    ASSERT_EQ(result.exit_code, 0) << result.output;
+    ProgramResult result = render({music + "/FMTUNE.VGM", "-o", "once.wav"});
+    ASSERT_EQ(result.status, 0) << result.standard_output;
     EXPECT_NEAR(static_cast<double>(read_wav(scratch + "/once.wav").frames()), 16.0 * 48000, 2);
     // With a time, it loops to fill it.
-    ASSERT_EQ(render({music + "/OPNATUNE.S98", "1", "-o", "long.wav", "-t", "40"}).exit_code, 0);
+    ASSERT_EQ(render({music + "/OPNATUNE.S98", "1", "-o", "long.wav", "-t", "40"}).status, 0);
     Wav looped = read_wav(scratch + "/long.wav");
     EXPECT_EQ(looped.frames(), 40u * 48000);
     EXPECT_GT(looped.level(36, 40), audible_level);
@@ -139,12 +139,12 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
     };
     for (const FailureCase& test : cases) {
         SCOPED_TRACE(test.arguments[0] + " " + std::to_string(test.status));
-        RunResult result = render(test.arguments);
-        EXPECT_EQ(result.exit_code, test.status);
-        EXPECT_NE(result.output.find(test.message), std::string::npos) << result.output;
+        ProgramResult result = render(test.arguments);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_NE(result.standard_output.find(test.message), std::string::npos) << result.standard_output;
         EXPECT_FALSE(std::filesystem::exists(scratch + "/a.wav"));
     }
-    EXPECT_EQ(render({fm, "1", "-o", "a.wav", "-t", "1"}).exit_code, 0);
+    EXPECT_EQ(render({fm, "1", "-o", "a.wav", "-t", "1"}).status, 0);
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path)
@@ -182,9 +182,9 @@ TEST_F(MusicRender, DamagedLogsAnswerNotPlayableOrPlayWhatIsValidAndAlwaysEnd)
     for (const auto& [name, bytes] : damaged) {
         SCOPED_TRACE(name);
         std::string path = write_file("damaged.bin", bytes);
-        RunResult result = render({path, "-o", "damaged.wav", "-t", "2"});
-        EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1) << result.exit_code << " " << result.output;
-        if (result.exit_code == 0) {
+        ProgramResult result = render({path, "-o", "damaged.wav", "-t", "2"});
+        EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << " " << result.standard_output;
+        if (result.status == 0) {
             EXPECT_LE(read_wav(scratch + "/damaged.wav").frames(), 96000u);
         }
         std::filesystem::remove(scratch + "/damaged.wav");
@@ -211,13 +211,13 @@ std::vector<uint8_t> adpcm_upload_log(bool upload)
 TEST_F(MusicRender, AnAdpcmSampleUploadedThroughTheRegistersPlaysAndStops)
 {
     std::string tone = write_file("tone.s98", adpcm_upload_log(true));
-    ASSERT_EQ(render({tone, "-o", "tone.wav"}).exit_code, 0);
+    ASSERT_EQ(render({tone, "-o", "tone.wav"}).status, 0);
     Wav wav = read_wav(scratch + "/tone.wav");
     EXPECT_NEAR(static_cast<double>(wav.frames()), 2.0 * 48000, 2);
     EXPECT_GT(wav.level(0.1, 0.9), 10 * audible_level);
     EXPECT_LT(wav.level(1.2, 2.0), quiet_level);  // it stopped at its stop address
     std::string empty = write_file("empty.s98", adpcm_upload_log(false));
-    ASSERT_EQ(render({empty, "-o", "empty.wav"}).exit_code, 0);
+    ASSERT_EQ(render({empty, "-o", "empty.wav"}).status, 0);
     EXPECT_LT(read_wav(scratch + "/empty.wav").level(0.1, 0.9), quiet_level);
 }
 
@@ -237,18 +237,18 @@ std::vector<uint8_t> drum_log()
 TEST_F(MusicRender, TheRhythmPlaysTheBuiltInDrumsOrTheUsersDump)
 {
     std::string drums = write_file("drums.s98", drum_log());
-    ASSERT_EQ(render({drums, "-o", "built_in.wav"}).exit_code, 0);
+    ASSERT_EQ(render({drums, "-o", "built_in.wav"}).status, 0);
     EXPECT_GT(read_wav(scratch + "/built_in.wav").level(0, 1.5), audible_level);
     // A dump of near-silence: every drum now plays it.
     std::string quiet_rom = write_file("quiet.rom", std::vector<uint8_t>(8192, 0x08));
-    RunResult own = render({drums, "-o", "own.wav", "-r", quiet_rom});
-    ASSERT_EQ(own.exit_code, 0) << own.output;
+    ProgramResult own = render({drums, "-o", "own.wav", "-r", quiet_rom});
+    ASSERT_EQ(own.status, 0) << own.standard_output;
     EXPECT_LT(read_wav(scratch + "/own.wav").level(0, 1.5), quiet_level);
     // A dump of the wrong size is refused with a word, and the built-in drums play.
     std::string short_rom = write_file("short.rom", std::vector<uint8_t>(4096, 0x08));
-    RunResult refused = render({drums, "-o", "refused.wav", "-r", short_rom});
-    ASSERT_EQ(refused.exit_code, 0);
-    EXPECT_NE(refused.output.find("not 8192 bytes"), std::string::npos) << refused.output;
+    ProgramResult refused = render({drums, "-o", "refused.wav", "-r", short_rom});
+    ASSERT_EQ(refused.status, 0);
+    EXPECT_NE(refused.standard_output.find("not 8192 bytes"), std::string::npos) << refused.standard_output;
     EXPECT_GT(read_wav(scratch + "/refused.wav").level(0, 1.5), audible_level);
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/host/music/driver_sandbox.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
@@ -35,14 +36,6 @@ protected:
         return player;
     }
 
-    std::string read_file(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     std::vector<std::string> event_lines(const std::string& path)
     {
         std::ifstream in(path);
@@ -64,8 +57,8 @@ TEST_F(PlayerWithDriverTest, NumberModePlaysTheSubsongAndShutdownLeavesNothingRe
     setenv("PC98_CLOCK", "real", 1);
     setenv("PC98_EVENT_LOG", events.c_str(), 1);
 
-    RunResult result = run_host_program(player, {root + "/NUMBER.MDF"}, root, 30);
-    EXPECT_EQ(result.exit_code, 0) << result.output;
+    ProgramResult result = run_host_program(player, {root + "/NUMBER.MDF"}, root, 30);
+    EXPECT_EQ(result.status, 0) << result.standard_output;
 
     std::vector<std::string> lines = event_lines(events);
     bool played = false;
@@ -98,8 +91,8 @@ TEST_F(PlayerWithDriverTest, MissingSongFileShowsTheErrorBoxUntilTheNextKey)
     setenv("PC98_CLOCK", "real", 1);
     setenv("PC98_EVENT_LOG", events.c_str(), 1);
 
-    RunResult result = run_host_program(player, {root + "/WRONG.MDF"}, root, 30);
-    EXPECT_EQ(result.exit_code, 0) << result.output;
+    ProgramResult result = run_host_program(player, {root + "/WRONG.MDF"}, root, 30);
+    EXPECT_EQ(result.status, 0) << result.standard_output;
 
     std::vector<std::string> lines = event_lines(events);
     bool not_found = false;
@@ -107,12 +100,12 @@ TEST_F(PlayerWithDriverTest, MissingSongFileShowsTheErrorBoxUntilTheNextKey)
         if (lines[index].find("\\KIVRA.COM\tNOSUCH.MOD") != std::string::npos)
             not_found = lines[index + 1].find("\tresult\t6") != std::string::npos;
     EXPECT_TRUE(not_found) << "the driver's start of NOSUCH.MOD did not end with 6 (not found):\n"
-                           << read_file(events);
-    std::string box = read_file(root + "/box.txt");
+                           << read_text_file(events);
+    std::string box = read_text_file(root + "/box.txt");
     EXPECT_NE(box.find("ＥＲＲＯＲ"), std::string::npos) << box;
     EXPECT_NE(box.find("ファイルが見つかりません"), std::string::npos) << box;
     EXPECT_NE(box.find("００：００"), std::string::npos) << "the clock does not run: " << box;
-    std::string after = read_file(root + "/after.txt");
+    std::string after = read_text_file(root + "/after.txt");
     EXPECT_FALSE(after.empty());
     EXPECT_EQ(after.find("ＥＲＲＯＲ"), std::string::npos) << after;
     EXPECT_EQ(after.find("ファイルが見つかりません"), std::string::npos) << after;
@@ -132,15 +125,15 @@ TEST_F(PlayerWithDriverTest, AFileNameFollowedByACommentPlays)
     setenv("PC98_CLOCK", "real", 1);
     setenv("PC98_EVENT_LOG", events.c_str(), 1);
 
-    RunResult result = run_host_program(player, {root + "/COMMENT.MDF"}, root, 30);
-    EXPECT_EQ(result.exit_code, 0) << result.output;
+    ProgramResult result = run_host_program(player, {root + "/COMMENT.MDF"}, root, 30);
+    EXPECT_EQ(result.status, 0) << result.standard_output;
 
     std::vector<std::string> lines = event_lines(events);
     bool played = false;
     for (size_t index = 0; index + 1 < lines.size(); ++index)
         if (lines[index].find("\trun\tM:\\\tD:\\DRIVERS\\KIVRA.COM\tFOREST.MOD") != std::string::npos)
             played = lines[index + 1].find("\tresult\t0") != std::string::npos;
-    EXPECT_TRUE(played) << "no successful start of FOREST.MOD in the event log:\n" << read_file(events);
+    EXPECT_TRUE(played) << "no successful start of FOREST.MOD in the event log:\n" << read_text_file(events);
     double loudest = 0;
     for (long first = 0; first + sound_rate / 10 <= sound_frames_written(sound); first += sound_rate / 10)
         loudest = std::max(loudest, sound_level(sound, first, sound_rate / 10));

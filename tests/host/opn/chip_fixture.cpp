@@ -26,8 +26,7 @@ Voice single_operator_voice(int sounding, const OperatorSetting& setting) {
 }
 
 ChipUnderTest::ChipUnderTest(ChipType type)
-    : type_(type),
-      clock_(type == ChipType::ym2608 ? ym2608_default_clock : ym2203_default_clock),
+    : clock_(type == ChipType::ym2608 ? ym2608_default_clock : ym2203_default_clock),
       chip_(make_chip(type, clock_)) {
     if (type == ChipType::ym2608)
         write(0, 0x29, 0x80);  // six FM channels

@@ -57,7 +57,6 @@ public:
     std::vector<double> render_left(double seconds) { return render(seconds).left; }
 
 private:
-    ChipType type_;
     uint32_t clock_;
     std::unique_ptr<Chip> chip_;
 };

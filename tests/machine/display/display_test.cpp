@@ -158,7 +158,8 @@ TEST_F(Display, UnimplementedServicesAreFaultsNamingThem)
         {"memory E000:8000", [] { peek_byte(0xE000, 0x8000); }, "E000:8000"},
         {"memory 0000:0400", [] { poke_byte(0x0000, 0x0400, 1); }, "0000:0400"},
     };
-    ScopedResidentMouse mouse;
+    ResidentMouse mouse(0x100);
+    the_machine().config.residency_dir = mouse.directory;
     for (const FaultCase& fault : cases) {
         try {
             fault.action();

@@ -1,29 +1,22 @@
 // The character generator as the screen view shows it: ANK, semigraphics, katakana and JIS kanji.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <memory>
 #include <string>
 
 #include "machine/base/pc98.h"
+#include "machine/base/text_encoding.h"
 #include "machine/display/character_set.h"
 #include "machine/display/screen_view.h"
 #include "machine/system/machine.h"
 #include "tests/support/scripted_front.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
 std::string cp932_to_utf8(const std::string& bytes)
 {
-    iconv_t converter = iconv_open("UTF-8", "CP932");
-    char output[16] = {};
-    char* in = const_cast<char*>(bytes.data());
-    char* out = output;
-    std::size_t in_left = bytes.size(), out_left = sizeof output - 1;
-    std::size_t result = iconv(converter, &in, &in_left, &out, &out_left);
-    iconv_close(converter);
-    return result == static_cast<std::size_t>(-1) ? std::string() : std::string(output, out);
+    return convert_text("UTF-8", "CP932", bytes).value_or("");
 }
 
 class ScreenViewTest : public ::testing::Test {
@@ -94,30 +87,25 @@ TEST_F(ScreenViewTest, ALeftHalfWithoutItsRightHalfIsOneBlankCell)
 TEST_F(ScreenViewTest, EveryJisCharacterMatchesTheSystemConversion)
 {
     int checked = 0;
-    for (int lead = 0x81; lead <= 0xEF; ++lead) {
-        if (lead > 0x9F && lead < 0xE0)
-            continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            if (trail == 0x7F)
-                continue;
-            std::string expected = cp932_to_utf8({static_cast<char>(lead), static_cast<char>(trail)});
-            if (expected.empty())
-                continue;
-            JisPair jis = jis_from_shift_jis(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail));
-            ASSERT_GE(jis.first, 0x21);
-            ASSERT_LE(jis.first, 0x7E);
-            ASSERT_GE(jis.second, 0x21);
-            ASSERT_LE(jis.second, 0x7E);
-            std::uint8_t back_lead, back_trail;
-            shift_jis_from_jis(jis, back_lead, back_trail);
-            ASSERT_EQ(back_lead, lead);
-            ASSERT_EQ(back_trail, trail);
-            ScreenCell cell;
-            describe_cell(left_cell_word(jis), 0, cell);
-            ASSERT_EQ(std::string(cell.text), expected) << std::hex << lead << " " << trail;
-            ++checked;
-        }
-    }
+    for_each_double_byte_code([&](std::uint8_t lead, std::uint8_t trail) {
+        std::string expected = cp932_to_utf8({static_cast<char>(lead), static_cast<char>(trail)});
+        if (expected.empty())
+            return true;
+        JisPair jis = jis_from_shift_jis(lead, trail);
+        EXPECT_GE(jis.first, 0x21);
+        EXPECT_LE(jis.first, 0x7E);
+        EXPECT_GE(jis.second, 0x21);
+        EXPECT_LE(jis.second, 0x7E);
+        std::uint8_t back_lead, back_trail;
+        shift_jis_from_jis(jis, back_lead, back_trail);
+        EXPECT_EQ(back_lead, lead);
+        EXPECT_EQ(back_trail, trail);
+        ScreenCell cell;
+        describe_cell(left_cell_word(jis), 0, cell);
+        EXPECT_EQ(std::string(cell.text), expected) << std::hex << int{lead} << " " << int{trail};
+        ++checked;
+        return !::testing::Test::HasFailure();
+    });
     EXPECT_GT(checked, 7000);
 }
 
@@ -154,6 +142,18 @@ TEST(DisplayCopyTest, DisplayCountsAsChangedOnlyWhenTextVramOrTheGdcChanged)
         EXPECT_TRUE(display_changed(*copy, *display)) << test.name;
         EXPECT_FALSE(display_changed(*copy, *display)) << test.name;
     }
+}
+
+TEST(ScreenViewText, FirstCodePointOfACell)
+{
+    EXPECT_EQ(first_code_point("A"), U'A');
+    EXPECT_EQ(first_code_point("\xe2\x95\xad"), U'╭');
+    EXPECT_EQ(first_code_point("\xef\xbc\x90"), U'０');
+    EXPECT_EQ(first_code_point("\xef\xbd\xb1"), U'ｱ');
+    EXPECT_EQ(first_code_point("\xf0\x9f\x8e\xb5"), U'\U0001F3B5');
+    EXPECT_EQ(first_code_point(""), U' ');
+    EXPECT_EQ(first_code_point("\xe2\x95"), U' ');  // cut short
+    EXPECT_EQ(first_code_point("\xff"), U' ');
 }
 
 }

@@ -6,14 +6,11 @@
 #include <ctime>
 #include <vector>
 
+#include "machine/base/pc98.h"
 #include "machine/dos/file_search.h"
 #include "tests/machine/dos/dos_fixture.h"
 
 namespace {
-
-constexpr std::uint8_t set_transfer_area = 0x1A;
-constexpr std::uint8_t find_first = 0x4E;
-constexpr std::uint8_t find_next = 0x4F;
 
 struct TransferArea {
     std::uint8_t bytes[transfer_area_bytes];
@@ -25,16 +22,16 @@ struct TransferArea {
 std::vector<std::string> search(const std::string& pattern, std::uint16_t attributes = 0)
 {
     TransferArea area{};
-    call_dos(set_transfer_area, 0, 0, 0, area.bytes);
+    call_dos(dos_function::set_transfer_area, 0, 0, 0, area.bytes);
     std::vector<char> text(pattern.begin(), pattern.end());
     text.push_back('\0');
-    DosRegs out = call_dos(find_first, 0, attributes, 0, text.data());
+    DosRegs out = call_dos(dos_function::find_first, 0, attributes, 0, text.data());
     if (out.x.cflag)
         return {"<error " + std::to_string(out.x.ax) + ">"};
     std::vector<std::string> names;
     do {
         names.push_back(area.name());
-        out = call_dos(find_next);
+        out = call_dos(dos_function::find_next);
     } while (!out.x.cflag && names.size() < 100);
     EXPECT_EQ(out.x.ax, 0x12);
     return names;
@@ -134,9 +131,9 @@ TEST_F(FindTest, TransferAreaHoldsAttributeStampSizeAndName)
 
     TransferArea area;
     std::memset(area.bytes, 0xEE, sizeof area.bytes);
-    call_dos(set_transfer_area, 0, 0, 0, area.bytes);
+    call_dos(dos_function::set_transfer_area, 0, 0, 0, area.bytes);
     char pattern[] = "STAMP.TXT";
-    ASSERT_EQ(call_dos(find_first, 0, 0, 0, pattern).x.cflag, 0);
+    ASSERT_EQ(call_dos(dos_function::find_first, 0, 0, 0, pattern).x.cflag, 0);
     EXPECT_EQ(area.name(), "STAMP.TXT");
     EXPECT_EQ(area.bytes[transfer_name_offset + 9], 0);
     EXPECT_EQ(area.word(transfer_size_offset), 12);
@@ -151,17 +148,17 @@ TEST_F(FindTest, TwoSearchesWithTwoAreasDoNotDisturbEachOther)
     TransferArea first{}, second{};
     char all_md[] = "*.MD";
     char all_files[] = "*";
-    call_dos(set_transfer_area, 0, 0, 0, first.bytes);
-    ASSERT_EQ(call_dos(find_first, 0, 0, 0, all_md).x.cflag, 0);
-    call_dos(set_transfer_area, 0, 0, 0, second.bytes);
-    ASSERT_EQ(call_dos(find_first, 0, 0, 0, all_files).x.cflag, 0);
+    call_dos(dos_function::set_transfer_area, 0, 0, 0, first.bytes);
+    ASSERT_EQ(call_dos(dos_function::find_first, 0, 0, 0, all_md).x.cflag, 0);
+    call_dos(dos_function::set_transfer_area, 0, 0, 0, second.bytes);
+    ASSERT_EQ(call_dos(dos_function::find_first, 0, 0, 0, all_files).x.cflag, 0);
     Names from_first{first.name()}, from_second{second.name()};
     for (int turn = 0; turn < 6; ++turn) {
-        call_dos(set_transfer_area, 0, 0, 0, first.bytes);
-        if (!call_dos(find_next).x.cflag)
+        call_dos(dos_function::set_transfer_area, 0, 0, 0, first.bytes);
+        if (!call_dos(dos_function::find_next).x.cflag)
             from_first.push_back(first.name());
-        call_dos(set_transfer_area, 0, 0, 0, second.bytes);
-        if (!call_dos(find_next).x.cflag)
+        call_dos(dos_function::set_transfer_area, 0, 0, 0, second.bytes);
+        if (!call_dos(dos_function::find_next).x.cflag)
             from_second.push_back(second.name());
     }
     EXPECT_EQ(from_first, (Names{"A.MD", "AB.MD", "ABC.MD", "B.MD", "VERYLO~1.MD"}));
@@ -171,8 +168,8 @@ TEST_F(FindTest, TwoSearchesWithTwoAreasDoNotDisturbEachOther)
 TEST_F(FindTest, FindNextWithoutASearchReportsNoMoreFiles)
 {
     TransferArea area{};
-    call_dos(set_transfer_area, 0, 0, 0, area.bytes);
-    DosRegs out = call_dos(find_next);
+    call_dos(dos_function::set_transfer_area, 0, 0, 0, area.bytes);
+    DosRegs out = call_dos(dos_function::find_next);
     EXPECT_EQ(out.x.cflag, 1);
     EXPECT_EQ(out.x.ax, 0x12);
 }

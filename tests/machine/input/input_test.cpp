@@ -35,12 +35,12 @@ class Input : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        start_test_machine(&front);
-        mouse = std::make_unique<ScopedResidentMouse>();
+        mouse = std::make_unique<ResidentMouse>(0x100);
+        start_test_machine(&front, "2026-12-20 12:00:00", mouse->directory);
     }
     ScriptedFront front;
     Machine& machine = the_machine();
-    std::unique_ptr<ScopedResidentMouse> mouse;
+    std::unique_ptr<ResidentMouse> mouse;
 };
 
 TEST_F(Input, ButtonPressInformation)

@@ -83,8 +83,8 @@ TEST_F(Idle, WaitsOnlyWhereTheSamePollsComeBackThreeTimes)
     };
     for (const IdleCase& c : cases) {
         front = ScriptedFront{};
-        Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00");
-        ScopedResidentMouse mouse;
+        ResidentMouse mouse(0x100);
+        Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00", mouse.directory);
         front.at(key_time, [](Machine& m) { keyboard_feed(m, 'x'); });
         for (const char* letter = c.calls; *letter != '\0'; ++letter)
             call(*letter);
@@ -94,8 +94,8 @@ TEST_F(Idle, WaitsOnlyWhereTheSamePollsComeBackThreeTimes)
 
 TEST_F(Idle, InputEndsTheLoopForEveryPollOfIt)
 {
-    Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00");
-    ScopedResidentMouse mouse;
+    ResidentMouse mouse(0x100);
+    Machine& machine = start_test_machine(&front, "2026-12-20 10:00:00", mouse.directory);
     // Between two seconds, while the loop waits at its time read.
     constexpr MachineTime between = 2505000;
     front.at(between, [](Machine& m) { keyboard_feed(m, 'x'); });

@@ -257,7 +257,7 @@ TEST_F(ControlFixture, StartResultIsJudgedForEveryDriverRow)
         driver_calls::reset();
         driver_calls::result = [&](const driver_calls::Call&) { return c.result; };
         if (!c.started)
-            host.key_at(now() + one_second, ' ');
+            front.key_at(now() + one_second, ' ');
         EXPECT_EQ(start_song(), c.started) << c.uses_helper << " " << c.result;
         EXPECT_EQ(player_state.song_playing, c.started);
         EXPECT_EQ(playing_song, c.started ? 2 : 0);

@@ -56,9 +56,9 @@ std::vector<LoggedEvent> play(const std::string& playlist, const std::string& sc
     sandbox.scenario = scenario_path.string();
     sandbox.environment.push_back("PC98_IDLE=" + idle);
     sandbox.environment.push_back("PC98_TIME_LIMIT=7200");
-    ProgramRun run = sandbox.run_player({playlist_path.filename().string()});
-    EXPECT_TRUE(run.ended);
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = sandbox.run_player({playlist_path.filename().string()});
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.standard_error;
     std::vector<LoggedEvent> events = logged_events(sandbox);
     // Without shortcuts every service call takes its step, so not even the first run is at 0.
     if (idle == "off" && !events.empty()) {

@@ -35,7 +35,7 @@ protected:
     // Clicks at (x, y) and reads one command; -1 when none came.
     int click(int x, int y)
     {
-        host.click_at(now(), x, y);
+        front.click_at(now(), x, y);
         player_state.command_pending = 0;
         if (read_command() != 1)
             return -1;
@@ -127,8 +127,8 @@ TEST_F(Input, BothButtonsDownIgnoresTheClick)
 TEST_F(Input, RightButtonWhileLeftHeldEndsTheWaitAtTheLeftPress)
 {
     const MachineTime start = now();
-    host.add({start, ScriptedInput::Kind::press, 0, 560, 150, PointerButtonName::left});
-    host.add({start + 100000, ScriptedInput::Kind::press, 0, 300, 300, PointerButtonName::right});
+    front.press_at(start, 560, 150);
+    front.press_at(start + 100000, 300, 300, PointerButtonName::right);
     EXPECT_EQ(read_command(), 1);
     EXPECT_EQ(player_state.command_code, cmd_next);
     EXPECT_LT(now(), start + 200000);
@@ -145,7 +145,7 @@ TEST_F(Input, WithoutMouseOnlyTheKeyboardIsRead)
 {
     player_state.mouse_available = 0;
     keyboard_feed(the_machine(), ',');
-    host.click_at(now(), 560, 150);
+    front.click_at(now(), 560, 150);
     EXPECT_EQ(read_command(), 1);
     EXPECT_EQ(player_state.command_code, cmd_random);
 }

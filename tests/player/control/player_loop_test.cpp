@@ -27,7 +27,7 @@ protected:
     }
     void key_at_second(double second, std::uint8_t key)
     {
-        host.key_at(started + static_cast<MachineTime>(second * one_second), key);
+        front.key_at(started + static_cast<MachineTime>(second * one_second), key);
     }
     std::vector<std::string> lines() const { return driver_calls::argument_lines(); }
     double seconds_between(size_t first, size_t second) const
@@ -127,7 +127,7 @@ TEST_F(PlayerLoop, FailedStartOfTheHelperFamilyShowsTheBoxUntilAKey)
     key_at_second(11, '2');
     key_at_second(20, key_power);
     std::string box;
-    host.on_wait = [&] {
+    front.on_wait = [&] {
         if (box.empty() && driver_calls::calls.size() == 1)
             box = text_at(22, 11, 29);
     };

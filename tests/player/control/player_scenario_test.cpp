@@ -10,6 +10,7 @@
 
 #include "player_setup.h"
 #include "tests/support/snapshot_reader.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ struct DriverRun {
     double at;
     std::string arguments;
 };
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream stream(text);
-    while (std::getline(stream, part, separator))
-        parts.push_back(part);
-    return parts;
-}
 
 // "run" events of `driver` (the DOS path ends with it) that carry arguments, "/r" left out.
 std::vector<DriverRun> driver_runs(const PlayerSandbox& sandbox, const std::string& driver)
@@ -89,7 +80,7 @@ protected:
     PlayerSandbox sandbox;
     Installation installation;
 
-    ProgramRun play(const std::string& playlist, const std::string& scenario)
+    ProgramResult play(const std::string& playlist, const std::string& scenario)
     {
         install_doubles(sandbox, installation);
         std::filesystem::path playlist_path = sandbox.write_playlist(playlist);
@@ -102,9 +93,9 @@ protected:
 
 TEST_F(PlayerScenario, ThreeSongsInOrderEachFadedAtSecond177ThenPowerWhileStopped)
 {
-    ProgramRun run = play(three_song_playlist("KIVRA.COM"), "at 3 key Up\nat 20 snapshot panel\nat 10:00 key Esc\n");
-    ASSERT_TRUE(run.ended);
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play(three_song_playlist("KIVRA.COM"), "at 3 key Up\nat 20 snapshot panel\nat 10:00 key Esc\n");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     const std::vector<DriverRun> runs = driver_runs(sandbox, "KIVRA.COM");
     // The stopped player sends no "/s" at POWER.
     ASSERT_EQ(arguments_of(runs), (std::vector<std::string>{"SONG1.M", "/f", "SONG2.M", "/f", "SONG3.M", "/f"}));
@@ -113,8 +104,9 @@ TEST_F(PlayerScenario, ThreeSongsInOrderEachFadedAtSecond177ThenPowerWhileStoppe
         // Half a second of pause, the wait for the next change of second, then 176 counted seconds.
         EXPECT_GT(runs[start + 1].at - runs[start].at, 176.5) << "fade of " << runs[start].arguments;
         EXPECT_LT(runs[start + 1].at - runs[start].at, 178.0) << "fade of " << runs[start].arguments;
-        if (start + 2 < runs.size())
+        if (start + 2 < runs.size()) {
             EXPECT_NEAR(runs[start + 2].at - runs[start + 1].at, fade_wait_seconds, 0.02) << "171 edges of fade";
+        }
     }
 
     std::optional<Snapshot> panel = read_snapshot_file((sandbox.root / (std::string("panel") + ".txt")).string());
@@ -145,15 +137,15 @@ TEST_F(PlayerScenario, ThreeSongsInOrderEachFadedAtSecond177ThenPowerWhileStoppe
 TEST_F(PlayerScenario, ClicksPlayASongAndPowerStopsItFirst)
 {
     // "３" on the ten-key row, then POWER, both with the mouse.
-    ProgramRun run = play(three_song_playlist("KIVRA.COM"), "at 3 click 199 295\nat 30 click 60 295\n");
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play(three_song_playlist("KIVRA.COM"), "at 3 click 199 295\nat 30 click 60 295\n");
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     EXPECT_EQ(arguments_of(driver_runs(sandbox, "KIVRA.COM")), (std::vector<std::string>{"SONG3.M", "/s"}));
 }
 
 TEST_F(PlayerScenario, RepeatAllInRandomOrderDrawsEachSongOncePerCycle)
 {
-    ProgramRun run = play(three_song_playlist("KIVRA.COM"), "at 3 key ,\nat 4 key .\nat 19:00 key Esc\n");
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play(three_song_playlist("KIVRA.COM"), "at 3 key ,\nat 4 key .\nat 19:00 key Esc\n");
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     std::vector<std::string> songs;
     for (const std::string& arguments : arguments_of(driver_runs(sandbox, "KIVRA.COM")))
         if (arguments.rfind("SONG", 0) == 0)
@@ -166,8 +158,8 @@ TEST_F(PlayerScenario, RepeatAllInRandomOrderDrawsEachSongOncePerCycle)
 
 TEST_F(PlayerScenario, RepeatStartsTheSameSongAfterEachFade)
 {
-    ProgramRun run = play(three_song_playlist("KIVRA.COM"), "at 3 key 2\nat 4 key .\nat 7:00 key Esc\n");
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play(three_song_playlist("KIVRA.COM"), "at 3 key 2\nat 4 key .\nat 7:00 key Esc\n");
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     EXPECT_EQ(arguments_of(driver_runs(sandbox, "KIVRA.COM")),
               (std::vector<std::string>{"SONG2.M", "/f", "SONG2.M", "/f", "SONG2.M", "/s"}));
 }
@@ -176,8 +168,8 @@ TEST_F(PlayerScenario, NumberModePassesTheFileOfSongOneAndTheMusicNumber)
 {
     const std::string playlist = "[states]\ngametitle = NUMBERS\npath = " + std::string(music_dir) +
                                  "\ndriver = KIVRA.COM\n[files]\nALL.M\n[number]\n7 : Seventh\n1234 : Long\n";
-    ProgramRun run = play(playlist, "at 3 key 2\nat 10 key 1\nat 20 key Esc\n");
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play(playlist, "at 3 key 2\nat 10 key 1\nat 20 key Esc\n");
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     EXPECT_EQ(arguments_of(driver_runs(sandbox, "KIVRA.COM")),
               (std::vector<std::string>{"ALL.M 1234", "ALL.M 7", "/s"}));
 }
@@ -185,9 +177,9 @@ TEST_F(PlayerScenario, NumberModePassesTheFileOfSongOneAndTheMusicNumber)
 TEST_F(PlayerScenario, FailedStartOfTheDefaultFamilyShowsTheErrorBoxUntilAKey)
 {
     sandbox.rules = "SOLANV3.EXE play exit 6";
-    ProgramRun run = play(three_song_playlist("SOLANV3.EXE"),
+    ProgramResult run = play(three_song_playlist("SOLANV3.EXE"),
                           "at 3 key Up\nat 8 snapshot error\nat 10 key x\nat 12 snapshot after\nat 14 key Esc\n");
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     std::vector<std::string> plays;
     for (const std::string& arguments : arguments_of(driver_runs(sandbox, "SOLANV3.EXE")))
         plays.push_back(arguments);

@@ -37,8 +37,8 @@ std::string panel_of(const std::string& playlist_bytes)
     std::filesystem::path scenario = sandbox.root / "play.scenario";
     sandbox.write_file(scenario, "start 2026-12-20 09:00:00\nat 3 key Up\nat 6 snapshot panel\nat 8 key Esc\n");
     sandbox.scenario = scenario.string();
-    ProgramRun run = sandbox.run_player({playlist.filename().string()});
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = sandbox.run_player({playlist.filename().string()});
+    EXPECT_EQ(run.status, 0) << run.standard_error;
     std::ifstream file(sandbox.root / "panel.txt", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -15,13 +15,10 @@
 
 namespace {
 
-constexpr std::uint8_t dos_select_disk = 0x0E;
-constexpr std::uint8_t dos_get_default_drive = 0x19;
-
 int current_drive()
 {
     DosRegs in{}, out{};
-    in.h.ah = dos_get_default_drive;
+    in.h.ah = dos_function::get_default_drive;
     call_interrupt(dos_interrupt, in, out);
     return out.h.al;
 }
@@ -29,7 +26,7 @@ int current_drive()
 void select_drive(int drive)
 {
     DosRegs in{}, out{};
-    in.h.ah = dos_select_disk;
+    in.h.ah = dos_function::select_disk;
     in.h.dl = static_cast<std::uint8_t>(drive);
     call_interrupt(dos_interrupt, in, out);
 }

@@ -8,29 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/text_helpers.h"
+
 namespace {
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream stream(text);
-    while (std::getline(stream, part, separator))
-        parts.push_back(part);
-    return parts;
-}
-
-std::string read_whole_file(const std::filesystem::path& path)
-{
-    std::ifstream input(path, std::ios::binary);
-    std::ostringstream content;
-    content << input.rdbuf();
-    return content.str();
-}
 
 bool is_zombie(pid_t pid)
 {
-    std::string stat = read_whole_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
     std::size_t close = stat.rfind(')');
     return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
 }
@@ -92,7 +76,7 @@ std::filesystem::path PlayerSandbox::write_playlist(const std::string& text) con
 
 std::vector<std::string> PlayerSandbox::environment_entries() const
 {
-    std::vector<std::string> entries = clean_environment_with({});
+    std::vector<std::string> entries = environment_without_run_settings({});
     entries.push_back("PC98_FRONT=headless");
     entries.push_back("PC98_CLOCK=virtual");
     entries.push_back("PC98_EVENT_LOG=" + event_log_path().string());
@@ -112,17 +96,27 @@ std::vector<std::string> PlayerSandbox::environment_entries() const
     return entries;
 }
 
-ProgramRun PlayerSandbox::run_player(const std::vector<std::string>& arguments) const
+ProgramCall PlayerSandbox::player_call(const std::vector<std::string>& arguments) const
 {
-    std::vector<std::string> words{player_path().string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    return run_with_environment(player_path().string(), words, environment_entries(), root.string());
+    ProgramCall call;
+    call.program = player_path().string();
+    call.arguments = arguments;
+    call.environment = environment_entries();
+    call.inherit_environment = false;
+    call.working_directory = root.string();
+    call.timeout_seconds = 60;
+    return call;
+}
+
+ProgramResult PlayerSandbox::run_player(const std::vector<std::string>& arguments) const
+{
+    return run_built_program(player_call(arguments));
 }
 
 std::vector<RecordedCall> PlayerSandbox::recorded_calls() const
 {
     std::vector<RecordedCall> calls;
-    for (const std::string& line : split(read_whole_file(call_log_path()), '\n')) {
+    for (const std::string& line : split(read_text_file(call_log_path()), '\n')) {
         std::vector<std::string> fields = split(line, '\t');
         if (fields.size() < 2)
             continue;
@@ -134,7 +128,7 @@ std::vector<RecordedCall> PlayerSandbox::recorded_calls() const
 
 std::string PlayerSandbox::event_log_text() const
 {
-    return read_whole_file(event_log_path());
+    return read_text_file(event_log_path());
 }
 
 std::vector<std::string> PlayerSandbox::events() const
@@ -159,7 +153,7 @@ std::vector<pid_t> PlayerSandbox::live_processes() const
         pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
         if (pid <= 0 || pid == ::getpid())
             continue;
-        std::string environment_block = read_whole_file("/proc/" + std::to_string(pid) + "/environ");
+        std::string environment_block = read_text_file("/proc/" + std::to_string(pid) + "/environ");
         for (const std::string& variable : split(environment_block, '\0'))
             if (variable == marker && !is_zombie(pid)) {
                 found.push_back(pid);

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
-
+#include "tests/support/program_run.h"
 
 // One recorded run of a double: its name, the host directory it ran in, its arguments.
 struct RecordedCall {
@@ -42,8 +41,10 @@ public:
     // Extra environment entries, "NAME=value".
     std::vector<std::string> environment;
 
-    // Runs the installed tavrix with `arguments` (after element 0) in the sandbox's environment.
-    ProgramRun run_player(const std::vector<std::string>& arguments) const;
+    // A run of the installed tavrix with `arguments` (after element 0) in the sandbox's
+    // environment and folder.
+    ProgramCall player_call(const std::vector<std::string>& arguments) const;
+    ProgramResult run_player(const std::vector<std::string>& arguments) const;
 
     std::vector<RecordedCall> recorded_calls() const;
     // "<kind>\t<detail>" of every event of the log, machine times left off.

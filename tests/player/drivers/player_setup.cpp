@@ -41,7 +41,7 @@ std::string playlist_text(const std::string& driver, const std::string& music_pa
     return text;
 }
 
-ProgramRun run_to_power(PlayerSandbox& sandbox, const std::string& playlist)
+ProgramResult run_to_power(PlayerSandbox& sandbox, const std::string& playlist)
 {
     std::filesystem::path playlist_path = sandbox.write_playlist(playlist);
     std::filesystem::path scenario = sandbox.root / "power.scenario";

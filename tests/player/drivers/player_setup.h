@@ -26,7 +26,7 @@ void install_doubles(PlayerSandbox& sandbox, const Installation& installation);
 // A playlist for `driver` whose music lies in `music_path` (DOS form), with one song.
 std::string playlist_text(const std::string& driver, const std::string& music_path, const std::string& options = "");
 // Writes the playlist and the scenario that chooses POWER after the panel is up; runs tavrix.
-ProgramRun run_to_power(PlayerSandbox& sandbox, const std::string& playlist);
+ProgramResult run_to_power(PlayerSandbox& sandbox, const std::string& playlist);
 
 // The host directory of a DOS directory of the sandbox ("B:\MUSIC" -> <drive_b>/MUSIC).
 std::string host_directory(const PlayerSandbox& sandbox, const std::string& dos_directory);

@@ -22,6 +22,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 constexpr double settle_seconds = 5;
+constexpr double wait_seconds = 60;  // a run still going then hangs
 
 bool wait_until(const std::function<bool()>& condition, double seconds = settle_seconds)
 {
@@ -58,15 +59,16 @@ struct PrivateRegistrySandbox {
         sandbox.environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
     }
 
-    int start(const std::string& playlist, const std::string& scenario)
+    // Starts the player; its output is not kept, and waiting ends when it does.
+    RunningProgram start(const std::string& playlist, const std::string& scenario)
     {
         std::filesystem::path playlist_path = sandbox.write_playlist(playlist);
         std::filesystem::path scenario_path = sandbox.root / "run.scenario";
         sandbox.write_file(scenario_path, scenario);
         sandbox.scenario = scenario_path.string();
-        return start_with_environment(sandbox.player_path().string(),
-                                      {sandbox.player_path().string(), playlist_path.filename().string()},
-                                      sandbox.environment_entries(), sandbox.root.string());
+        ProgramCall call = sandbox.player_call({playlist_path.filename().string()});
+        call.stop_when_ended = true;
+        return start_built_program(call);
     }
 
     bool log_shows(const std::string& text) const
@@ -105,15 +107,19 @@ TEST(PowerOff, EveryWayTheMachineEndsEndsWhatItStarted)
         SCOPED_TRACE(c.name);
         PrivateRegistrySandbox run;
         run.sandbox.rules = c.rules;
-        int player = run.start(playlist_text("KIVRA.COM", music_dir), c.scenario);
-        ASSERT_GT(player, 0);
+        // A signal must find the run still going: on the virtual clock the song and the wait after
+        // it take no time, so the scenario could run out before the signal is sent.
+        if (c.signal != 0)
+            run.sandbox.environment.push_back("PC98_CLOCK=real");
+        RunningProgram player = run.start(playlist_text("KIVRA.COM", music_dir), c.scenario);
+        ASSERT_GT(player.pid, 0);
         if (c.signal != 0) {
             ASSERT_TRUE(wait_until([&] { return run.log_shows(c.signal_after); }, 20)) << run.sandbox.event_log_text();
             // The machine's registry is there while it runs.
-            EXPECT_EQ(registries_in(run.runtime).size(), 1u);
-            ::kill(player, c.signal);
+            EXPECT_EQ(registries_in(run.runtime).size(), 1u) << run.sandbox.event_log_text();
+            ::kill(player.pid, c.signal);
         }
-        EXPECT_EQ(wait_for_exit(player), c.status);
+        EXPECT_EQ(finish_built_program(player, wait_seconds).status, c.status);
         run.expect_powered_off();
         if (c.signal == SIGKILL && std::string(c.rules).find("sleep") != std::string::npos) {
             // Past the install's sleep: the killed run did not come back to stay resident.
@@ -138,10 +144,10 @@ TEST(PowerOff, ARegistryOthersCanWriteIsNeitherUsedNorChanged)
     ASSERT_TRUE(register_resident_block(open.string(), poser, 0x400, "KIVRA.COM", "int33h"));
     run.sandbox.environment.push_back("PC98_RESIDENCY=" + open.string());
 
-    ProgramRun result = run_to_power(run.sandbox, playlist_text("KIVRA.COM", music_dir));
-    EXPECT_EQ(result.exit_status, 0) << result.errors;
-    EXPECT_NE(result.errors.find(open.string() + " is not a private directory of this user"), std::string::npos)
-        << result.errors;
+    ProgramResult result = run_to_power(run.sandbox, playlist_text("KIVRA.COM", music_dir));
+    EXPECT_EQ(result.status, 0) << result.standard_error;
+    EXPECT_NE(result.standard_error.find(open.string() + " is not a private directory of this user"), std::string::npos)
+        << result.standard_error;
     EXPECT_EQ(call_lines(run.sandbox).front(), "KIVRA.COM") << "the driver was installed in a registry of its own";
     EXPECT_EQ(std::filesystem::status(open).permissions(), std::filesystem::perms::all);
     EXPECT_EQ(list_resident_blocks(open.string()).size(), 1u);
@@ -161,9 +167,9 @@ TEST(PowerOff, TwoPlayersOfOneUserPlaySideBySide)
     const std::string scenario = "at 1 key Enter\nat 40 key Esc\n";
     for (PrivateRegistrySandbox* run : {&first, &second})
         run->sandbox.rules = "KIVRA.COM play sleep 0.3";
-    int players[2] = {first.start(playlist, scenario), second.start(playlist, scenario)};
-    EXPECT_EQ(wait_for_exit(players[0]), 0) << first.sandbox.event_log_text();
-    EXPECT_EQ(wait_for_exit(players[1]), 0) << second.sandbox.event_log_text();
+    RunningProgram players[2] = {first.start(playlist, scenario), second.start(playlist, scenario)};
+    EXPECT_EQ(finish_built_program(players[0], wait_seconds).status, 0) << first.sandbox.event_log_text();
+    EXPECT_EQ(finish_built_program(players[1], wait_seconds).status, 0) << second.sandbox.event_log_text();
     for (PrivateRegistrySandbox* run : {&first, &second}) {
         // Each installed, played its whole list, and released its own driver.
         EXPECT_EQ(call_lines(run->sandbox), (Lines{"KIVRA.COM", "MOUSE.COM", "KIVRA.COM SONG1.M", "KIVRA.COM /f",

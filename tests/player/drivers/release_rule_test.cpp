@@ -38,16 +38,16 @@ TEST_P(ReleaseRule, ReleasesTheChosenRowItsWay)
     Installation installation;
     installation.with_mouse = false;
     install_doubles(sandbox, installation);
-    ProgramRun run = run_to_power(sandbox, playlist_text(GetParam().driver, music_dir));
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = run_to_power(sandbox, playlist_text(GetParam().driver, music_dir));
+    EXPECT_EQ(run.status, 0) << run.standard_error;
     EXPECT_EQ(call_lines(sandbox), GetParam().expected_calls);
     EXPECT_TRUE(list_resident_blocks(sandbox.residency.string()).empty()) << "the driver stayed resident";
     EXPECT_TRUE(sandbox.live_processes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReleaseRule, testing::ValuesIn(release_cases),
-                         [](const testing::TestParamInfo<ReleaseCase>& info) {
-                             std::string name = info.param.driver;
+                         [](const testing::TestParamInfo<ReleaseCase>& test_info) {
+                             std::string name = test_info.param.driver;
                              name.erase(name.find('.'));
                              return name;
                          });

@@ -17,7 +17,7 @@ protected:
     PlayerSandbox sandbox;
     Installation installation;
 
-    ProgramRun play_then_power(const std::string& playlist)
+    ProgramResult play_then_power(const std::string& playlist)
     {
         install_doubles(sandbox, installation);
         std::filesystem::path playlist_path = sandbox.write_playlist(playlist);
@@ -37,9 +37,9 @@ protected:
 
 TEST_F(StartAndPower, RunsEveryProgramInOrderAndReleasesThem)
 {
-    ProgramRun run = play_then_power(playlist_text("KIVRA.COM", music_dir, "/M /L"));
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play_then_power(playlist_text("KIVRA.COM", music_dir, "/M /L"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0) << run.standard_error;
 
     Lines expected{"KIVRA.COM /M /L", "MOUSE.COM", "KIVRA.COM SONG1.M", "KIVRA.COM /s", "MOUSE.COM /r", "KIVRA.COM"};
     EXPECT_EQ(call_lines(sandbox), expected);
@@ -51,8 +51,8 @@ TEST_F(StartAndPower, RunsEveryProgramInOrderAndReleasesThem)
 
 TEST_F(StartAndPower, PreparesAndGivesBackTheScreenAndConsole)
 {
-    ProgramRun run = play_then_power(playlist_text("KIVRA.COM", music_dir));
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play_then_power(playlist_text("KIVRA.COM", music_dir));
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     Lines screen = events_of(sandbox, {"display", "crt", "full-screen", "mouse", "run"});
 
     // Start-up: blank while the programs run, then full screen, cleared, shifted, shown, mouse set up.
@@ -93,8 +93,8 @@ Lines shutdown_events(const PlayerSandbox& sandbox)
 TEST_F(StartAndPower, ShutdownStepsComeInTheirOrder)
 {
     install_doubles(sandbox, installation);
-    ProgramRun run = run_to_power(sandbox, playlist_text("SOLANV3.EXE", music_dir));
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = run_to_power(sandbox, playlist_text("SOLANV3.EXE", music_dir));
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     Lines expected{"input key Esc",
                    "display on",
                    "console \\e[1;H",
@@ -114,8 +114,8 @@ TEST_F(StartAndPower, ShutdownStepsComeInTheirOrder)
 
 TEST_F(StartAndPower, ConsoleSequencesGoThroughTheConsoleInOrder)
 {
-    ProgramRun run = play_then_power(playlist_text("KIVRA.COM", music_dir));
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play_then_power(playlist_text("KIVRA.COM", music_dir));
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     std::string console;
     for (const std::string& event : events_of(sandbox, {"console"}))
         console += event.substr(std::string("console ").size());
@@ -128,13 +128,13 @@ TEST_F(StartAndPower, ConsoleSequencesGoThroughTheConsoleInOrder)
     EXPECT_LT(full_screen, ordinary);
     EXPECT_NE(home, std::string::npos);
     // Nothing of the sequences went through the standard output stream.
-    EXPECT_EQ(run.output.find("\x1b["), std::string::npos);
+    EXPECT_EQ(run.standard_output.find("\x1b["), std::string::npos);
 }
 
 TEST_F(StartAndPower, DefaultFamilyStartsAndReleasesTheCompanion)
 {
-    ProgramRun run = play_then_power(playlist_text("SOLANV3.EXE", music_dir));
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play_then_power(playlist_text("SOLANV3.EXE", music_dir));
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     Lines expected{"razeva3ru.exe", "SOLANV3.EXE", "MOUSE.COM", "SOLANV3.EXE SONG1.M", "SOLANV3.EXE /s",
                    "MOUSE.COM /r", "SOLANV3.EXE /r", "razeva3ru.exe"};
     EXPECT_EQ(call_lines(sandbox), expected);
@@ -149,8 +149,8 @@ TEST_F(StartAndPower, DefaultFamilyStartsAndReleasesTheCompanion)
 TEST_F(StartAndPower, LowerCaseDriveLetterSelectsTheSameDrive)
 {
     installation.with_mouse = false;
-    ProgramRun run = play_then_power(playlist_text("KIVRA.COM", "b:\\music"));
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play_then_power(playlist_text("KIVRA.COM", "b:\\music"));
+    EXPECT_EQ(run.status, 0) << run.standard_error;
     std::vector<RecordedCall> calls = sandbox.recorded_calls();
     ASSERT_EQ(calls.size(), 4u);  // install, play, stop, release
     for (const RecordedCall& call : calls)
@@ -160,8 +160,8 @@ TEST_F(StartAndPower, LowerCaseDriveLetterSelectsTheSameDrive)
 TEST_F(StartAndPower, ShutdownGoesOnWhenAReleaseFails)
 {
     sandbox.rules = "SOLANV3.EXE release crash\nMOUSE.COM release exit 7";
-    ProgramRun run = play_then_power(playlist_text("SOLANV3.EXE", music_dir));
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play_then_power(playlist_text("SOLANV3.EXE", music_dir));
+    EXPECT_EQ(run.status, 0) << run.standard_error;
     Lines calls = call_lines(sandbox);
     ASSERT_GE(calls.size(), 3u);
     Lines last_three(calls.end() - 3, calls.end());
@@ -191,10 +191,10 @@ TEST_F(StartAndPower, AStartDirectoryTooDeepForDosIsStillTheOneRestored)
     std::filesystem::path scenario = sandbox.root / "play.scenario";
     sandbox.write_file(scenario, "at 3 key Up\nat 6 key Esc\n");
     sandbox.scenario = scenario.string();
-    ProgramRun run = run_with_environment(sandbox.player_path().string(),
-                                          {sandbox.player_path().string(), playlist.string()},
-                                          sandbox.environment_entries(), deep.string());
-    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ProgramCall call = sandbox.player_call({playlist.string()});
+    call.working_directory = deep.string();
+    ProgramResult run = run_built_program(call);
+    ASSERT_EQ(run.status, 0) << run.standard_error;
     // The companion is released after the way back: in the directory the player started in.
     std::vector<RecordedCall> calls = sandbox.recorded_calls();
     ASSERT_FALSE(calls.empty());
@@ -206,8 +206,8 @@ TEST_F(StartAndPower, AStartDirectoryTooDeepForDosIsStillTheOneRestored)
 TEST_F(StartAndPower, CompanionThatCannotBeStartedIsNoFailure)
 {
     installation.companion_installed = false;
-    ProgramRun run = play_then_power(playlist_text("SOLANV3.EXE", music_dir));
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = play_then_power(playlist_text("SOLANV3.EXE", music_dir));
+    EXPECT_EQ(run.status, 0) << run.standard_error;
     Lines expected{"SOLANV3.EXE", "MOUSE.COM", "SOLANV3.EXE SONG1.M", "SOLANV3.EXE /s", "MOUSE.COM /r", "SOLANV3.EXE /r"};
     EXPECT_EQ(call_lines(sandbox), expected);
     expect_nothing_left();
@@ -232,8 +232,8 @@ TEST_P(WithoutMouse, MakesNoMouseCallAtAll)
     install_doubles(sandbox, installation);
     if (!GetParam().installed)
         std::filesystem::remove(std::filesystem::path(host_directory(sandbox, mouse_dir)) / "MOUSE.COM");
-    ProgramRun run = run_to_power(sandbox, playlist_text("KIVRA.COM", music_dir));
-    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    ProgramResult run = run_to_power(sandbox, playlist_text("KIVRA.COM", music_dir));
+    EXPECT_EQ(run.status, 0) << run.standard_error;
     EXPECT_TRUE(events_of(sandbox, {"mouse"}).empty());
     Lines expected{"KIVRA.COM", "KIVRA.COM"};
     EXPECT_EQ(call_lines(sandbox), expected);
@@ -243,16 +243,16 @@ TEST_P(WithoutMouse, MakesNoMouseCallAtAll)
 INSTANTIATE_TEST_SUITE_P(Mouse, WithoutMouse,
                          testing::Values(MouseCase{"NotConfigured", false, false},
                                          MouseCase{"ConfiguredButMissing", true, false}),
-                         [](const testing::TestParamInfo<MouseCase>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<MouseCase>& test_info) { return std::string(test_info.param.what); });
 
 TEST(MissingConfiguration, EndsBeforeAnyDriverAndLeavesTheScreenAlone)
 {
     PlayerSandbox sandbox;
     install_doubles(sandbox, Installation{});
     std::filesystem::remove(sandbox.program_dir / "mp.cfg");
-    ProgramRun run = run_to_power(sandbox, playlist_text("KIVRA.COM", music_dir));
-    EXPECT_EQ(run.exit_status, 255);
-    EXPECT_NE(run.errors.find("設定ファイルが見つかりません"), std::string::npos) << run.errors;
+    ProgramResult run = run_to_power(sandbox, playlist_text("KIVRA.COM", music_dir));
+    EXPECT_EQ(run.status, 255);
+    EXPECT_NE(run.standard_error.find("設定ファイルが見つかりません"), std::string::npos) << run.standard_error;
     EXPECT_TRUE(sandbox.recorded_calls().empty());
     EXPECT_TRUE(events_of(sandbox, {"display", "crt", "full-screen", "mouse", "run", "console"}).empty());
 }

@@ -84,12 +84,12 @@ TEST_P(StartUpFailure, ReportsStopsWith255AndLeavesNothing)
     failure.change(installation);
     install_doubles(sandbox, installation);
     sandbox.rules = failure.rules;
-    ProgramRun run = run_to_power(sandbox, playlist_text(failure.driver, music_dir));
+    ProgramResult run = run_to_power(sandbox, playlist_text(failure.driver, music_dir));
 
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.exit_status, 255);
-    ASSERT_GE(run.errors.size(), failure.expected_errors.size()) << run.errors;
-    EXPECT_EQ(run.errors.substr(run.errors.size() - failure.expected_errors.size()), failure.expected_errors);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 255);
+    ASSERT_GE(run.standard_error.size(), failure.expected_errors.size()) << run.standard_error;
+    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - failure.expected_errors.size()), failure.expected_errors);
     EXPECT_EQ(call_lines(sandbox), failure.expected_calls);
 
     // The display is blank while the programs run and shown again for the messages; the screen
@@ -108,19 +108,19 @@ TEST(StartUpRefusal, AHostProgramNamedAsTheDriverIsNoDosProgramAndNeverRuns)
     install_doubles(sandbox, installation);
     // The host's shell is on PATH, and the playlist asks for it with a command.
     sandbox.environment.push_back("PATH=" + std::string(solan_dir) + ";/bin;/usr/bin");
-    ProgramRun run = run_to_power(sandbox, playlist_text("sh", music_dir, "-c echo>PWNED"));
+    ProgramResult run = run_to_power(sandbox, playlist_text("sh", music_dir, "-c echo>PWNED"));
 
-    ASSERT_TRUE(run.ended);
-    EXPECT_EQ(run.exit_status, 255);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 255);
     const std::string expected = std::string(not_found) + forced_end;
-    ASSERT_GE(run.errors.size(), expected.size()) << run.errors;
-    EXPECT_EQ(run.errors.substr(run.errors.size() - expected.size()), expected);
+    ASSERT_GE(run.standard_error.size(), expected.size()) << run.standard_error;
+    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - expected.size()), expected);
     EXPECT_EQ(call_lines(sandbox), (Lines{"razeva3ru.exe", "razeva3ru.exe"}));
     EXPECT_FALSE(std::filesystem::exists(host_directory(sandbox, music_dir) + "/PWNED"));
     EXPECT_TRUE(sandbox.live_processes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, StartUpFailure, testing::ValuesIn(failure_cases),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<FailureCase>& test_info) { return std::string(test_info.param.what); });
 
 }

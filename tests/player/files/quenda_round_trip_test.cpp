@@ -4,7 +4,7 @@
 #include <string>
 
 #include "player/files/playlist_reader.h"
-#include "program_runner.h"
+#include "tests/support/program_run.h"
 #include "reader_fixture.h"
 
 namespace {
@@ -18,6 +18,7 @@ void run_quenda_in(const ScratchDirectory& directory, const std::string& keys)
     call.arguments = {"*.it", "list"};
     call.standard_input = keys;
     call.working_directory = directory.path();
+    call.environment = headless_run_settings;
     ProgramResult result = run_built_program(call);
     ASSERT_EQ(result.status, 0) << result.standard_error;
 }

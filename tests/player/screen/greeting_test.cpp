@@ -87,13 +87,13 @@ class PlayerError : public ScreenFixture, public ::testing::WithParamInterface<E
 TEST_P(PlayerError, ShowsTheMessageUntilAKeyThenErases)
 {
     std::string title, message;
-    host.on_wait = [&] {
+    front.on_wait = [&] {
         if (title.empty()) {
             title = text_at(33, 10, 10);
             message = text_at(22, 11, cells(GetParam().message));
         }
     };
-    host.key_at(clock_now(the_machine().clock) + 2 * one_second, 'x');
+    front.key_at(clock_now(the_machine().clock) + 2 * one_second, 'x');
     show_player_error(static_cast<int16>(GetParam().status));
     EXPECT_EQ(title, "ＥＲＲＯＲ");
     EXPECT_EQ(message, GetParam().message);
@@ -115,7 +115,7 @@ TEST_F(ScreenFixture, AKeyAlreadyWaitingEndsTheErrorBoxAtOnce)
 {
     keyboard_feed(the_machine(), 'q');
     bool waited = false;
-    host.on_wait = [&] { waited = true; };
+    front.on_wait = [&] { waited = true; };
     show_player_error(2);
     EXPECT_FALSE(waited);
     EXPECT_FALSE(keyboard_waiting(the_machine().input));
@@ -129,8 +129,8 @@ TEST_F(ScreenFixture, TheLeftButtonHeldDownEndsTheErrorBox)
 {
     player_state.mouse_available = 1;
     const MachineTime start = clock_now(the_machine().clock);
-    host.add({start + one_second, ScriptedInput::Kind::press, 0, 300, 200, PointerButtonName::left});
-    host.add({start + 5 * one_second, ScriptedInput::Kind::release, 0, 300, 200, PointerButtonName::left});
+    front.press_at(start + one_second, 300, 200);
+    front.release_at(start + 5 * one_second, 300, 200);
     show_player_error(5);
     const MachineTime ended = clock_now(the_machine().clock);
     EXPECT_GE(ended, start + one_second);

@@ -8,7 +8,8 @@
 #include "player/files/player_state.h"
 #include "player/screen/primitives.h"
 #include "tests/player/screen/screen_reader.h"
-#include "tests/player/screen/scripted_host.h"
+#include "tests/support/resident_mouse.h"
+#include "tests/support/scripted_front.h"
 #include "tests/player/screen/vsync_hook.h"
 
 inline void fill_text_screen()
@@ -29,13 +30,18 @@ inline void clear_player_records()
     play_settings.fade_time = 3;
 }
 
+// Waits with nothing queued that the player's tests answer with "nothing" before the run ends.
+inline constexpr int idle_waits_allowed = 9999;
+
 class ScreenFixture : public ::testing::Test {
 protected:
-    ScriptedHost host;
+    ScriptedFront front;
 
     void start(const char* virtual_start = "2026-12-20 12:00:00")
     {
-        start_virtual_machine(host, virtual_start);
+        // The player's tests run with the mouse driver resident and poll long without input.
+        front.idle_waits_allowed = idle_waits_allowed;
+        start_test_machine(&front, virtual_start, test_residency_directory());
         vsync_hook::reset();
         clear_player_records();
         fill_text_screen();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "player/screen/primitives.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
@@ -38,23 +39,17 @@ TEST(SjisToJis, MatchesTheSystemConverterForEveryJisX0208Code)
     Converter converter;
     ASSERT_NE(converter.handle, reinterpret_cast<iconv_t>(-1));
     int compared = 0;
-    for (int lead = 0x81; lead <= 0xEF; ++lead) {
-        if (lead > 0x9F && lead < 0xE0)
-            continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            if (trail == 0x7F)
-                continue;
-            std::uint8_t expected_first, expected_second;
-            if (!converter.jis_of(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail), expected_first,
-                                  expected_second))
-                continue;
-            std::uint8_t first = static_cast<std::uint8_t>(lead), second = static_cast<std::uint8_t>(trail);
-            sjis_to_jis(first, second);
-            ASSERT_EQ(first, expected_first) << std::hex << lead << " " << trail;
-            ASSERT_EQ(second, expected_second) << std::hex << lead << " " << trail;
-            ++compared;
-        }
-    }
+    for_each_double_byte_code([&](std::uint8_t lead, std::uint8_t trail) {
+        std::uint8_t expected_first, expected_second;
+        if (!converter.jis_of(lead, trail, expected_first, expected_second))
+            return true;
+        std::uint8_t first = lead, second = trail;
+        sjis_to_jis(first, second);
+        EXPECT_EQ(first, expected_first) << std::hex << int{lead} << " " << int{trail};
+        EXPECT_EQ(second, expected_second) << std::hex << int{lead} << " " << int{trail};
+        ++compared;
+        return !::testing::Test::HasFailure();
+    });
     // JIS X 0208 has 6879 characters; the converter must have given (nearly) all of them.
     EXPECT_GT(compared, 6800);
 }

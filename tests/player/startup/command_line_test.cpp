@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Files, InvalidPlaylists, ::testing::Values(
     InvalidCase{"range_30000", settings + "[files]\nM.DAT\n[number]\n1-30000\n1-30000\n", " 曲数がＭＡＸを超えています\n"},
     InvalidCase{"everything", "[files]\n" + songs("files", 200), " GAMETITLE が設定されていません\n PATH が設定されていません\n"
                 " DRIVER が設定されていません\n 曲数がＭＡＸを超えています\n"}),
-    [](const ::testing::TestParamInfo<InvalidCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<InvalidCase>& test_info) { return std::string(test_info.param.name); });
 
 // Whether `text` is well-formed UTF-8 (what a Linux user's `less` shows as it is).
 bool valid_utf8(const std::string& text)

@@ -20,6 +20,7 @@ ProgramResult run_tavrix(const ScratchDirectory& directory, const std::vector<st
     call.program = copy;
     call.arguments = arguments;
     call.working_directory = directory.path();
-    call.environment = environment;
+    call.environment = headless_run_settings;
+    call.environment.insert(call.environment.end(), environment.begin(), environment.end());
     return run_built_program(call);
 }

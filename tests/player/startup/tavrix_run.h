@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
 #include "scratch_files.h"
+#include "tests/support/program_run.h"
 
 ProgramResult run_tavrix(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment = {});
