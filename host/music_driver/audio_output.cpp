@@ -5,10 +5,10 @@
 
 namespace {
 
-constexpr int callback_frames = 512;  // about 11 ms at 48 kHz: a new song is heard quickly
 constexpr int output_channels = 2;
 
 SDL_AudioDeviceID device = 0;
+Playback* source = nullptr;
 
 void fill_audio(void* user_data, Uint8* stream, int length_bytes)
 {
@@ -17,15 +17,15 @@ void fill_audio(void* user_data, Uint8* stream, int length_bytes)
     playback_render(*playback, reinterpret_cast<int16_t*>(stream), frames);
 }
 
-bool open_device(Playback& playback)
+bool open_device()
 {
     SDL_AudioSpec wanted {};
     wanted.freq = output_sample_rate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = output_channels;
-    wanted.samples = callback_frames;
+    wanted.samples = output_piece_frames;
     wanted.callback = fill_audio;
-    wanted.userdata = &playback;
+    wanted.userdata = source;
     SDL_AudioSpec obtained {};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) return false;
@@ -33,21 +33,42 @@ bool open_device(Playback& playback)
     return true;
 }
 
+bool start_silent_driver()
+{
+    SDL_AudioQuit();
+    return SDL_AudioInit("dummy") == 0;
+}
+
 }  // namespace
 
-AudioOpenResult open_audio_output(Playback& playback)
+AudioOpenResult prepare_audio_output(Playback& playback)
 {
+    source = &playback;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open_device(playback)) return AudioOpenResult::opened;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    if (SDL_AudioInit("dummy") == 0 && open_device(playback)) return AudioOpenResult::opened_silent_fallback;
-    return AudioOpenResult::failed;
+    AudioOpenResult result = AudioOpenResult::opened;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !open_device()) {
+        result = start_silent_driver() && open_device() ? AudioOpenResult::opened_silent_fallback
+                                                        : AudioOpenResult::failed;
+    }
+    close_audio_device();
+    return result;
+}
+
+void open_audio_device()
+{
+    if (device != 0) return;
+    if (!open_device() && start_silent_driver()) open_device();
+}
+
+void close_audio_device()
+{
+    if (device != 0) SDL_CloseAudioDevice(device);
+    device = 0;
 }
 
 void close_audio_output()
 {
-    if (device != 0) SDL_CloseAudioDevice(device);
-    device = 0;
+    close_audio_device();
     SDL_AudioQuit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -30,6 +30,15 @@ bool read_option_value(const std::string& word, int low, int high, int& value)
     return true;
 }
 
+// Filter taps of the tracker decoders' interpolation: 1 (none), 2 (linear), 4 (cubic), 8 (sinc).
+bool read_interpolation(const std::string& word, int& taps)
+{
+    int value = 0;
+    if (!read_option_value(word, 1, 8, value) || (value & (value - 1)) != 0) return false;
+    taps = value;
+    return true;
+}
+
 // One option word; false when it is not understood.
 bool apply_option(const std::string& word, DriverCommand& command)
 {
@@ -46,8 +55,9 @@ bool apply_option(const std::string& word, DriverCommand& command)
         }
     }
     switch (letter) {
-    case 'F': return read_option_value(word, 0, longest_fade_seconds, command.settings.fade_seconds);
+    case 'F': return read_option_value(word, 0, longest_fade_units, command.settings.fade_units);
     case 'V': return read_option_value(word, 0, 100, command.settings.volume_percent);
+    case 'I': return read_interpolation(word, command.settings.interpolation_taps);
     default: return false;
     }
 }

@@ -2,12 +2,15 @@
 #pragma once
 #include <string>
 
+#include "host/music_driver/song_decoder.h"
+
 enum class DriverAction { install, play, fade, stop, release, help, bad_option };
 
 struct DriverSettings {
-    int fade_seconds = 3;     // /F<seconds>: length of the "/f" fade-out
+    int fade_units = 3;       // /F<n>: the "/f" fade-out ends within the player's wait for fade time n
     int volume_percent = 100; // /V<percent>
     bool loop = true;         // /N plays each song once instead of looping
+    int interpolation_taps = default_interpolation_taps;  // /I<taps>: 1, 2, 4 or 8
 };
 
 struct DriverCommand {
@@ -19,7 +22,7 @@ struct DriverCommand {
     std::string bad_word;       // bad_option: the word not understood
 };
 
-constexpr int longest_fade_seconds = 60;
+constexpr int longest_fade_units = 60;
 
 DriverCommand read_driver_command(int argc, char* argv[]);
 

@@ -45,9 +45,10 @@ int install_resident_driver(const DriverRow& row, const DriverSettings& settings
     launch.program = resident_program_path();
     launch.arguments = {
         row.executable,
-        std::to_string(settings.fade_seconds),
+        std::to_string(settings.fade_units),
         std::to_string(settings.volume_percent),
         settings.loop ? "1" : "0",
+        std::to_string(settings.interpolation_taps),
         std::to_string(owner.pid),
         std::to_string(owner.start_time),
     };

@@ -1,86 +1,29 @@
 // The resident program: control socket, audio output, owner watch and the ending signals.
-// The install run starts it detached, with the row name, fade seconds, volume, loop flag and
-// the owner's pid and start time as its arguments, and reads its answer from the ready pipe.
+// The install run starts it detached, with the row name, fade units, volume, loop flag,
+// interpolation taps and the owner's pid and start time as its arguments, and reads its answer
+// from the ready pipe.
 #include "host/music_driver/resident_driver.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
-#include <sstream>
-#include <sys/signalfd.h>
-#include <sys/socket.h>
+#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "host/common/resident_registry.h"
 #include "host/music_driver/audio_output.h"
 #include "host/music_driver/background_start.h"
-#include "host/music_driver/driver_rows.h"
 #include "host/music_driver/control_channel.h"
-#include "host/music_driver/driver_results.h"
-#include "host/music_driver/playback.h"
-#include "host/common/resident_registry.h"
 #include "host/music_driver/resident_release.h"
-#include "host/music_driver/song_decoder.h"
+#include "host/music_driver/resident_state.h"
 
 namespace {
 
 constexpr int watch_interval_milliseconds = 1000;
-constexpr int argument_count = 6;
-
-struct ResidentDriver {
-    const DriverRow* row = nullptr;
-    DriverSettings settings;
-    OwnerIdentity owner;
-    std::string socket_path;
-    int listening = -1;
-    int ending_signals = -1;
-    Playback playback;
-};
-
-int answer_play(ResidentDriver& driver, std::istringstream& words)
-{
-    SongRequest request;
-    int number_given = 0;
-    words >> number_given >> request.music_number;
-    words.get();  // the blank before the path, which may itself hold blanks
-    std::getline(words, request.host_path);
-    request.number_given = number_given == 1;
-    request.loop = driver.settings.loop;
-    OpenedSong song = open_song(request);
-    switch (song.result) {
-    case SongOpenResult::ok: break;
-    case SongOpenResult::not_playable: return result_not_playable;
-    case SongOpenResult::number_out_of_range: return result_number_out_of_range;
-    case SongOpenResult::not_enough_memory: return result_not_enough_memory;
-    }
-    std::unique_ptr<SongDecoder> previous = playback_start(driver.playback, std::move(song.decoder));
-    return result_success;
-}
-
-int answer_request(ResidentDriver& driver, const std::string& request)
-{
-    std::istringstream words(request);
-    std::string verb;
-    words >> verb;
-    if (verb == "play") return answer_play(driver, words);
-    if (verb == "fade") {
-        playback_fade(driver.playback, static_cast<long>(driver.settings.fade_seconds) * output_sample_rate);
-        return result_success;
-    }
-    if (verb == "stop") {
-        std::unique_ptr<SongDecoder> previous = playback_stop(driver.playback);
-        return result_success;
-    }
-    return result_bad_option;
-}
-
-void serve_connection(ResidentDriver& driver)
-{
-    int connection = ::accept4(driver.listening, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) return;
-    std::string request;
-    if (read_control_request(connection, request)) send_control_reply(connection, answer_request(driver, request));
-    ::close(connection);
-}
+constexpr int argument_count = 7;
 
 // Still ours to serve: the owner lives and nobody released the block behind our back.
 bool still_wanted(const ResidentDriver& driver)
@@ -88,14 +31,25 @@ bool still_wanted(const ResidentDriver& driver)
     return owner_alive(driver.owner) && find_live_block(driver.row->executable) == getpid();
 }
 
-int settle(void* context)
+std::string own_directory()
 {
-    auto& driver = *static_cast<ResidentDriver*>(context);
+    char own[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", own, sizeof own - 1);
+    if (length <= 0) return ".";
+    std::string path(own, static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+int settle(ResidentDriver& driver)
+{
     driver.ending_signals = ending_signal_descriptor();  // before SDL starts its threads
-    driver.listening = open_control_socket(driver.socket_path);
-    if (driver.listening < 0) return resident_no_socket;
+    driver.program_directory = own_directory();
+    driver.playback.ended_signal = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    driver.server.listening = open_control_socket(driver.socket_path);
+    if (driver.server.listening < 0 || driver.playback.ended_signal < 0) return resident_no_socket;
+    fcntl(driver.server.listening, F_SETFL, fcntl(driver.server.listening, F_GETFL) | O_NONBLOCK);
     driver.playback.volume_percent = driver.settings.volume_percent;
-    AudioOpenResult audio = open_audio_output(driver.playback);
+    AudioOpenResult audio = prepare_audio_output(driver.playback);
     if (audio == AudioOpenResult::failed) return resident_no_audio;
     if (!register_own_block(driver.row->executable, driver.row->resident_paragraphs, "")) {
         close_audio_output();
@@ -105,24 +59,44 @@ int settle(void* context)
     return audio == AudioOpenResult::opened ? resident_ready : resident_ready_silent;
 }
 
-void live(void* context)
+// How long the loop may sleep: until the next deadline, and at most until the next watch.
+int poll_timeout(const ResidentDriver& driver)
 {
-    auto& driver = *static_cast<ResidentDriver*>(context);
+    double next = next_caller_deadline(driver.server);
+    if (driver.pending.song) next = std::min(next, driver.pending.deadline);
+    double wait = next - monotonic_seconds();
+    if (wait >= watch_interval_milliseconds / 1000.0) return watch_interval_milliseconds;
+    return wait <= 0 ? 0 : static_cast<int>(wait * 1000) + 1;
+}
+
+void live(ResidentDriver& driver)
+{
     time_t last_watch = time(nullptr);
     for (;;) {
-        pollfd waiting[2] = {{driver.listening, POLLIN, 0}, {driver.ending_signals, POLLIN, 0}};
-        int ready = ::poll(waiting, 2, watch_interval_milliseconds);
-        if (ready > 0 && (waiting[1].revents & POLLIN)) break;
-        if (ready > 0 && (waiting[0].revents & POLLIN)) serve_connection(driver);
+        std::vector<pollfd> polls = {{driver.ending_signals, POLLIN, 0}, {driver.playback.ended_signal, POLLIN, 0},
+                                     {driver.pending.song ? driver.pending.song->decoder.status : -1, POLLIN, 0}};
+        std::vector<int> running = playback_running_decoders(driver.playback);
+        for (int status : running) polls.push_back({status, POLLIN, 0});
+        size_t control_first = polls.size();
+        add_control_polls(driver.server, polls);
+        int ready = ::poll(polls.data(), polls.size(), poll_timeout(driver));
+        if (ready > 0 && (polls[0].revents & POLLIN)) break;
+        if (ready > 0 && (polls[1].revents & POLLIN)) end_finished_songs(driver);
+        for (size_t index = 0; index < running.size(); ++index) {
+            if (polls[3 + index].revents != 0) note_decoder_exit(driver, running[index]);
+        }
+        if (ready >= 0) serve_control_polls(driver.server, polls, control_first);
+        settle_pending_play(driver, ready > 0 && polls[2].revents != 0);
+        carry_out_requests(driver);
         time_t now = time(nullptr);
         if (ready == 0 || now != last_watch) {
             last_watch = now;
             if (!still_wanted(driver)) break;
         }
     }
-    playback_stop(driver.playback);
+    end_all_songs(driver);
     close_audio_output();
-    ::close(driver.listening);
+    close_control_server(driver.server);
     ::unlink(driver.socket_path.c_str());
     release_block_of(getpid());
 }
@@ -137,14 +111,15 @@ int main(int argc, char* argv[])
         send_background_answer(resident_no_program);
         return 1;
     }
-    driver.settings.fade_seconds = std::atoi(argv[1]);
+    driver.settings.fade_units = std::atoi(argv[1]);
     driver.settings.volume_percent = std::atoi(argv[2]);
     driver.settings.loop = std::atoi(argv[3]) != 0;
-    driver.owner.pid = static_cast<pid_t>(std::atol(argv[4]));
-    driver.owner.start_time = std::strtoull(argv[5], nullptr, 10);
+    driver.settings.interpolation_taps = std::atoi(argv[4]);
+    driver.owner.pid = static_cast<pid_t>(std::atol(argv[5]));
+    driver.owner.start_time = std::strtoull(argv[6], nullptr, 10);
     driver.socket_path = control_socket_path(driver.row->executable);
-    int result = settle(&driver);
+    int result = settle(driver);
     send_background_answer(result);
-    if (result <= resident_ready_silent) live(&driver);
+    if (result <= resident_ready_silent) live(driver);
     return 0;
 }

@@ -4,7 +4,11 @@
 #include <memory>
 #include <string>
 
-constexpr int output_sample_rate = 48000;
+// The rate every decoder renders at: the usual rate of sound servers and of the music itself.
+constexpr int output_sample_rate = 44100;
+
+// Interpolation of tracker samples, in filter taps: 1 none, 2 linear, 4 cubic, 8 windowed sinc.
+constexpr int default_interpolation_taps = 8;
 
 struct SongDecoder {
     virtual ~SongDecoder() = default;
@@ -19,6 +23,7 @@ struct SongRequest {
     int music_number = 0;  // counted from 1; 0 when the run named none (the first track)
     bool number_given = false;
     bool loop = true;      // play on forever (the player fades it) or end after one pass
+    int interpolation_taps = default_interpolation_taps;  // for decoders that resample samples
 };
 
 struct OpenedSong {

@@ -36,6 +36,8 @@ OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& requ
         }
         decoder->module->select_subsong(index);
         decoder->module->set_repeat_count(request.loop ? -1 : 0);
+        decoder->module->set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH,
+                                          request.interpolation_taps);
         song.decoder = std::move(decoder);
         song.result = SongOpenResult::ok;
     } catch (const openmpt::exception&) {

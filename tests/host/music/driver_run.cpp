@@ -49,6 +49,40 @@ ProgramResult run_host_program(const std::string& program, const std::vector<std
     return run_built_program(call);
 }
 
+SoundTap::SoundTap(const SoundFile& sound) : pipe_path_(sound.path + ".pipe"), sound_path_(sound.path)
+{
+    ::unlink(pipe_path_.c_str());
+    if (mkfifo(pipe_path_.c_str(), 0600) == 0) pipe_ = ::open(pipe_path_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    std::ofstream created(sound_path_, std::ios::binary);
+    pump_thread_ = std::thread([this] { pump(); });
+}
+
+SoundTap::~SoundTap()
+{
+    stopping_ = true;
+    pump_thread_.join();
+    if (pipe_ >= 0) ::close(pipe_);
+    ::unlink(pipe_path_.c_str());
+}
+
+// Holding the pipe open for writing too, the tap never sees an end as the driver comes and goes.
+void SoundTap::pump()
+{
+    int out = ::open(sound_path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    char buffer[65536];
+    while (!stopping_ && pipe_ >= 0 && out >= 0) {
+        pollfd waiting {pipe_, POLLIN, 0};
+        if (poll(&waiting, 1, 20) <= 0) continue;
+        ssize_t got = ::read(pipe_, buffer, sizeof buffer);
+        for (ssize_t done = 0; got > 0 && done < got;) {
+            ssize_t written = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (written <= 0) break;
+            done += written;
+        }
+    }
+    if (out >= 0) ::close(out);
+}
+
 long sound_frames_written(const SoundFile& sound)
 {
     struct stat info {};
@@ -64,6 +98,24 @@ bool wait_for_sound_frames(const SoundFile& sound, long frames, double timeout_s
         pause_milliseconds(10);
     }
     return true;
+}
+
+long wait_until_output_stops(const SoundFile& sound, int quiet_ms, double timeout_seconds)
+{
+    double deadline = now_seconds() + timeout_seconds;
+    long frames = sound_frames_written(sound);
+    double since = now_seconds();
+    while (now_seconds() < deadline) {
+        pause_milliseconds(10);
+        long now_frames = sound_frames_written(sound);
+        if (now_frames != frames) {
+            frames = now_frames;
+            since = now_seconds();
+        } else if (now_seconds() - since >= quiet_ms / 1000.0) {
+            return frames;
+        }
+    }
+    return -1;
 }
 
 double sound_level(const SoundFile& sound, long first, long count)

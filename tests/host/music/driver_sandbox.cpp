@@ -36,9 +36,10 @@ void DriverSandbox::SetUp()
     for (const auto& entry : fs::directory_iterator(DEMO_MUSIC_DIRECTORY))
         fs::copy_file(entry.path(), music + "/" + entry.path().filename().string());
     sound.path = root + "/sound.raw";
+    tap = std::make_unique<SoundTap>(sound);
     setenv("PC98_RESIDENCY", registry.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", sound.path.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", tap->pipe_path().c_str(), 1);
     unsetenv("PC98_DRIVES");
 }
 
@@ -48,6 +49,7 @@ void DriverSandbox::TearDown()
     for (const ResidentBlock& block : list_resident_blocks(registry)) kill(block.process_id, SIGTERM);
     for (int wait = 0; wait < 200 && !list_resident_blocks(registry).empty(); ++wait) pause_milliseconds(10);
     for (const ResidentBlock& block : list_resident_blocks(registry)) kill(block.process_id, SIGKILL);
+    tap.reset();
     std::error_code ignored;
     fs::remove_all(root, ignored);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ protected:
     std::string music;
     std::string registry;
     SoundFile sound;
+    std::unique_ptr<SoundTap> tap;
 };
 
 // Level below which a stretch of the sound file counts as silent, and above which as playing.

@@ -25,7 +25,6 @@ protected:
         ProgramResult result = run(row, options);
         ASSERT_EQ(result.status, 0) << result.standard_output;
         ASSERT_GT(resident_pid(row), 0);
-        ASSERT_TRUE(wait_for_sound_frames(sound, 1));
     }
 
     // Runs a command and returns the number of frames written once its run has ended: the
@@ -71,18 +70,36 @@ TEST_F(MusicDriverTest, EveryFormatAndSpellingOfANamePlays)
     }
 }
 
-TEST_F(MusicDriverTest, FadeDecaysToSilenceWithinTheFadeLength)
+// The player waits fade_time x 57 retrace edges (about 0.5 s each) after "/f"; the driver's fade
+// of the same number must be over, device closed, within that wait.
+struct FadeCase {
+    std::vector<std::string> options;
+    int player_wait_ms;
+};
+
+class FadeTest : public MusicDriverTest, public ::testing::WithParamInterface<FadeCase> {};
+
+TEST_P(FadeTest, TheFadeIsSilentBeforeThePlayersWaitEnds)
 {
-    install("TOLMA.COM", {"/F2"});
+    install("TOLMA.COM", GetParam().options);
     long play_mark = command("TOLMA.COM", {"MORNING.MOD"});
     ASSERT_GT(level_between(play_mark, output_lag_ms, 450), playing_level);
     long fade_mark = command("TOLMA.COM", {"/f"});
-    double early = level_between(fade_mark, 50, 150);
-    double late = level_between(fade_mark, 1600, 1800);
+    double early = level_between(fade_mark, 20, 80);
     EXPECT_GT(early, playing_level);
-    EXPECT_LT(late, early * 0.6);
-    EXPECT_EQ(peak_between(fade_mark, 2000 + output_lag_ms, 2600), 0);
+    long end = wait_until_output_stops(sound);
+    ASSERT_GT(end, fade_mark);
+    EXPECT_LT(end - fade_mark, GetParam().player_wait_ms * frames_per_millisecond);
+    long half = fade_mark + (end - fade_mark) / 2;
+    EXPECT_LT(sound_level(sound, half, 50 * frames_per_millisecond), early * 0.7);
+    EXPECT_LT(sound_peak(sound, end - frames_per_millisecond, frames_per_millisecond), 300);
 }
+
+INSTANTIATE_TEST_SUITE_P(FadeLengths, FadeTest, ::testing::Values(
+    FadeCase{{}, 3 * 505}, FadeCase{{"/F2"}, 2 * 505}, FadeCase{{"/F1"}, 505}, FadeCase{{"/F5"}, 5 * 505}),
+    [](const ::testing::TestParamInfo<FadeCase>& info) {
+        return info.param.options.empty() ? std::string("default") : info.param.options.front().substr(1);
+    });
 
 TEST_F(MusicDriverTest, StopSilencesAtOnceAndANewPlayStartsAgain)
 {
@@ -90,7 +107,11 @@ TEST_F(MusicDriverTest, StopSilencesAtOnceAndANewPlayStartsAgain)
     long play_mark = command("VANTO.COM", {"BATTLE.MOD"});
     ASSERT_GT(level_between(play_mark, output_lag_ms, 450), playing_level);
     long stop_mark = command("VANTO.COM", {"/s"});
-    EXPECT_EQ(peak_between(stop_mark, output_lag_ms, 600), 0);
+    long end = wait_until_output_stops(sound);
+    ASSERT_GE(end, stop_mark);
+    EXPECT_LT(end - stop_mark, output_lag_ms * frames_per_millisecond);
+    // The song ramps out over a few milliseconds instead of breaking off.
+    EXPECT_LT(sound_peak(sound, end - frames_per_millisecond / 2, frames_per_millisecond / 2), 2000);
     long again_mark = command("VANTO.COM", {"FOREST.MOD"});
     EXPECT_GT(level_between(again_mark, output_lag_ms, 450), playing_level);
 }

@@ -1,0 +1,86 @@
+// The decoder program: opens one song, says how that went, then keeps the ring filled until the
+// song ends or the resident driver ends it. It limits itself first, so a song that wants memory
+// without end fails here instead of starving the machine.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "host/music_driver/decoder_process.h"
+
+namespace {
+
+constexpr rlim_t address_space_limit = 1024L * 1024 * 1024;
+
+void limit_this_process(pid_t resident)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != resident) std::_Exit(1);  // the resident ended before we were ready
+    rlimit memory {address_space_limit, address_space_limit};
+    setrlimit(RLIMIT_AS, &memory);
+    rlimit no_core {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    close_range(decoder_wake_descriptor + 1, ~0U, 0);
+}
+
+void send_status(SongOpenResult result)
+{
+    auto byte = static_cast<unsigned char>(result);
+    ssize_t written = write(decoder_status_descriptor, &byte, 1);
+    (void)written;
+}
+
+// Waits until the output has taken enough for a piece; false when nobody will wake us.
+bool wait_for_room(DecodedRing& ring)
+{
+    while (ring_room(ring) < decode_piece_frames) {
+        ring.sleeping.store(1, std::memory_order_seq_cst);
+        if (ring_room(ring) >= decode_piece_frames) break;
+        pollfd waiting {decoder_wake_descriptor, POLLIN, 0};
+        if (poll(&waiting, 1, -1) < 0 && errno != EINTR) return false;
+        if (waiting.revents & (POLLERR | POLLNVAL)) return false;
+        std::uint64_t count = 0;
+        ssize_t got = read(decoder_wake_descriptor, &count, sizeof count);
+        (void)got;
+    }
+    ring.sleeping.store(0, std::memory_order_relaxed);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != decoder_argument_count) return 1;
+    limit_this_process(static_cast<pid_t>(std::atol(argv[1])));
+    DecodedRing* ring = map_ring(decoder_ring_descriptor);
+    if (ring == nullptr) return 1;
+    SongRequest request;
+    request.number_given = std::atoi(argv[2]) == 1;
+    request.music_number = std::atoi(argv[3]);
+    request.loop = std::atoi(argv[4]) == 1;
+    request.interpolation_taps = std::atoi(argv[5]);
+    request.host_path = argv[6];
+    OpenedSong song = open_song(request);
+    if (song.result != SongOpenResult::ok) {
+        send_status(song.result);
+        return 0;
+    }
+    std::vector<std::int16_t> piece(static_cast<size_t>(decode_piece_frames) * 2);
+    bool told = false;
+    for (;;) {
+        int rendered = song.decoder->render(piece.data(), decode_piece_frames);
+        if (rendered < 0) rendered = 0;
+        ring_put(*ring, piece.data(), rendered > decode_piece_frames ? decode_piece_frames : rendered);
+        if (rendered < decode_piece_frames) ring->finished.store(1, std::memory_order_release);
+        if (!told) send_status(SongOpenResult::ok);  // the first piece is ready to be heard
+        told = true;
+        if (rendered < decode_piece_frames || !wait_for_room(*ring)) return 0;
+    }
+}

@@ -1,0 +1,44 @@
+// Everything the resident part holds while it lives.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/music_driver/control_server.h"
+#include "host/music_driver/driver_command.h"
+#include "host/music_driver/driver_rows.h"
+#include "host/music_driver/owner_watch.h"
+#include "host/music_driver/playback.h"
+
+// A play request whose decoder has not yet said whether the song opened.
+struct PendingPlay {
+    int caller = -1;
+    std::unique_ptr<PlayingSong> song;
+    double deadline = 0;
+};
+
+struct ResidentDriver {
+    const DriverRow* row = nullptr;
+    DriverSettings settings;
+    OwnerIdentity owner;
+    std::string socket_path;
+    std::string program_directory;  // where the decoder program is
+    int ending_signals = -1;
+    ControlServer server;
+    Playback playback;
+    PendingPlay pending;  // its song is empty when none
+};
+
+// Seconds a decoder has to open its song; a hang is answered as a file it cannot play, well
+// before the play run itself gives up.
+constexpr double open_time_seconds = 3.0;
+
+// Carries out the complete requests in their order; a play waits for its decoder's answer.
+void carry_out_requests(ResidentDriver& driver);
+// The pending decoder answered (or ended, or ran out of time).
+void settle_pending_play(ResidentDriver& driver, bool status_ready);
+// Ends the decoders of songs that are over; closes the device when nothing is left to hear.
+void end_finished_songs(ResidentDriver& driver);
+// A running song's decoder status pipe showed its end.
+void note_decoder_exit(ResidentDriver& driver, int status);
+// Stops everything at the end of the resident part.
+void end_all_songs(ResidentDriver& driver);

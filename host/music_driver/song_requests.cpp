@@ -1,0 +1,134 @@
+// The resident part's requests: play (through a decoder process), fade and stop.
+#include <sstream>
+#include <unistd.h>
+
+#include "host/music_driver/audio_output.h"
+#include "host/music_driver/driver_results.h"
+#include "host/music_driver/resident_state.h"
+
+namespace {
+
+// The fade of "/F<n>" lasts n units: within the n × 57 retrace edges (about 0.5 s each) that the
+// player waits with a fade time of n, with room left for the sound output's delay.
+constexpr long fade_unit_frames = output_sample_rate * 2 / 5;
+
+int result_for(SongOpenResult opened)
+{
+    switch (opened) {
+    case SongOpenResult::ok: return result_success;
+    case SongOpenResult::number_out_of_range: return result_number_out_of_range;
+    case SongOpenResult::not_enough_memory: return result_not_enough_memory;
+    case SongOpenResult::not_playable: break;
+    }
+    return result_not_playable;
+}
+
+bool start_play(ResidentDriver& driver, int caller, std::istringstream& words)
+{
+    SongRequest request;
+    int number_given = 0;
+    words >> number_given >> request.music_number;
+    words.get();  // the blank before the path, which may itself hold blanks
+    std::getline(words, request.host_path);
+    request.number_given = number_given == 1;
+    request.loop = driver.settings.loop;
+    request.interpolation_taps = driver.settings.interpolation_taps;
+    auto song = std::make_unique<PlayingSong>();
+    if (!start_decoder(request, driver.program_directory.c_str(), song->decoder)) {
+        answer_caller(driver.server, caller, result_not_enough_memory);
+        return false;
+    }
+    driver.pending = PendingPlay{caller, std::move(song), monotonic_seconds() + open_time_seconds};
+    open_audio_device();  // while the decoder opens the song
+    return true;
+}
+
+void close_device_when_idle(ResidentDriver& driver)
+{
+    bool idle = false;
+    std::vector<std::unique_ptr<PlayingSong>> ended = playback_take_ended(driver.playback, idle);
+    for (auto& song : ended) end_decoder(song->decoder);
+    if (idle && !driver.pending.song) close_audio_device();
+}
+
+}  // namespace
+
+void carry_out_requests(ResidentDriver& driver)
+{
+    int caller = -1;
+    std::string line;
+    while (!driver.pending.song && next_request(driver.server, caller, line)) {
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        if (verb == "play") {
+            start_play(driver, caller, words);
+        } else if (verb == "fade") {
+            playback_fade(driver.playback, driver.settings.fade_units * fade_unit_frames);
+            answer_caller(driver.server, caller, result_success);
+        } else if (verb == "stop") {
+            playback_stop(driver.playback);
+            answer_caller(driver.server, caller, result_success);
+        } else {
+            answer_caller(driver.server, caller, result_bad_option);
+        }
+    }
+}
+
+void settle_pending_play(ResidentDriver& driver, bool status_ready)
+{
+    PendingPlay& pending = driver.pending;
+    if (!pending.song) return;
+    unsigned char status = 0;
+    ssize_t got = 0;
+    if (status_ready) got = ::read(pending.song->decoder.status, &status, 1);
+    if (got <= 0 && status_ready == false && monotonic_seconds() < pending.deadline) return;
+    auto opened = got == 1 ? static_cast<SongOpenResult>(status) : SongOpenResult::not_playable;
+    if (got == 1 && status > static_cast<unsigned char>(SongOpenResult::not_enough_memory))
+        opened = SongOpenResult::not_playable;
+    int code = result_for(opened);
+    if (code == result_success) {
+        playback_start(driver.playback, std::move(pending.song));
+    } else {
+        end_decoder(pending.song->decoder);
+        pending.song.reset();
+    }
+    answer_caller(driver.server, pending.caller, code);
+    pending = PendingPlay{};
+    close_device_when_idle(driver);
+    carry_out_requests(driver);
+}
+
+void end_finished_songs(ResidentDriver& driver)
+{
+    std::uint64_t count = 0;
+    ssize_t got = ::read(driver.playback.ended_signal, &count, sizeof count);
+    (void)got;
+    close_device_when_idle(driver);
+}
+
+void note_decoder_exit(ResidentDriver& driver, int status)
+{
+    char byte;
+    if (::read(status, &byte, 1) > 0) return;  // a stray byte; its end shows next time
+    playback_decoder_gone(driver.playback, status);
+}
+
+void end_all_songs(ResidentDriver& driver)
+{
+    if (driver.pending.song) {
+        end_decoder(driver.pending.song->decoder);
+        driver.pending = PendingPlay{};
+    }
+    close_audio_device();
+    std::vector<std::unique_ptr<PlayingSong>> left;
+    {
+        std::lock_guard<std::mutex> guard(driver.playback.lock);
+        for (auto* song : {&driver.playback.song, &driver.playback.leaving}) {
+            if (*song) left.push_back(std::move(*song));
+        }
+        for (auto& song : driver.playback.ended) left.push_back(std::move(song));
+        driver.playback.ended.clear();
+    }
+    for (auto& song : left) end_decoder(song->decoder);
+}
