@@ -149,6 +149,34 @@ TEST_F(MusicDriverTest, TheMusicNumberSelectsTheSubsongAndANewPlayReplacesTheSon
     EXPECT_GT(level_between(whole, output_lag_ms, 450), playing_level);
 }
 
+// The last frame at or after `from` (and before `to`) holding a sample that is not zero.
+long last_sounding_frame(const SoundFile& sound, long from, long to)
+{
+    for (long frame = to - 1; frame >= from; --frame) {
+        if (sound_peak(sound, frame, 1) > 0) return frame;
+    }
+    return -1;
+}
+
+TEST_F(MusicDriverTest, ASongReplacingAFadingOneRampsItOutInsteadOfCuttingIt)
+{
+    write_music_file("NUMBERS.MOD", loud_silent_loud_module());
+    install("KIVRA.COM");
+    long play_mark = command("KIVRA.COM", {"BATTLE.MOD"});
+    ASSERT_GT(level_between(play_mark, output_lag_ms, 450), playing_level);
+    command("KIVRA.COM", {"/f"});
+    pause_milliseconds(200);
+    long replaced = command("KIVRA.COM", {"NUMBERS.MOD", "2"});  // a silent subsong
+    ASSERT_TRUE(wait_for_sound_frames(sound, replaced + 500 * frames_per_millisecond));
+    long end = last_sounding_frame(sound, replaced - 300 * frames_per_millisecond, replaced + 500 * frames_per_millisecond);
+    ASSERT_GT(end, replaced - 300 * frames_per_millisecond);
+    double before = sound_level(sound, end - 12 * frames_per_millisecond, 6 * frames_per_millisecond);
+    double last = sound_level(sound, end - frames_per_millisecond, frames_per_millisecond);
+    EXPECT_GT(before, playing_level / 2);
+    EXPECT_LT(last, before * 0.5);
+    EXPECT_EQ(peak_between(end + 1, 0, 200), 0);
+}
+
 struct BadPlay {
     const char* what;
     std::vector<std::string> arguments;

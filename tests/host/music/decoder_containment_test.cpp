@@ -1,0 +1,111 @@
+// Whatever becomes of a song's decoder, the resident driver lives on and plays the next song;
+// and no caller of its control socket is held up by another.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "tests/host/music/driver_sandbox.h"
+
+namespace {
+
+constexpr long frames_per_millisecond = sound_rate / 1000;
+constexpr int output_lag_ms = 150;
+
+class ContainmentTest : public DriverSandbox {
+protected:
+    void install(const std::string& row)
+    {
+        RunResult result = run(row);
+        ASSERT_EQ(result.exit_code, 0) << result.output;
+        ASSERT_GT(resident_pid(row), 0);
+    }
+
+    // Plays `name` and checks that it is heard.
+    void play_and_hear(const std::string& row, const std::string& name)
+    {
+        RunResult result = run(row, {name});
+        ASSERT_EQ(result.exit_code, 0) << result.output;
+        long mark = sound_frames_written(sound);
+        ASSERT_TRUE(wait_for_sound_frames(sound, mark + 450 * frames_per_millisecond));
+        EXPECT_GT(sound_level(sound, mark + output_lag_ms * frames_per_millisecond, 300 * frames_per_millisecond),
+                  playing_level) << name;
+    }
+
+    // The processes the resident part has started (its song decoders).
+    std::vector<pid_t> decoders_of(pid_t resident)
+    {
+        std::ifstream in("/proc/" + std::to_string(resident) + "/task/" + std::to_string(resident) + "/children");
+        std::vector<pid_t> children;
+        for (pid_t child; in >> child;) children.push_back(child);
+        return children;
+    }
+};
+
+struct DecoderFate {
+    const char* what;
+    int signal_number;
+};
+
+class DecoderFateTest : public ContainmentTest, public ::testing::WithParamInterface<DecoderFate> {};
+
+TEST_P(DecoderFateTest, TheSongEndsSilentlyAndTheNextOnePlays)
+{
+    install("KIVRA.COM");
+    pid_t resident = resident_pid("KIVRA.COM");
+    play_and_hear("KIVRA.COM", "FOREST.MOD");
+    std::vector<pid_t> decoders = decoders_of(resident);
+    ASSERT_EQ(decoders.size(), 1u);
+    ASSERT_EQ(kill(decoders.front(), GetParam().signal_number), 0);
+    // What was decoded ahead plays out; then the output stops, and the driver is still there.
+    EXPECT_GT(wait_until_output_stops(sound), 0);
+    EXPECT_TRUE(process_alive(resident));
+    EXPECT_TRUE(decoders_of(resident).empty());
+    play_and_hear("KIVRA.COM", "MORNING.MOD");
+    EXPECT_EQ(run("KIVRA.COM", {"/s"}).exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fates, DecoderFateTest, ::testing::Values(
+    DecoderFate{"crash", SIGSEGV}, DecoderFate{"assertion", SIGABRT}, DecoderFate{"hang", SIGSTOP},
+    DecoderFate{"killed", SIGKILL}),
+    [](const ::testing::TestParamInfo<DecoderFate>& info) { return std::string(info.param.what); });
+
+// An idle connection to the control socket, as any process of the same user can make.
+int connect_idle(const std::string& socket_path)
+{
+    int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+    if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(connection);
+        return -1;
+    }
+    return connection;
+}
+
+TEST_F(ContainmentTest, IdleConnectionsHoldUpNoCall)
+{
+    install("TOLMA.COM");
+    std::string socket_path = registry + "/music-driver-TOLMA.COM.sock";
+    std::vector<int> idle;
+    for (int count : {1, 40}) {
+        SCOPED_TRACE(count);
+        while (static_cast<int>(idle.size()) < count) {
+            int connection = connect_idle(socket_path);
+            ASSERT_GE(connection, 0);
+            idle.push_back(connection);
+        }
+        // One half-sent line among them.
+        ASSERT_EQ(write(idle.front(), "pla", 3), 3);
+        play_and_hear("TOLMA.COM", "BATTLE.MOD");
+        EXPECT_EQ(run("TOLMA.COM", {"/s"}).exit_code, 0);
+    }
+    for (int connection : idle) close(connection);
+}
+
+}  // namespace
