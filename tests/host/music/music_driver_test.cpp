@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +184,18 @@ struct BadPlay {
     int result;
 };
 
+// The demo PSG tune with one byte of its chip clock damaged: the console-music library's
+// decoder fails an assertion (and aborts) on the first sound it makes.
+std::vector<uint8_t> decoder_aborting_tune(const std::string& demo_tune)
+{
+    constexpr size_t clock_top_byte = 14;
+    constexpr uint8_t damaged_value = 223;
+    std::ifstream in(demo_tune, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    if (bytes.size() > clock_top_byte) bytes[clock_top_byte] = damaged_value;
+    return bytes;
+}
+
 class BadPlayTest : public MusicDriverTest, public ::testing::WithParamInterface<BadPlay> {};
 
 TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
@@ -190,6 +203,7 @@ TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
     std::filesystem::create_directory(music + "/SUBDIR");
     write_music_file("NOTES.TXT", {'s', 'o', 'n', 'g', 's', '\r', '\n'});
     write_music_file("EMPTY.MOD", {});
+    write_music_file("DAMAGED.VGM", decoder_aborting_tune(music + "/PSGTUNE.VGM"));
     install("KIVRA.COM");
     long play_mark = command("KIVRA.COM", {"MORNING.MOD"});
     ASSERT_GT(level_between(play_mark, output_lag_ms, 400), playing_level);
@@ -203,6 +217,7 @@ TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
 INSTANTIATE_TEST_SUITE_P(ResultCodes, BadPlayTest, ::testing::Values(
     BadPlay{"text file", {"NOTES.TXT"}, 1},
     BadPlay{"empty file", {"EMPTY.MOD"}, 1},
+    BadPlay{"file whose decoder aborts", {"DAMAGED.VGM"}, 1},
     BadPlay{"directory", {"SUBDIR"}, 1},
     BadPlay{"missing file", {"NOSUCH.MOD"}, 6},
     BadPlay{"missing directory", {"NODIR\\SONG.MOD"}, 6},
