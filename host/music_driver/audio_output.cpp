@@ -2,6 +2,9 @@
 #include "host/music_driver/audio_output.h"
 
 #include <SDL.h>
+#include <cstdlib>
+
+#include "host/music_driver/sound_server_output.h"
 
 namespace {
 
@@ -9,6 +12,8 @@ constexpr int output_channels = 2;
 
 SDL_AudioDeviceID device = 0;
 Playback* source = nullptr;
+bool through_sound_server = false;  // a PulseAudio server takes the sound, SDL is not used
+bool sound_server_stream_open = false;
 
 void fill_audio(void* user_data, Uint8* stream, int length_bytes)
 {
@@ -39,11 +44,9 @@ bool start_silent_driver()
     return SDL_AudioInit("dummy") == 0;
 }
 
-}  // namespace
-
-AudioOpenResult prepare_audio_output(Playback& playback)
+// SDL's audio with its own choice of driver, or the silent one when none opens.
+AudioOpenResult prepare_sdl_audio()
 {
-    source = &playback;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     AudioOpenResult result = AudioOpenResult::opened;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !open_device()) {
@@ -54,14 +57,40 @@ AudioOpenResult prepare_audio_output(Playback& playback)
     return result;
 }
 
+}  // namespace
+
+AudioOpenResult prepare_audio_output(Playback& playback)
+{
+    source = &playback;
+    // A driver named in SDL_AUDIODRIVER is a choice of SDL's drivers; otherwise a sound server wins.
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    if ((named == nullptr || *named == '\0') && connect_sound_server(playback)) {
+        through_sound_server = open_sound_server_stream();
+        close_sound_server_stream();
+        if (through_sound_server) return AudioOpenResult::opened;
+        disconnect_sound_server();
+    }
+    return prepare_sdl_audio();
+}
+
 void open_audio_device()
 {
+    if (through_sound_server) {
+        if (!sound_server_stream_open) sound_server_stream_open = open_sound_server_stream();
+        if (sound_server_stream_open) return;
+        // The server has gone: SDL plays from now on.
+        disconnect_sound_server();
+        through_sound_server = false;
+        prepare_sdl_audio();
+    }
     if (device != 0) return;
     if (!open_device() && start_silent_driver()) open_device();
 }
 
 void close_audio_device()
 {
+    if (sound_server_stream_open) close_sound_server_stream();
+    sound_server_stream_open = false;
     if (device != 0) SDL_CloseAudioDevice(device);
     device = 0;
 }
@@ -69,6 +98,7 @@ void close_audio_device()
 void close_audio_output()
 {
     close_audio_device();
+    if (through_sound_server) disconnect_sound_server();
     SDL_AudioQuit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -73,14 +73,16 @@ int main(int argc, char* argv[])
         return 0;
     }
     std::vector<std::int16_t> piece(static_cast<size_t>(decode_piece_frames) * 2);
-    bool told = false;
+    // Enough is decoded before the answer that the output's first request finds it all there.
+    constexpr int pieces_before_answer = 3;
+    int pieces = 0;
     for (;;) {
         int rendered = song.decoder->render(piece.data(), decode_piece_frames);
         if (rendered < 0) rendered = 0;
         ring_put(*ring, piece.data(), rendered > decode_piece_frames ? decode_piece_frames : rendered);
         if (rendered < decode_piece_frames) ring->finished.store(1, std::memory_order_release);
-        if (!told) send_status(SongOpenResult::ok);  // the first piece is ready to be heard
-        told = true;
-        if (rendered < decode_piece_frames || !wait_for_room(*ring)) return 0;
+        bool ended = rendered < decode_piece_frames;
+        if (++pieces == pieces_before_answer || (ended && pieces < pieces_before_answer)) send_status(SongOpenResult::ok);
+        if (ended || (pieces >= pieces_before_answer && !wait_for_room(*ring))) return 0;
     }
 }

@@ -1,0 +1,134 @@
+// A threaded main loop, one context kept connected, and a stream opened only while something plays.
+#include "host/music_driver/sound_server_output.h"
+
+#include <pulse/pulseaudio.h>
+
+namespace {
+
+constexpr int output_channels = 2;
+constexpr size_t frame_bytes = sizeof(std::int16_t) * output_channels;
+
+struct SoundServer {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    Playback* source = nullptr;
+};
+
+SoundServer server;
+
+void signal_loop(void*)
+{
+    pa_threaded_mainloop_signal(server.loop, 0);
+}
+
+void context_changed(pa_context*, void* data) { signal_loop(data); }
+void stream_changed(pa_stream*, void* data) { signal_loop(data); }
+
+// The server wants `bytes` more; they are mixed straight into its buffer.
+void fill_request(pa_stream* stream, size_t bytes, void*)
+{
+    while (bytes >= frame_bytes) {
+        void* buffer = nullptr;
+        size_t length = bytes;
+        if (pa_stream_begin_write(stream, &buffer, &length) != 0 || buffer == nullptr) return;
+        length -= length % frame_bytes;
+        if (length == 0) {
+            pa_stream_cancel_write(stream);
+            return;
+        }
+        playback_render(*server.source, static_cast<std::int16_t*>(buffer), static_cast<int>(length / frame_bytes));
+        pa_stream_write(stream, buffer, length, nullptr, 0, PA_SEEK_RELATIVE);
+        bytes -= length;
+    }
+}
+
+bool wait_for_context()
+{
+    for (;;) {
+        pa_context_state_t state = pa_context_get_state(server.context);
+        if (state == PA_CONTEXT_READY) return true;
+        if (!PA_CONTEXT_IS_GOOD(state)) return false;
+        pa_threaded_mainloop_wait(server.loop);
+    }
+}
+
+bool wait_for_stream()
+{
+    for (;;) {
+        pa_stream_state_t state = pa_stream_get_state(server.stream);
+        if (state == PA_STREAM_READY) return true;
+        if (!PA_STREAM_IS_GOOD(state)) return false;
+        pa_threaded_mainloop_wait(server.loop);
+    }
+}
+
+}  // namespace
+
+bool connect_sound_server(Playback& playback)
+{
+    server.source = &playback;
+    server.loop = pa_threaded_mainloop_new();
+    if (server.loop == nullptr) return false;
+    server.context = pa_context_new(pa_threaded_mainloop_get_api(server.loop), "music driver");
+    if (server.context == nullptr) {
+        disconnect_sound_server();
+        return false;
+    }
+    pa_context_set_state_callback(server.context, context_changed, nullptr);
+    pa_threaded_mainloop_lock(server.loop);
+    bool ready = pa_context_connect(server.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) == 0
+                 && pa_threaded_mainloop_start(server.loop) == 0 && wait_for_context();
+    pa_threaded_mainloop_unlock(server.loop);
+    if (!ready) disconnect_sound_server();
+    return ready;
+}
+
+bool open_sound_server_stream()
+{
+    if (server.context == nullptr) return false;
+    if (server.stream != nullptr) return true;
+    pa_sample_spec format {PA_SAMPLE_S16NE, output_sample_rate, output_channels};
+    pa_buffer_attr buffering {};
+    buffering.maxlength = static_cast<std::uint32_t>(-1);
+    buffering.tlength = static_cast<std::uint32_t>(sound_server_buffer_frames * frame_bytes);
+    buffering.prebuf = static_cast<std::uint32_t>(frame_bytes);  // start with the first frames
+    buffering.minreq = static_cast<std::uint32_t>(sound_server_buffer_frames / 2 * frame_bytes);
+    buffering.fragsize = static_cast<std::uint32_t>(-1);
+    pa_threaded_mainloop_lock(server.loop);
+    server.stream = pa_stream_new(server.context, "music", &format, nullptr);
+    bool ready = false;
+    if (server.stream != nullptr) {
+        pa_stream_set_state_callback(server.stream, stream_changed, nullptr);
+        pa_stream_set_write_callback(server.stream, fill_request, nullptr);
+        ready = pa_stream_connect_playback(server.stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) == 0
+                && wait_for_stream();
+    }
+    pa_threaded_mainloop_unlock(server.loop);
+    if (!ready) close_sound_server_stream();
+    return ready;
+}
+
+void close_sound_server_stream()
+{
+    if (server.stream == nullptr) return;
+    pa_threaded_mainloop_lock(server.loop);
+    pa_stream_set_write_callback(server.stream, nullptr, nullptr);
+    pa_stream_set_state_callback(server.stream, nullptr, nullptr);
+    pa_stream_disconnect(server.stream);
+    pa_stream_unref(server.stream);
+    server.stream = nullptr;
+    pa_threaded_mainloop_unlock(server.loop);
+}
+
+void disconnect_sound_server()
+{
+    close_sound_server_stream();
+    if (server.loop != nullptr) pa_threaded_mainloop_stop(server.loop);
+    if (server.context != nullptr) {
+        pa_context_disconnect(server.context);
+        pa_context_unref(server.context);
+    }
+    if (server.loop != nullptr) pa_threaded_mainloop_free(server.loop);
+    server = SoundServer{};
+}
