@@ -43,6 +43,25 @@ void fill_request(pa_stream* stream, size_t bytes, void*)
     }
 }
 
+pa_buffer_attr buffering_of(int frames)
+{
+    pa_buffer_attr buffering {};
+    buffering.maxlength = static_cast<std::uint32_t>(-1);
+    buffering.tlength = static_cast<std::uint32_t>(frames * frame_bytes);
+    buffering.prebuf = static_cast<std::uint32_t>(frame_bytes);  // start with the first frames
+    buffering.minreq = static_cast<std::uint32_t>(frames / 2 * frame_bytes);
+    buffering.fragsize = static_cast<std::uint32_t>(-1);
+    return buffering;
+}
+
+// Once the first sound is out, the buffer grows to its full length: a quick start, then few requests.
+void grow_buffer(pa_stream* stream, void*)
+{
+    pa_buffer_attr full = buffering_of(sound_server_buffer_frames);
+    pa_operation* growing = pa_stream_set_buffer_attr(stream, &full, nullptr, nullptr);
+    if (growing != nullptr) pa_operation_unref(growing);
+}
+
 bool wait_for_context()
 {
     for (;;) {
@@ -89,18 +108,14 @@ bool open_sound_server_stream()
     if (server.context == nullptr) return false;
     if (server.stream != nullptr) return true;
     pa_sample_spec format {PA_SAMPLE_S16NE, output_sample_rate, output_channels};
-    pa_buffer_attr buffering {};
-    buffering.maxlength = static_cast<std::uint32_t>(-1);
-    buffering.tlength = static_cast<std::uint32_t>(sound_server_buffer_frames * frame_bytes);
-    buffering.prebuf = static_cast<std::uint32_t>(frame_bytes);  // start with the first frames
-    buffering.minreq = static_cast<std::uint32_t>(sound_server_buffer_frames / 2 * frame_bytes);
-    buffering.fragsize = static_cast<std::uint32_t>(-1);
+    pa_buffer_attr buffering = buffering_of(sound_server_start_frames);
     pa_threaded_mainloop_lock(server.loop);
     server.stream = pa_stream_new(server.context, "music", &format, nullptr);
     bool ready = false;
     if (server.stream != nullptr) {
         pa_stream_set_state_callback(server.stream, stream_changed, nullptr);
         pa_stream_set_write_callback(server.stream, fill_request, nullptr);
+        pa_stream_set_started_callback(server.stream, grow_buffer, nullptr);
         ready = pa_stream_connect_playback(server.stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) == 0
                 && wait_for_stream();
     }
@@ -115,6 +130,7 @@ void close_sound_server_stream()
     pa_threaded_mainloop_lock(server.loop);
     pa_stream_set_write_callback(server.stream, nullptr, nullptr);
     pa_stream_set_state_callback(server.stream, nullptr, nullptr);
+    pa_stream_set_started_callback(server.stream, nullptr, nullptr);
     pa_stream_disconnect(server.stream);
     pa_stream_unref(server.stream);
     server.stream = nullptr;

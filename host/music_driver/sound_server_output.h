@@ -13,3 +13,5 @@ void disconnect_sound_server();
 // The server keeps this much sound ahead of what is heard (about 200 ms) and asks for more once
 // half of it has been played.
 constexpr int sound_server_buffer_frames = 8820;
+// A new stream starts with a short buffer (about 10 ms), so its first sound is heard at once.
+constexpr int sound_server_start_frames = 441;
