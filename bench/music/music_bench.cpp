@@ -1,21 +1,20 @@
 // Figures of the resident music driver: time from a play run to the first audible sample,
-// CPU share and resident memory of the background process while a module plays.
-#include <cstdint>
+// CPU share and memory of the resident process and its song decoder while a module plays.
+//
+//   music_bench [seconds] [module ...]   (default: 10 s, the 4-channel demo tune; name a heavy
+//   module such as pingus-data's pingus-3.it to see the figures for it as well)
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <string>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
 
 #include "machine/process/residency.h"
+#include "tests/host/music/driver_run.h"
 
 namespace {
 
@@ -28,66 +27,14 @@ double now_seconds()
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
-extern "C" char** environ;
-
-// SDL's disk audio driver writes interleaved 16-bit stereo frames at 48 kHz.
-constexpr int sound_rate = 48000;
-constexpr int bytes_per_frame = 4;
-
-struct SoundFile {
-    std::string path;
-};
-
-long sound_frames_written(const SoundFile& sound)
-{
-    struct stat info {};
-    return stat(sound.path.c_str(), &info) == 0 ? static_cast<long>(info.st_size / bytes_per_frame) : 0;
-}
-
-void pause_milliseconds(int milliseconds)
-{
-    timespec step {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    nanosleep(&step, nullptr);
-}
-
-// Waits up to ten seconds for the first frame in the sound file.
-bool sound_started(const SoundFile& sound)
-{
-    for (int waited = 0; waited < 10000 && sound_frames_written(sound) == 0; waited += 10)
-        pause_milliseconds(10);
-    return sound_frames_written(sound) > 0;
-}
-
 // First frame at or after `from` with a sample that is not zero, or -1.
 long first_audible_frame(const SoundFile& sound, long from)
 {
-    std::ifstream in(sound.path, std::ios::binary);
-    in.seekg(from * bytes_per_frame);
-    std::int16_t sample[2];
-    for (long frame = from; in.read(reinterpret_cast<char*>(sample), sizeof sample); ++frame)
-        if (sample[0] != 0 || sample[1] != 0) return frame;
+    long written = sound_frames_written(sound);
+    for (long frame = from; frame < written; frame += 64) {
+        if (sound_peak(sound, frame, 64) > 0) return frame;
+    }
     return -1;
-}
-
-// Runs the driver in `directory` with its output discarded; its exit status, or -1.
-int run_driver(const std::string& driver, const std::vector<std::string>& arguments, const std::string& directory)
-{
-    std::vector<std::string> words {driver};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    pid_t pid = -1;
-    int started = posix_spawn(&pid, driver.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (started != 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 unsigned long long cpu_ticks_of(pid_t pid)
@@ -111,13 +58,87 @@ unsigned long long cpu_ticks_of(pid_t pid)
     return fields.size() > 12 ? std::stoull(fields[11]) + std::stoull(fields[12]) : 0;
 }
 
-long resident_kilobytes(pid_t pid)
+// A field of /proc/<pid>/status (VmRSS:) or of its smaps_rollup (Pss:), in KB; 0 when missing.
+long process_kilobytes(pid_t pid, const std::string& field)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string base = "/proc/" + std::to_string(pid);
+    std::ifstream in(base + (field == "Pss:" ? "/smaps_rollup" : "/status"));
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
     }
-    return -1;
+    return 0;
+}
+
+std::vector<pid_t> children_of(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    std::vector<pid_t> children;
+    for (pid_t child; in >> child;) children.push_back(child);
+    return children;
+}
+
+// The sum of a process's and its children's (the decoder's) CPU ticks.
+unsigned long long family_ticks(pid_t pid)
+{
+    unsigned long long ticks = cpu_ticks_of(pid);
+    for (pid_t child : children_of(pid)) ticks += cpu_ticks_of(child);
+    return ticks;
+}
+
+long family_kilobytes(pid_t pid, const char* field)
+{
+    long kilobytes = process_kilobytes(pid, field);
+    for (pid_t child : children_of(pid)) kilobytes += process_kilobytes(child, field);
+    return kilobytes;
+}
+
+void measure_module(const std::string& driver, const std::string& music, const SoundFile& sound, pid_t pid,
+                    const std::string& module, double cpu_seconds)
+{
+    long ticks_per_second = sysconf(_SC_CLK_TCK);
+    constexpr int trials = 10;
+    double total = 0, worst = 0, run_total = 0, timeline_total = 0;
+    int measured = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        run_host_program(driver, {"/s"}, music);
+        pause_milliseconds(300);
+        long from = sound_frames_written(sound);
+        double start = now_seconds();
+        run_host_program(driver, {module}, music);
+        run_total += now_seconds() - start;
+        double seen = -1;
+        long audible = -1;
+        while (now_seconds() - start < 2.0) {
+            audible = first_audible_frame(sound, from);
+            if (audible >= 0) {
+                seen = now_seconds() - start;
+                break;
+            }
+            pause_milliseconds(1);
+        }
+        if (seen < 0) continue;
+        total += seen;
+        timeline_total += static_cast<double>(audible - from) / sound_rate;
+        worst = seen > worst ? seen : worst;
+        ++measured;
+    }
+    std::printf("  play run (start to exit, the song handed over): mean %.1f ms\n", 1000 * run_total / trials);
+    if (measured > 0) {
+        std::printf("  play run to first audible sample seen in the sound file: mean %.1f ms, worst %.1f ms (%d runs)\n",
+                    1000 * total / measured, 1000 * worst, measured);
+        std::printf("    the same on the sound file's own timeline: mean %.1f ms "
+                    "(both include the disk driver's pacing)\n", 1000 * timeline_total / measured);
+    }
+    run_host_program(driver, {module}, music);
+    pause_milliseconds(500);
+    unsigned long long ticks_before = family_ticks(pid);
+    double start = now_seconds();
+    pause_milliseconds(static_cast<int>(cpu_seconds * 1000));
+    double elapsed = now_seconds() - start;
+    double share = 100.0 * static_cast<double>(family_ticks(pid) - ticks_before) / ticks_per_second / elapsed;
+    std::printf("  resident process and its decoder, CPU while it plays: %.2f %% of one core over %.1f s\n", share, elapsed);
+    std::printf("  their memory while playing: VmRSS %ld KB, PSS %ld KB\n", family_kilobytes(pid, "VmRSS:"),
+                family_kilobytes(pid, "Pss:"));
 }
 
 }  // namespace
@@ -125,8 +146,8 @@ long resident_kilobytes(pid_t pid)
 int main(int argc, char* argv[])
 {
     double cpu_seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-    // The demo file to play: the module by default, OPNATUNE.S98 or FMTUNE.VGM for the FM chips.
-    std::string song = argc > 2 ? argv[2] : "MORNING.MOD";
+    std::vector<std::string> modules = {"MORNING.MOD"};
+    for (int index = 2; index < argc; ++index) modules.push_back(argv[index]);
     char pattern[] = "/tmp/music-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     std::string root = pattern;
@@ -139,13 +160,20 @@ int main(int argc, char* argv[])
         fs::copy_file(entry.path(), music + "/" + entry.path().filename().string());
     std::string driver = root + "/KIVRA.COM";
     fs::create_symlink(MUSIC_DRIVER_PROGRAM, driver);
+    for (size_t index = 1; index < modules.size(); ++index) {
+        if (fs::exists(music + "/" + modules[index])) continue;  // a demo file, by its name
+        std::string name = "HEAVY" + std::to_string(index) + fs::path(modules[index]).extension().string();
+        fs::copy_file(modules[index], music + "/" + name);
+        modules[index] = name;
+    }
     SoundFile sound {root + "/sound.raw"};
+    SoundTap tap(sound);
     setenv("PC98_RESIDENCY", registry.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", sound.path.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", tap.pipe_path().c_str(), 1);
 
     int status = 0;
-    if (run_driver(driver, {}, music) != 0 || !sound_started(sound)) {
+    if (run_host_program(driver, {}, music).exit_code != 0) {
         std::fprintf(stderr, "music bench: the driver did not install\n");
         status = 1;
     }
@@ -162,50 +190,11 @@ int main(int argc, char* argv[])
             std::printf("resident process CPU while resident and silent: %.2f %% of one core over %.1f s\n",
                         idle_share, idle_elapsed);
         }
-        constexpr int trials = 10;
-        double total = 0, worst = 0, run_total = 0, timeline_total = 0;
-        int measured = 0;
-        for (int trial = 0; trial < trials; ++trial) {
-            run_driver(driver, {"/s"}, music);
-            pause_milliseconds(200);
-            long from = sound_frames_written(sound);
-            double start = now_seconds();
-            run_driver(driver, {song}, music);
-            run_total += now_seconds() - start;
-            double seen = -1;
-            long audible = -1;
-            while (now_seconds() - start < 2.0) {
-                audible = first_audible_frame(sound, from);
-                if (audible >= 0) {
-                    seen = now_seconds() - start;
-                    break;
-                }
-                pause_milliseconds(1);
-            }
-            if (seen < 0) continue;
-            total += seen;
-            timeline_total += static_cast<double>(audible - from) / sound_rate;
-            worst = seen > worst ? seen : worst;
-            ++measured;
+        for (const std::string& module : modules) {
+            std::printf("%s:\n", module.c_str());
+            measure_module(driver, music, sound, pid, module, cpu_seconds);
         }
-        if (measured > 0) {
-            std::printf("play run (start to exit, the song handed over): mean %.1f ms\n", 1000 * run_total / trials);
-            std::printf("play run to first audible sample seen in the sound file: mean %.1f ms, worst %.1f ms (%d runs)\n",
-                        1000 * total / measured, 1000 * worst, measured);
-            std::printf("  the same on the sound file's own timeline: mean %.1f ms "
-                        "(both include the disk driver's file buffering)\n", 1000 * timeline_total / measured);
-        }
-        run_driver(driver, {song}, music);
-        pause_milliseconds(500);
-        unsigned long long ticks_before = cpu_ticks_of(pid);
-        double start = now_seconds();
-        pause_milliseconds(static_cast<int>(cpu_seconds * 1000));
-        double elapsed = now_seconds() - start;
-        unsigned long long ticks_after = cpu_ticks_of(pid);
-        double share = 100.0 * static_cast<double>(ticks_after - ticks_before) / ticks_per_second / elapsed;
-        std::printf("resident process CPU while a module plays: %.2f %% of one core over %.1f s\n", share, elapsed);
-        std::printf("resident process memory (VmRSS) while playing: %ld KB\n", resident_kilobytes(pid));
-        run_driver(driver, {}, music);  // this row releases on a run without arguments
+        run_host_program(driver, {}, music);  // this row releases on a run without arguments
     }
     for (const ResidentBlock& left : list_resident_blocks(registry)) kill(left.process_id, SIGKILL);
     std::error_code ignored;

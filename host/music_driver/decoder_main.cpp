@@ -1,11 +1,13 @@
-// The decoder program: opens one song, says how that went, then keeps the ring filled until the
-// song ends or the resident driver ends it. It limits itself first, so a song that wants memory
-// without end fails here instead of starving the machine.
+// The decoder program: readies its decoders, waits for its one song, opens it, says how that
+// went, then keeps the ring filled until the song ends or the resident driver ends it. It limits
+// itself first, so a song that wants memory without end fails here instead of starving the machine.
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <poll.h>
+#include <sstream>
+#include <string>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr rlim_t address_space_limit = 1024L * 1024 * 1024;
+constexpr size_t request_line_limit = 8192;
 
 void limit_this_process(pid_t resident)
 {
@@ -26,7 +29,7 @@ void limit_this_process(pid_t resident)
     setrlimit(RLIMIT_AS, &memory);
     rlimit no_core {0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    close_range(decoder_wake_descriptor + 1, ~0U, 0);
+    close_range(decoder_request_descriptor + 1, ~0U, 0);
 }
 
 void send_status(SongOpenResult result)
@@ -53,6 +56,28 @@ bool wait_for_room(DecodedRing& ring)
     return true;
 }
 
+// The request line: number given, music number, loop, interpolation taps, then the path.
+bool read_request(SongRequest& request)
+{
+    std::string line;
+    char character;
+    while (line.size() < request_line_limit) {
+        ssize_t got = read(decoder_request_descriptor, &character, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1) return false;
+        if (character == '\n') break;
+        line.push_back(character);
+    }
+    std::istringstream words(line);
+    int number_given = 0, loop = 0;
+    words >> number_given >> request.music_number >> loop >> request.interpolation_taps;
+    words.get();
+    std::getline(words, request.host_path);
+    request.number_given = number_given == 1;
+    request.loop = loop == 1;
+    return static_cast<bool>(words) || !request.host_path.empty();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -61,20 +86,17 @@ int main(int argc, char* argv[])
     limit_this_process(static_cast<pid_t>(std::atol(argv[1])));
     DecodedRing* ring = map_ring(decoder_ring_descriptor);
     if (ring == nullptr) return 1;
+    prepare_decoders();
     SongRequest request;
-    request.number_given = std::atoi(argv[2]) == 1;
-    request.music_number = std::atoi(argv[3]);
-    request.loop = std::atoi(argv[4]) == 1;
-    request.interpolation_taps = std::atoi(argv[5]);
-    request.host_path = argv[6];
+    if (!read_request(request)) return 0;
     OpenedSong song = open_song(request);
     if (song.result != SongOpenResult::ok) {
         send_status(song.result);
         return 0;
     }
     std::vector<std::int16_t> piece(static_cast<size_t>(decode_piece_frames) * 2);
-    // Enough is decoded before the answer that the output's first request finds it all there.
-    constexpr int pieces_before_answer = 3;
+    // A piece is decoded before the answer, so the output's first request finds sound there.
+    constexpr int pieces_before_answer = 1;
     int pieces = 0;
     for (;;) {
         int rendered = song.decoder->render(piece.data(), decode_piece_frames);

@@ -23,25 +23,24 @@ void close_descriptor(int& descriptor)
 
 }  // namespace
 
-bool start_decoder(const SongRequest& request, const char* resident_directory, DecoderProcess& decoder)
+bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
 {
     decoder = DecoderProcess{};
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) return false;
+    int request[2];
+    if (::pipe2(request, O_CLOEXEC) != 0) {
+        ::close(status[0]);
+        ::close(status[1]);
+        return false;
+    }
+    decoder.request = request[1];
     int memory = create_ring_memory();
     decoder.status = status[0];
     decoder.wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     decoder.ring = memory >= 0 ? map_ring(memory) : nullptr;
     std::string program = std::string(resident_directory) + "/" + decoder_program_name;
-    std::vector<std::string> words = {
-        decoder_program_name,
-        std::to_string(::getpid()),
-        request.number_given ? "1" : "0",
-        std::to_string(request.music_number),
-        request.loop ? "1" : "0",
-        std::to_string(request.interpolation_taps),
-        request.host_path,
-    };
+    std::vector<std::string> words = {decoder_program_name, std::to_string(::getpid())};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -52,6 +51,7 @@ bool start_decoder(const SongRequest& request, const char* resident_directory, D
         posix_spawn_file_actions_adddup2(&actions, status[1], decoder_status_descriptor);
         posix_spawn_file_actions_adddup2(&actions, memory, decoder_ring_descriptor);
         posix_spawn_file_actions_adddup2(&actions, decoder.wake, decoder_wake_descriptor);
+        posix_spawn_file_actions_adddup2(&actions, request[0], decoder_request_descriptor);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t none;
@@ -67,12 +67,24 @@ bool start_decoder(const SongRequest& request, const char* resident_directory, D
         posix_spawn_file_actions_destroy(&actions);
     }
     ::close(status[1]);
+    ::close(request[0]);
     if (memory >= 0) ::close(memory);
     if (!started) {
         decoder.pid = -1;
         end_decoder(decoder);
     }
     return started;
+}
+
+bool send_song_request(DecoderProcess& decoder, const SongRequest& request)
+{
+    std::string line = std::string(request.number_given ? "1" : "0") + " " + std::to_string(request.music_number) + " "
+                       + (request.loop ? "1" : "0") + " " + std::to_string(request.interpolation_taps) + " "
+                       + request.host_path + "\n";
+    bool sent = decoder.request >= 0 && !decoder_exited(decoder)
+                && ::write(decoder.request, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    close_descriptor(decoder.request);
+    return sent;
 }
 
 void end_decoder(DecoderProcess& decoder)
@@ -84,6 +96,7 @@ void end_decoder(DecoderProcess& decoder)
     decoder.pid = -1;
     close_descriptor(decoder.status);
     close_descriptor(decoder.wake);
+    close_descriptor(decoder.request);
     unmap_ring(decoder.ring);
     decoder.ring = nullptr;
 }

@@ -56,6 +56,7 @@ int settle(ResidentDriver& driver)
         ::unlink(driver.socket_path.c_str());
         return resident_no_block;
     }
+    start_spare_decoder(driver);
     return audio == AudioOpenResult::opened ? resident_ready : resident_ready_silent;
 }
 

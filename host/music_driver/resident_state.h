@@ -26,6 +26,7 @@ struct ResidentDriver {
     ControlServer server;
     Playback playback;
     PendingPlay pending;  // its song is empty when none
+    DecoderProcess spare; // started ahead, waiting for the next song
 };
 
 // Seconds a decoder has to open its song; a hang is answered as a file it cannot play, well
@@ -40,5 +41,7 @@ void settle_pending_play(ResidentDriver& driver, bool status_ready);
 void end_finished_songs(ResidentDriver& driver);
 // A running song's decoder status pipe showed its end.
 void note_decoder_exit(ResidentDriver& driver, int status);
+// Starts the decoder that waits for the next song, unless one waits already.
+void start_spare_decoder(ResidentDriver& driver);
 // Stops everything at the end of the resident part.
 void end_all_songs(ResidentDriver& driver);

@@ -37,6 +37,10 @@ constexpr long largest_song_bytes = 64L * 1024 * 1024;
 
 OpenedSong open_song(const SongRequest& request);
 
+// Readies what the decoders build once per process (filter tables and the like), so that the
+// first open_song of a process started ahead of its song is as quick as any later one.
+void prepare_decoders();
+
 // Track index counted from 0 for a decoder holding `track_count` tracks, or -1 when out of range.
 int track_index_for(const SongRequest& request, int track_count);
 
@@ -45,3 +49,4 @@ OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& requ
 OpenedSong open_console_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_opl_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_register_log_music(const std::string& bytes, const SongRequest& request);
+void prepare_tracker_decoder();

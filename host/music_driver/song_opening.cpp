@@ -48,3 +48,8 @@ OpenedSong open_song(const SongRequest& request)
     }
     return song;
 }
+
+void prepare_decoders()
+{
+    prepare_tracker_decoder();
+}

@@ -34,12 +34,18 @@ bool start_play(ResidentDriver& driver, int caller, std::istringstream& words)
     request.loop = driver.settings.loop;
     request.interpolation_taps = driver.settings.interpolation_taps;
     auto song = std::make_unique<PlayingSong>();
-    if (!start_decoder(request, driver.program_directory.c_str(), song->decoder)) {
-        answer_caller(driver.server, caller, result_not_enough_memory);
-        return false;
+    song->decoder = driver.spare;
+    driver.spare = DecoderProcess{};
+    if (!send_song_request(song->decoder, request)) {
+        // The spare has gone (or there was none): one started now takes the song.
+        end_decoder(song->decoder);
+        if (!start_decoder(driver.program_directory.c_str(), song->decoder) || !send_song_request(song->decoder, request)) {
+            end_decoder(song->decoder);
+            answer_caller(driver.server, caller, result_not_enough_memory);
+            return false;
+        }
     }
     driver.pending = PendingPlay{caller, std::move(song), monotonic_seconds() + open_time_seconds};
-    open_audio_device();  // while the decoder opens the song
     return true;
 }
 
@@ -89,6 +95,7 @@ void settle_pending_play(ResidentDriver& driver, bool status_ready)
     int code = result_for(opened);
     if (code == result_success) {
         playback_start(driver.playback, std::move(pending.song));
+        open_audio_device();  // its first request finds the song there
     } else {
         end_decoder(pending.song->decoder);
         pending.song.reset();
@@ -96,6 +103,7 @@ void settle_pending_play(ResidentDriver& driver, bool status_ready)
     answer_caller(driver.server, pending.caller, code);
     pending = PendingPlay{};
     close_device_when_idle(driver);
+    start_spare_decoder(driver);
     carry_out_requests(driver);
 }
 
@@ -114,8 +122,16 @@ void note_decoder_exit(ResidentDriver& driver, int status)
     playback_decoder_gone(driver.playback, status);
 }
 
+void start_spare_decoder(ResidentDriver& driver)
+{
+    if (driver.spare.pid > 0 && !decoder_exited(driver.spare)) return;
+    end_decoder(driver.spare);
+    if (!start_decoder(driver.program_directory.c_str(), driver.spare)) end_decoder(driver.spare);
+}
+
 void end_all_songs(ResidentDriver& driver)
 {
+    end_decoder(driver.spare);
     if (driver.pending.song) {
         end_decoder(driver.pending.song->decoder);
         driver.pending = PendingPlay{};

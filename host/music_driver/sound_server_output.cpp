@@ -12,8 +12,12 @@ struct SoundServer {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
+    pa_time_event* growing = nullptr;
     Playback* source = nullptr;
 };
+
+// How long after the start the buffer grows.
+constexpr pa_usec_t sound_server_growth_delay_microseconds = 300'000;
 
 SoundServer server;
 
@@ -54,12 +58,23 @@ pa_buffer_attr buffering_of(int frames)
     return buffering;
 }
 
-// Once the first sound is out, the buffer grows to its full length: a quick start, then few requests.
-void grow_buffer(pa_stream* stream, void*)
+// Once the first sound has been heard, the buffer grows to its full length: a quick start, then
+// few requests.
+void grow_buffer(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void*)
 {
+    api->time_free(event);
+    server.growing = nullptr;
+    if (server.stream == nullptr) return;
     pa_buffer_attr full = buffering_of(sound_server_buffer_frames);
-    pa_operation* growing = pa_stream_set_buffer_attr(stream, &full, nullptr, nullptr);
+    pa_operation* growing = pa_stream_set_buffer_attr(server.stream, &full, nullptr, nullptr);
     if (growing != nullptr) pa_operation_unref(growing);
+}
+
+void started(pa_stream*, void*)
+{
+    if (server.growing == nullptr)
+        server.growing = pa_context_rttime_new(server.context, pa_rtclock_now() + sound_server_growth_delay_microseconds,
+                                               grow_buffer, nullptr);
 }
 
 bool wait_for_context()
@@ -115,7 +130,7 @@ bool open_sound_server_stream()
     if (server.stream != nullptr) {
         pa_stream_set_state_callback(server.stream, stream_changed, nullptr);
         pa_stream_set_write_callback(server.stream, fill_request, nullptr);
-        pa_stream_set_started_callback(server.stream, grow_buffer, nullptr);
+        pa_stream_set_started_callback(server.stream, started, nullptr);
         ready = pa_stream_connect_playback(server.stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) == 0
                 && wait_for_stream();
     }
@@ -131,6 +146,8 @@ void close_sound_server_stream()
     pa_stream_set_write_callback(server.stream, nullptr, nullptr);
     pa_stream_set_state_callback(server.stream, nullptr, nullptr);
     pa_stream_set_started_callback(server.stream, nullptr, nullptr);
+    if (server.growing != nullptr) pa_threaded_mainloop_get_api(server.loop)->time_free(server.growing);
+    server.growing = nullptr;
     pa_stream_disconnect(server.stream);
     pa_stream_unref(server.stream);
     server.stream = nullptr;

@@ -17,6 +17,18 @@ struct TrackerDecoder : SongDecoder {
 // Quiet logger: the resident process has no console to write to.
 std::ostringstream discarded_log;
 
+// The smallest module there is: a 4-channel one with one empty pattern.
+std::string empty_module()
+{
+    constexpr size_t order_count_offset = 950;
+    constexpr size_t signature_offset = 1080;
+    constexpr size_t pattern_bytes = 64 * 4 * 4;
+    std::string bytes(signature_offset + 4 + pattern_bytes, '\0');
+    bytes[order_count_offset] = 1;
+    bytes.replace(signature_offset, 4, "M.K.");
+    return bytes;
+}
+
 }  // namespace
 
 OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& request)
@@ -44,4 +56,15 @@ OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& requ
         song.result = SongOpenResult::not_playable;
     }
     return song;
+}
+
+void prepare_tracker_decoder()
+{
+    try {
+        std::string bytes = empty_module();
+        openmpt::module module(bytes.data(), bytes.size(), discarded_log);
+        std::int16_t frames[2 * 16];
+        module.read_interleaved_stereo(output_sample_rate, 16, frames);
+    } catch (const openmpt::exception&) {
+    }
 }

@@ -2,6 +2,7 @@
 // and no caller of its control socket is held up by another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "machine/process/residency.h"
 #include "tests/host/music/driver_sandbox.h"
 
 namespace {
@@ -36,12 +38,16 @@ protected:
                   playing_level) << name;
     }
 
-    // The processes the resident part has started (its song decoders).
+    // The processes the resident part has started (its song decoders), oldest first: the one
+    // decoding the song that plays, then the one waiting for the next song.
     std::vector<pid_t> decoders_of(pid_t resident)
     {
         std::ifstream in("/proc/" + std::to_string(resident) + "/task/" + std::to_string(resident) + "/children");
         std::vector<pid_t> children;
         for (pid_t child; in >> child;) children.push_back(child);
+        std::sort(children.begin(), children.end(), [](pid_t a, pid_t b) {
+            return process_start_time(a).value_or(0) < process_start_time(b).value_or(0);
+        });
         return children;
     }
 };
@@ -59,12 +65,12 @@ TEST_P(DecoderFateTest, TheSongEndsSilentlyAndTheNextOnePlays)
     pid_t resident = resident_pid("KIVRA.COM");
     play_and_hear("KIVRA.COM", "FOREST.MOD");
     std::vector<pid_t> decoders = decoders_of(resident);
-    ASSERT_EQ(decoders.size(), 1u);
+    ASSERT_EQ(decoders.size(), 2u);
     ASSERT_EQ(kill(decoders.front(), GetParam().signal_number), 0);
     // What was decoded ahead plays out; then the output stops, and the driver is still there.
     EXPECT_GT(wait_until_output_stops(sound), 0);
     EXPECT_TRUE(process_alive(resident));
-    EXPECT_TRUE(decoders_of(resident).empty());
+    EXPECT_EQ(decoders_of(resident), std::vector<pid_t>{decoders.back()});
     play_and_hear("KIVRA.COM", "MORNING.MOD");
     EXPECT_EQ(run("KIVRA.COM", {"/s"}).exit_code, 0);
 }
