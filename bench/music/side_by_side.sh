@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# The whole player (front, resident driver, its decoder, mouse driver) against cmus and moc on
-# the same module, one after another in one run: each in an 80x25 tmux pane, all playing to one
-# private PulseAudio null sink. Prints for each the CPU share while playing and while stopped,
+# The whole player (front, resident driver, its decoders, mouse driver) against cmus and moc on
+# the same module in one run: each in an 80x25 tmux pane, all three playing at once (so the rest
+# of the machine's load falls on all alike) to one private PulseAudio null sink, then all stopped. Prints for each the CPU share while playing and while stopped,
 # the wake-ups a second (all threads, and the audio ones: every thread but a process's main
-# thread, and the driver's decoder process), memory (PSS of all its processes), the play request
-# to first sample at the sink, and the ratios against the better of the two.
+# thread, and the driver's decoder processes), memory (PSS of all its processes), the play
+# request to first sample at the sink (each alone), and the ratios against the better of the two.
 # Installs what is missing with apt-get (cmus, moc, pingus-data, pulseaudio, pulseaudio-utils).
 # Usage: bench/music/side_by_side.sh [build directory] [seconds per figure] [module]
 set -euo pipefail
 build=${1:-$(dirname "$0")/../../build}
 build=$(cd "$build" && pwd)
-seconds=${2:-20}
+seconds=${2:-30}
 module=${3:-/usr/share/games/pingus/data/music/pingus-3.it}
 for binary in player/tavrix host/music_driver/music-driver host/mouse/mouse-driver bench/music/music_first_sample; do
   [ -x "$build/$binary" ] || { echo "not built: $build/$binary" >&2; exit 1; }
@@ -92,15 +92,24 @@ sample_threads() {
   done | sort
 }
 
-# CPU %, wake-ups/s (all), wake-ups/s (audio) of the processes over `seconds`.
-measure() {
+# One line per thread of every player: player, process-thread, CPU ns, switches, audio flag.
+sample_players() {
+  local name
+  for name in "$@"; do
+    # shellcheck disable=SC2046
+    sample_threads $(processes_of "$name") | sed "s/^/$name:/"
+  done | sort
+}
+
+# For each player: CPU %, wake-ups/s (all), wake-ups/s (audio), over the same `seconds` for all.
+measure_players() {
   local before after
-  before=$(sample_threads "$@")
+  before=$(sample_players "$@")
   sleep "$seconds"
-  after=$(sample_threads "$@")
+  after=$(sample_players "$@")
   join <(echo "$before") <(echo "$after") | awk -v s="$seconds" '
-    { cpu += ($5 - $2) / 1e9; wake += $6 - $3; if ($7 == 1) audio += $6 - $3 }
-    END { printf "%.3f %.1f %.1f\n", 100 * cpu / s, wake / s, audio / s }'
+    { split($1, key, ":"); p = key[1]; cpu[p] += ($5 - $2) / 1e9; wake[p] += $6 - $3; if ($7 == 1) audio[p] += $6 - $3 }
+    END { for (p in cpu) printf "%s %.3f %.1f %.1f\n", p, 100 * cpu[p] / s, wake[p] / s, audio[p] / s }'
 }
 
 pss_megabytes() {
@@ -130,20 +139,6 @@ breakdown() {
 }
 
 declare -A playing stopped memory first
-parts=""
-figures() {  # figures NAME PLAY-COMMAND... : measures while playing, then the caller stops it
-  local name=$1
-  sleep 2
-  # shellcheck disable=SC2046
-  playing[$name]=$(measure $(processes_of "$name"))
-  # shellcheck disable=SC2046
-  memory[$name]=$(pss_megabytes $(processes_of "$name"))
-}
-stopped_figures() {
-  sleep 2
-  # shellcheck disable=SC2046
-  stopped[$1]=$(measure $(processes_of "$1"))
-}
 
 # tavrix: the real player on a one-song list, with the real driver, its decoder and mouse driver.
 mkdir -p "$root/tavrix/prog" "$root/tavrix/registry" "$root/tavrix/music"
@@ -152,52 +147,56 @@ cp "$build/demo/mp.cfg" "$root/tavrix/prog/mp.cfg"
 cp "$module" "$root/tavrix/music/BENCH.IT"
 printf '[states]\r\ngametitle = BENCH\r\npath = P:\\\r\ndriver = KIVRA.COM\r\ntime = 3:00\r\n[files]\r\nBENCH.IT : bench module\r\n' \
   > "$root/tavrix/BENCH.MDF"
-has_decoder() { pgrep -x music-driver-de > /dev/null && [ -n "$(processes_of tavrix | while read -r p; do [ "$(cat /proc/$p/comm)" = music-driver-de ] && echo "$p"; done)" ]; }
-no_decoder() { ! has_decoder; }
+decoders_playing() {  # the driver's decoders that use CPU (the one waiting for the next song does not)
+  local pid
+  for pid in $(processes_of tavrix); do
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = music-driver-de ] && [ "$(awk '{ print $14 + $15 }' "/proc/$pid/stat")" -gt 0 ] && echo "$pid"
+  done
+  return 0
+}
 driver_resident() { ls "$root/tavrix/registry" 2>/dev/null | grep -q '\.block$'; }
 driver_gone() { ! driver_resident; }
+tavrix_playing() { [ -n "$(decoders_playing)" ]; }
 pane tavrix "PC98_FRONT=terminal PC98_RESIDENCY=$root/tavrix/registry 'PC98_DRIVES=D=$build/demo;P=$root/tavrix/music' \
   sh -c 'cd $root/tavrix && exec prog/TAVRIX.EXE BENCH.MDF'"
+pane cmus cmus
+pane moc mocp
 wait_for 10 driver_resident || { echo "tavrix did not start its driver" >&2; exit 1; }
+wait_for 10 test -S "$XDG_RUNTIME_DIR/cmus-socket" || { echo "cmus did not start" >&2; exit 1; }
+wait_for 10 test -S "$HOME/.moc/socket2" || { echo "moc did not start" >&2; exit 1; }
 sleep 1
+keys cmus Enter  # past its note that it has no session bus
+cmus-remote -C "set output_plugin=pulse"
+
+# All three play at once, so that they share whatever else the machine is doing.
 keys tavrix Enter
-wait_for 10 has_decoder || { echo "tavrix did not play" >&2; exit 1; }
-figures tavrix
+cmus-remote -f "$module"
+mocp -l "$module"
+wait_for 10 tavrix_playing || { echo "tavrix did not play" >&2; exit 1; }
+sleep 2
+while read -r name figures; do playing[$name]=$figures; done < <(measure_players tavrix cmus moc)
+for name in tavrix cmus moc; do
+  # shellcheck disable=SC2046
+  memory[$name]=$(pss_megabytes $(processes_of "$name"))
+done
 # shellcheck disable=SC2046
 parts=$(breakdown $(processes_of tavrix))
 keys tavrix Space
-wait_for 10 no_decoder || true
-stopped_figures tavrix
+cmus-remote -s
+mocp -s
+sleep 2
+while read -r name figures; do stopped[$name]=$figures; done < <(measure_players tavrix cmus moc)
 keys tavrix Escape
 wait_for 10 driver_gone || true
-# The driver alone, for the first sample: installed as the player does, played and stopped.
-# (run from this script itself: the resident part lives as long as the process that installed it)
+
+# Play request to first sample, each alone. The driver as the player runs it: installed, played
+# and stopped (from this script itself: the resident part lives as long as its installer).
 driver_run=(env -C "$root/tavrix/music" PC98_RESIDENCY="$root/tavrix/registry" "$build/demo/drivers/KIVRA.COM")
 "${driver_run[@]}" > /dev/null
 first[tavrix]=$("$build/bench/music/music_first_sample" 10 bench.monitor -- "${driver_run[@]}" BENCH.IT -- "${driver_run[@]}" /s)
 "${driver_run[@]}" > /dev/null
-
-# cmus, playing through its PulseAudio output.
-pane cmus cmus
-wait_for 10 test -S "$XDG_RUNTIME_DIR/cmus-socket" || { echo "cmus did not start" >&2; exit 1; }
-sleep 1
-keys cmus Enter  # past its note that it has no session bus
-cmus-remote -C "set output_plugin=pulse"
-cmus-remote -f "$module"
-figures cmus
-cmus-remote -s
-stopped_figures cmus
 first[cmus]=$("$build/bench/music/music_first_sample" 10 bench.monitor -- cmus-remote -f "$module" -- cmus-remote -s)
 cmus-remote -C quit || true
-
-# moc: its interface in the pane, its server started by it.
-pane moc mocp
-wait_for 10 test -S "$HOME/.moc/socket2" || { echo "moc did not start" >&2; exit 1; }
-sleep 1
-mocp -l "$module"
-figures moc
-mocp -s
-stopped_figures moc
 first[moc]=$("$build/bench/music/music_first_sample" 10 bench.monitor -- mocp -l "$module" -- mocp -s)
 mocp -x > /dev/null 2>&1 || true
 
