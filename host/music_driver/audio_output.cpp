@@ -76,6 +76,7 @@ AudioOpenResult prepare_audio_output(Playback& playback)
 void open_audio_device()
 {
     if (through_sound_server) {
+        if (sound_server_stream_open && !sound_server_stream_playing()) close_audio_device();
         if (!sound_server_stream_open) sound_server_stream_open = open_sound_server_stream();
         if (sound_server_stream_open) return;
         // The server has gone: SDL plays from now on.

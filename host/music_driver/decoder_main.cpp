@@ -95,16 +95,15 @@ int main(int argc, char* argv[])
         return 0;
     }
     std::vector<std::int16_t> piece(static_cast<size_t>(decode_piece_frames) * 2);
-    // A piece is decoded before the answer, so the output's first request finds sound there.
-    constexpr int pieces_before_answer = 1;
-    int pieces = 0;
+    bool answered = false;
     for (;;) {
         int rendered = song.decoder->render(piece.data(), decode_piece_frames);
-        if (rendered < 0) rendered = 0;
-        ring_put(*ring, piece.data(), rendered > decode_piece_frames ? decode_piece_frames : rendered);
-        if (rendered < decode_piece_frames) ring->finished.store(1, std::memory_order_release);
+        rendered = rendered < 0 ? 0 : (rendered > decode_piece_frames ? decode_piece_frames : rendered);
+        ring_put(*ring, piece.data(), rendered);
         bool ended = rendered < decode_piece_frames;
-        if (++pieces == pieces_before_answer || (ended && pieces < pieces_before_answer)) send_status(SongOpenResult::ok);
-        if (ended || (pieces >= pieces_before_answer && !wait_for_room(*ring))) return 0;
+        if (ended) ring->finished.store(1, std::memory_order_release);
+        if (!answered) send_status(SongOpenResult::ok);  // its first piece is there to be heard
+        answered = true;
+        if (ended || !wait_for_room(*ring)) return 0;
     }
 }

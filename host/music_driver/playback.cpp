@@ -76,7 +76,10 @@ bool mix_song(Playback& playback, std::int16_t* out, int frames)
         if (playback.fade_total_frames > 0 && playback.fade_left_frames == 0) return false;
         if (got < want) {
             bool finished = song.decoder.ring->finished.load(std::memory_order_acquire) != 0;
-            if (finished || song.decoder_gone) return false;
+            if (finished || song.decoder_gone) {
+                if (ring_readable(*song.decoder.ring) > 0) continue;  // its last frames came meanwhile
+                return false;
+            }
             song.starved_frames += frames - done;
             return song.starved_frames < starved_limit_frames;
         }

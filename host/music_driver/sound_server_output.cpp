@@ -165,3 +165,13 @@ void disconnect_sound_server()
     if (server.loop != nullptr) pa_threaded_mainloop_free(server.loop);
     server = SoundServer{};
 }
+
+bool sound_server_stream_playing()
+{
+    if (server.stream == nullptr) return false;
+    pa_threaded_mainloop_lock(server.loop);
+    bool good = PA_STREAM_IS_GOOD(pa_stream_get_state(server.stream))
+                && PA_CONTEXT_IS_GOOD(pa_context_get_state(server.context));
+    pa_threaded_mainloop_unlock(server.loop);
+    return good;
+}

@@ -8,6 +8,8 @@ bool connect_sound_server(Playback& playback);
 // Opens a playback stream and starts pulling from the playback; false on failure.
 bool open_sound_server_stream();
 void close_sound_server_stream();
+// False once the open stream has failed (the server went away).
+bool sound_server_stream_playing();
 void disconnect_sound_server();
 
 // The server keeps this much sound ahead of what is heard (about 200 ms) and asks for more once
