@@ -5,7 +5,7 @@ packages=(
   g++ cmake make ninja-build pkg-config
   libgtest-dev libgmock-dev
   libncurses-dev
-  libsdl2-dev libopenmpt-dev libgme-dev libadplug-dev libsoxr-dev zlib1g-dev
+  libsdl2-dev libpulse-dev libopenmpt-dev libgme-dev libadplug-dev libsoxr-dev zlib1g-dev
   clang libclang-rt-14-dev
   tmux screen unifont locales
 )
