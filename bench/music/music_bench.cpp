@@ -1,8 +1,8 @@
 // Figures of the resident music driver: time from a play run to the first audible sample,
 // CPU share and memory of the resident process and its song decoder while a module plays.
 //
-//   music_bench [seconds] [module ...]   (default: 10 s, the 4-channel demo tune; name a heavy
-//   module such as pingus-data's pingus-3.it to see the figures for it as well)
+//   music_bench [seconds] [module ...]   (default: 10 s, the 4-channel demo tune and, when Debian's
+//   pingus-data is installed, its 15-channel pingus-3.it as a heavy module)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* heavy_module = "/usr/share/games/pingus/data/music/pingus-3.it";
 
 double now_seconds()
 {
@@ -148,6 +150,7 @@ int main(int argc, char* argv[])
     double cpu_seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     std::vector<std::string> modules = {"MORNING.MOD"};
     for (int index = 2; index < argc; ++index) modules.push_back(argv[index]);
+    if (argc <= 2 && fs::exists(heavy_module)) modules.push_back(heavy_module);
     char pattern[] = "/tmp/music-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 1;
     std::string root = pattern;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole player (front, resident driver, its decoders, mouse driver) against cmus and moc on
 # the same module in one run: each in an 80x25 tmux pane, all three playing at once (so the rest
-# of the machine's load falls on all alike) to one private PulseAudio null sink, then all stopped. Prints for each the CPU share while playing and while stopped,
+# of the machine's load falls on all alike), each to its own null sink of one private PulseAudio
+# server, then all stopped. Prints for each the CPU share while playing and while stopped,
 # the wake-ups a second (all threads, and the audio ones: every thread but a process's main
 # thread, and the driver's decoder processes), memory (PSS of all its processes), the play
 # request to first sample at the sink (each alone), and the ratios against the better of the two.
@@ -42,12 +43,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private sound server: its own runtime directory, a null sink at the module players' rate.
+# A private sound server: its own runtime directory, a null sink for each player (a sink's pace
+# follows the lowest latency its streams ask for, so sharing one would make each pay for the
+# others' choices), at the module players' rate.
 mkdir -p "$root/run" "$root/home/.moc"
 export XDG_RUNTIME_DIR=$root/run HOME=$root/home PULSE_SERVER=unix:$root/run/native
 cat > "$root/server.pa" <<EOF
-load-module module-null-sink sink_name=bench rate=44100
-set-default-sink bench
+load-module module-null-sink sink_name=bench_tavrix rate=44100
+load-module module-null-sink sink_name=bench_cmus rate=44100
+load-module module-null-sink sink_name=bench_moc rate=44100
+set-default-sink bench_tavrix
 load-module module-native-protocol-unix auth-anonymous=1 socket=$root/run/native
 EOF
 pulseaudio -n -F "$root/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
@@ -63,7 +68,7 @@ tmux -L "$tmux_server" -f /dev/null new-session -d -s bench -x 80 -y 25 "sleep 1
 pane() {  # pane NAME COMMAND...: the command in a fresh 80x25 window, marked for the figures
   local name=$1; shift
   tmux -L "$tmux_server" new-window -d -t bench -n "$name" \
-    "env BENCH_PLAYER=$name XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR HOME=$HOME PULSE_SERVER=$PULSE_SERVER $*"
+    "env BENCH_PLAYER=$name PULSE_SINK=bench_$name XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR HOME=$HOME PULSE_SERVER=$PULSE_SERVER $*"
 }
 keys() { tmux -L "$tmux_server" send-keys -t "bench:$1" "${@:2}"; }
 
@@ -191,13 +196,13 @@ wait_for 10 driver_gone || true
 
 # Play request to first sample, each alone. The driver as the player runs it: installed, played
 # and stopped (from this script itself: the resident part lives as long as its installer).
-driver_run=(env -C "$root/tavrix/music" PC98_RESIDENCY="$root/tavrix/registry" "$build/demo/drivers/KIVRA.COM")
+driver_run=(env -C "$root/tavrix/music" PC98_RESIDENCY="$root/tavrix/registry" PULSE_SINK=bench_tavrix "$build/demo/drivers/KIVRA.COM")
 "${driver_run[@]}" > /dev/null
-first[tavrix]=$("$build/bench/music/music_first_sample" 10 bench.monitor -- "${driver_run[@]}" BENCH.IT -- "${driver_run[@]}" /s)
+first[tavrix]=$("$build/bench/music/music_first_sample" 10 bench_tavrix.monitor -- "${driver_run[@]}" BENCH.IT -- "${driver_run[@]}" /s)
 "${driver_run[@]}" > /dev/null
-first[cmus]=$("$build/bench/music/music_first_sample" 10 bench.monitor -- cmus-remote -f "$module" -- cmus-remote -s)
+first[cmus]=$("$build/bench/music/music_first_sample" 10 bench_cmus.monitor -- cmus-remote -f "$module" -- cmus-remote -s)
 cmus-remote -C quit || true
-first[moc]=$("$build/bench/music/music_first_sample" 10 bench.monitor -- mocp -l "$module" -- mocp -s)
+first[moc]=$("$build/bench/music/music_first_sample" 10 bench_moc.monitor -- mocp -l "$module" -- mocp -s)
 mocp -x > /dev/null 2>&1 || true
 
 echo "module: $module ($seconds s per figure; CPU in % of one core; wake-ups per second)"
