@@ -1,5 +1,5 @@
 // music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM]: renders any file the music
-// driver plays to a 48 kHz stereo 16-bit WAV, as fast as its decoder goes.
+// driver plays to a stereo 16-bit WAV at the driver's output rate, as fast as its decoder goes.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -161,8 +161,8 @@ int main(int argc, char* argv[])
         return status_output_failed;
     }
     double rendered = static_cast<double>(frames) / output_sample_rate;
-    std::printf("%s: %.3f s of 48000 Hz stereo 16-bit%s, rendered in %.3f s (%.0fx real time)\n",
-                command.output.c_str(), rendered, ended || command.seconds ? "" : " (cut at the single-pass limit)",
+    std::printf("%s: %.3f s of %d Hz stereo 16-bit%s, rendered in %.3f s (%.0fx real time)\n",
+                command.output.c_str(), rendered, output_sample_rate, ended || command.seconds ? "" : " (cut at the single-pass limit)",
                 taken, taken > 0 ? rendered / taken : 0.0);
     return status_written;
 }
