@@ -1,8 +1,9 @@
 // Figures of the resident music driver: time from a play run to the first audible sample,
-// CPU share and memory of the resident process and its song decoder while a module plays.
+// CPU share and memory of the resident process and its song decoders while a song plays.
 //
-//   music_bench [seconds] [module ...]   (default: 10 s, the 4-channel demo tune and, when Debian's
-//   pingus-data is installed, its 15-channel pingus-3.it as a heavy module)
+//   music_bench [seconds] [song ...]   (default: 10 s; the 4-channel demo tune, then each song
+//   named: a demo file by its name, such as OPNATUNE.S98 for the FM chips, or a host path; with
+//   none named, pingus-data's 15-channel pingus-3.it as a heavy module when it is installed)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
