@@ -7,12 +7,15 @@
 # thread, and the driver's decoder processes), memory (PSS of all its processes), the play
 # request to first sample at the sink (each alone), and the ratios against the better of the two.
 # Installs what is missing with apt-get (cmus, moc, pingus-data, pulseaudio, pulseaudio-utils).
-# Usage: bench/music/side_by_side.sh [build directory] [seconds per figure] [module]
+# Usage: bench/music/side_by_side.sh [build directory] [seconds per figure] [module] [rounds]
+# (the playing figures are taken in `rounds` windows one after another, 3 by default: each
+# round's ratio is printed, and the table holds the mean over all of them)
 set -euo pipefail
 build=${1:-$(dirname "$0")/../../build}
 build=$(cd "$build" && pwd)
 seconds=${2:-30}
 module=${3:-/usr/share/games/pingus/data/music/pingus-3.it}
+rounds=${4:-3}
 for binary in player/tavrix host/music_driver/music-driver host/mouse/mouse-driver bench/music/music_first_sample; do
   [ -x "$build/$binary" ] || { echo "not built: $build/$binary" >&2; exit 1; }
 done
@@ -179,7 +182,19 @@ cmus-remote -f "$module"
 mocp -l "$module"
 wait_for 10 tavrix_playing || { echo "tavrix did not play" >&2; exit 1; }
 sleep 2
-while read -r name figures; do playing[$name]=$figures; done < <(measure_players tavrix cmus moc)
+round_ratios=()
+for round in $(seq "$rounds"); do
+  declare -A this_round=()
+  while read -r name figures; do
+    this_round[$name]=$figures
+    playing[$name]="${playing[$name]:-} $figures"
+  done < <(measure_players tavrix cmus moc)
+  round_ratios+=("$(echo "${this_round[tavrix]} ${this_round[cmus]} ${this_round[moc]}" | awk -v r="$round" '
+    { better = $4 < $7 ? $4 : $7; printf "round %d: tavrix %.3f %%, cmus %.3f %%, moc %.3f %%: tavrix / better peer %.2f", r, $1, $4, $7, $1 / better }')")
+done
+for name in tavrix cmus moc; do  # the mean of the rounds
+  playing[$name]=$(echo "${playing[$name]}" | awk '{ for (i = 1; i <= NF; i += 3) { c += $i; w += $(i + 1); a += $(i + 2); n++ } printf "%.3f %.1f %.1f", c / n, w / n, a / n }')
+done
 for name in tavrix cmus moc; do
   # shellcheck disable=SC2046
   memory[$name]=$(pss_megabytes $(processes_of "$name"))
@@ -205,7 +220,7 @@ cmus-remote -C quit || true
 first[moc]=$("$build/bench/music/music_first_sample" 10 bench_moc.monitor -- mocp -l "$module" -- mocp -s)
 mocp -x > /dev/null 2>&1 || true
 
-echo "module: $module ($seconds s per figure; CPU in % of one core; wake-ups per second)"
+echo "module: $module ($seconds s per figure, $rounds rounds while playing; CPU in % of one core; wake-ups per second)"
 printf '%-8s %9s %9s %9s %9s %9s %9s %8s %17s\n' player "cpu play" "wake" "audio" "cpu stop" "wake" "audio" "PSS MB" "first sample ms"
 for name in tavrix cmus moc; do
   read -r cpu_play wake_play audio_play <<< "${playing[$name]}"
@@ -223,6 +238,7 @@ awk -v t="$tavrix_cpu" -v c="$cmus_cpu" -v m="$moc_cpu" -v a="$tavrix_stopped_au
   printf "CPU while playing: tavrix / cmus %.2f, tavrix / moc %.2f, tavrix / better peer %.2f (goal at most 0.80)\n",
          t / c, t / m, t / better
   printf "audio wake-ups while stopped: tavrix %.1f a second (goal 0)\n", a }'
+printf '%s\n' "${round_ratios[@]}"
 echo "first sample: median (best-worst) of 10 play requests after a stop, as the sink's monitor hears it"
 echo "tavrix while playing, by process:"
 echo "$parts"

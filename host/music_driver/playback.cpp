@@ -56,12 +56,21 @@ void add_scaled(std::int16_t* out, const std::int16_t* in, int frames, float gai
     }
 }
 
-// The heard song's next frames; false when it is over.
-bool mix_song(Playback& playback, std::int16_t* out, int frames)
+// The heard song's next frames; false when it is over. `alone`: nothing else is in `out` yet.
+bool mix_song(Playback& playback, std::int16_t* out, int frames, bool alone)
 {
     PlayingSong& song = *playback.song;
     std::int16_t taken[mix_chunk_frames * 2];
+    // At full volume and not fading, the frames go straight from the ring to the output.
+    bool as_they_are = alone && playback.fade_total_frames == 0 && playback.volume_percent == 100;
     for (int done = 0; done < frames;) {
+        if (as_they_are) {
+            int got = ring_take(*song.decoder.ring, out + done * 2, frames - done);
+            done += got;
+            if (done == frames) break;
+            as_they_are = false;  // the ring ran short: the careful way finds out why
+            continue;
+        }
         int want = std::min(frames - done, mix_chunk_frames);
         if (playback.fade_total_frames > 0) want = static_cast<int>(std::min<long>(want, std::max(1L, playback.fade_left_frames)));
         int got = ring_take(*song.decoder.ring, taken, want);
@@ -171,12 +180,13 @@ void playback_render(Playback& playback, std::int16_t* stereo, int frames)
 {
     std::memset(stereo, 0, sizeof(std::int16_t) * 2 * static_cast<size_t>(frames));
     std::lock_guard<std::mutex> guard(playback.lock);
+    bool alone = !playback.leaving;
     if (playback.leaving) {
         if (!mix_leaving(*playback.leaving, stereo, frames)) end_song(playback, playback.leaving);
     }
     if (playback.song) {
         PlayingSong& song = *playback.song;
-        bool going_on = mix_song(playback, stereo, frames);
+        bool going_on = mix_song(playback, stereo, frames, alone);
         wake_decoder(song);
         if (!going_on) {
             clear_fade(playback);
