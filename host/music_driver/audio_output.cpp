@@ -103,3 +103,8 @@ void close_audio_output()
     SDL_AudioQuit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
+
+long output_delay_frames()
+{
+    return through_sound_server ? sound_server_buffer_frames : output_piece_frames;
+}

@@ -14,5 +14,8 @@ void open_audio_device();
 void close_audio_device();
 void close_audio_output();
 
+// How far the sound heard lags behind what is mixed, in frames, on the output in use.
+long output_delay_frames();
+
 // Frames the device asks for at a time (about 46 ms at 44.1 kHz).
 constexpr int output_piece_frames = 2048;

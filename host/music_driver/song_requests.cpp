@@ -1,4 +1,5 @@
 // The resident part's requests: play (through a decoder process), fade and stop.
+#include <algorithm>
 #include <sstream>
 #include <unistd.h>
 
@@ -8,9 +9,16 @@
 
 namespace {
 
-// The fade of "/F<n>" lasts n units: within the n × 57 retrace edges (about 0.5 s each) that the
-// player waits with a fade time of n, with room left for the sound output's delay.
+// The fade of "/F<n>" is heard to its end n units after the request: within the n × 57 retrace
+// edges (about 0.5 s each) that the player waits with a fade time of n.
 constexpr long fade_unit_frames = output_sample_rate * 2 / 5;
+
+// Frames to fade over so that the fade, heard after the output's own delay, ends in time.
+long fade_frames_for(int units)
+{
+    long heard = units * fade_unit_frames;
+    return std::max(1L, heard - std::min(heard / 2, output_delay_frames()));
+}
 
 int result_for(SongOpenResult opened)
 {
@@ -70,7 +78,7 @@ void carry_out_requests(ResidentDriver& driver)
         if (verb == "play") {
             start_play(driver, caller, words);
         } else if (verb == "fade") {
-            playback_fade(driver.playback, driver.settings.fade_units * fade_unit_frames);
+            playback_fade(driver.playback, fade_frames_for(driver.settings.fade_units));
             answer_caller(driver.server, caller, result_success);
         } else if (verb == "stop") {
             playback_stop(driver.playback);
