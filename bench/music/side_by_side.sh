@@ -45,6 +45,7 @@ cleanup() {
   rm -rf "$root"
 }
 trap cleanup EXIT
+trap "exit 130" INT TERM HUP  # so that the cleanup runs then too
 
 # A private sound server: its own runtime directory, a null sink for each player (a sink's pace
 # follows the lowest latency its streams ask for, so sharing one would make each pay for the
