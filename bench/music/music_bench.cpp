@@ -15,20 +15,13 @@
 #include <vector>
 
 #include "machine/process/residency.h"
-#include "tests/host/music/driver_run.h"
+#include "bench/music/driver_calls.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* heavy_module = "/usr/share/games/pingus/data/music/pingus-3.it";
-
-double now_seconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
-}
 
 // First frame at or after `from` with a sample that is not zero, or -1.
 long first_audible_frame(const SoundFile& sound, long from)
@@ -103,11 +96,11 @@ void measure_module(const std::string& driver, const std::string& music, const S
     double total = 0, worst = 0, run_total = 0, timeline_total = 0;
     int measured = 0;
     for (int trial = 0; trial < trials; ++trial) {
-        run_host_program(driver, {"/s"}, music);
+        run_driver(driver, {"/s"}, music);
         pause_milliseconds(300);
         long from = sound_frames_written(sound);
         double start = now_seconds();
-        run_host_program(driver, {module}, music);
+        run_driver(driver, {module}, music);
         run_total += now_seconds() - start;
         double seen = -1;
         long audible = -1;
@@ -132,7 +125,7 @@ void measure_module(const std::string& driver, const std::string& music, const S
         std::printf("    the same on the sound file's own timeline: mean %.1f ms "
                     "(both include the disk driver's pacing)\n", 1000 * timeline_total / measured);
     }
-    run_host_program(driver, {module}, music);
+    run_driver(driver, {module}, music);
     pause_milliseconds(500);
     unsigned long long ticks_before = family_ticks(pid);
     double start = now_seconds();
@@ -177,7 +170,7 @@ int main(int argc, char* argv[])
     setenv("SDL_DISKAUDIOFILE", tap.pipe_path().c_str(), 1);
 
     int status = 0;
-    if (run_host_program(driver, {}, music).exit_code != 0) {
+    if (run_driver(driver, {}, music) != 0) {
         std::fprintf(stderr, "music bench: the driver did not install\n");
         status = 1;
     }
@@ -198,7 +191,7 @@ int main(int argc, char* argv[])
             std::printf("%s:\n", module.c_str());
             measure_module(driver, music, sound, pid, module, cpu_seconds);
         }
-        run_host_program(driver, {}, music);  // this row releases on a run without arguments
+        run_driver(driver, {}, music);  // this row releases on a run without arguments
     }
     for (const ResidentBlock& left : list_resident_blocks(registry)) kill(left.process_id, SIGKILL);
     std::error_code ignored;

@@ -20,7 +20,7 @@
 #include "host/demo_music/gzip_stored.h"
 #include "host/music_driver/song_decoder.h"
 #include "machine/process/residency.h"
-#include "tests/host/music/driver_run.h"
+#include "bench/music/driver_calls.h"
 
 namespace {
 
@@ -143,10 +143,10 @@ struct Sandbox {
 
 bool install(const Sandbox& box, pid_t& resident)
 {
-    RunResult result = run_host_program(box.driver, {}, box.music, run_timeout_seconds);
+    int result = run_driver(box.driver, {}, box.music, run_timeout_seconds);
     std::optional<ResidentBlock> block = find_resident_block(box.registry, row);
     resident = block ? block->process_id : -1;
-    return result.exit_code == 0 && resident > 0;
+    return result == 0 && resident > 0;
 }
 
 // One worker's share of one format's seeds; its tally goes to `report`.
@@ -162,29 +162,29 @@ void work(const Sandbox& box, const std::vector<Bytes>& seeds, const std::string
         Bytes damaged = mutate_file(seeds[index % seeds.size()], extension, index, random);
         std::string name = "M" + std::to_string(index % 1000) + extension;
         write_bytes(box.music + "/" + name, damaged);
-        RunResult played = run_host_program(box.driver, {name}, box.music, run_timeout_seconds);
+        int played = run_driver(box.driver, {name}, box.music, run_timeout_seconds);
         ++tally.files;
-        ++tally.answers[played.exit_code];
+        ++tally.answers[played];
         pause_milliseconds(play_milliseconds);
         int probe = probe_decoder(box.music + "/" + name);
         tally.decoder_crashes += probe == 1 ? 1 : 0;
         tally.decoder_hangs += probe == 2 ? 1 : 0;
-        bool hung = played.exit_code < 0;
+        bool hung = played < 0;
         bool died = !process_alive(resident);
-        if (!died && !hung && (played.exit_code == 2 || played.exit_code > 9)) hung = true;  // alive, no answer
+        if (!died && !hung && (played == 2 || played > 9)) hung = true;  // alive, no answer
         if (died || hung) {
             tally.deaths += died ? 1 : 0;
             tally.hangs += hung ? 1 : 0;
             write_bytes(kept + "/" + (died ? "death-" : "hang-") + std::to_string(seed) + "-" + std::to_string(index) + extension, damaged);
-            if (died || played.exit_code < 0) {
+            if (died || played < 0) {
                 kill(resident, SIGKILL);
                 pause_milliseconds(100);
                 if (!install(box, resident)) std::_Exit(2);
             }
         }
     }
-    if (run_host_program(box.driver, {"/s"}, box.music, run_timeout_seconds).exit_code != 0) ++tally.hangs;
-    run_host_program(box.driver, {"/r"}, box.music, run_timeout_seconds);
+    if (run_driver(box.driver, {"/s"}, box.music, run_timeout_seconds) != 0) ++tally.hangs;
+    run_driver(box.driver, {"/r"}, box.music, run_timeout_seconds);
     std::ofstream out(report);
     out << tally.files << " " << tally.deaths << " " << tally.hangs << " " << tally.decoder_crashes << " "
         << tally.decoder_hangs;
@@ -241,6 +241,7 @@ int main(int argc, char* argv[])
             box.music = box.root + "/music";
             box.driver = box.root + "/" + row;
             fs::create_directories(box.registry);
+            fs::permissions(box.registry, fs::perms::owner_all);  // the machine trusts no other registry
             fs::create_directories(box.music);
             fs::create_symlink(MUSIC_DRIVER_PROGRAM, box.driver);
             long share = per_format / workers + (worker < per_format % workers ? 1 : 0);

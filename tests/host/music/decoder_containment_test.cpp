@@ -22,16 +22,16 @@ class ContainmentTest : public DriverSandbox {
 protected:
     void install(const std::string& row)
     {
-        RunResult result = run(row);
-        ASSERT_EQ(result.exit_code, 0) << result.output;
+        ProgramResult result = run(row);
+        ASSERT_EQ(result.status, 0) << result.standard_output;
         ASSERT_GT(resident_pid(row), 0);
     }
 
     // Plays `name` and checks that it is heard.
     void play_and_hear(const std::string& row, const std::string& name)
     {
-        RunResult result = run(row, {name});
-        ASSERT_EQ(result.exit_code, 0) << result.output;
+        ProgramResult result = run(row, {name});
+        ASSERT_EQ(result.status, 0) << result.standard_output;
         long mark = sound_frames_written(sound);
         ASSERT_TRUE(wait_for_sound_frames(sound, mark + 450 * frames_per_millisecond));
         EXPECT_GT(sound_level(sound, mark + output_lag_ms * frames_per_millisecond, 300 * frames_per_millisecond),
@@ -72,13 +72,13 @@ TEST_P(DecoderFateTest, TheSongEndsSilentlyAndTheNextOnePlays)
     EXPECT_TRUE(process_alive(resident));
     EXPECT_EQ(decoders_of(resident), std::vector<pid_t>{decoders.back()});
     play_and_hear("KIVRA.COM", "MORNING.MOD");
-    EXPECT_EQ(run("KIVRA.COM", {"/s"}).exit_code, 0);
+    EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fates, DecoderFateTest, ::testing::Values(
     DecoderFate{"crash", SIGSEGV}, DecoderFate{"assertion", SIGABRT}, DecoderFate{"hang", SIGSTOP},
     DecoderFate{"killed", SIGKILL}),
-    [](const ::testing::TestParamInfo<DecoderFate>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<DecoderFate>& test_info) { return std::string(test_info.param.what); });
 
 // An idle connection to the control socket, as any process of the same user can make.
 int connect_idle(const std::string& socket_path)
@@ -109,7 +109,7 @@ TEST_F(ContainmentTest, IdleConnectionsHoldUpNoCall)
         // One half-sent line among them (the driver may already have let the oldest ones go).
         send(idle.back(), "pla", 3, MSG_NOSIGNAL);
         play_and_hear("TOLMA.COM", "BATTLE.MOD");
-        EXPECT_EQ(run("TOLMA.COM", {"/s"}).exit_code, 0);
+        EXPECT_EQ(run("TOLMA.COM", {"/s"}).status, 0);
     }
     for (int connection : idle) close(connection);
 }

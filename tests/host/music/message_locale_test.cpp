@@ -68,10 +68,10 @@ TEST_F(MessageLocaleTest, FromAShellTheMessagesAreInTheLocalesCharacterSet)
 TEST_F(MessageLocaleTest, ToTheProgramThatReadsItsOutputTheyStayShiftJis)
 {
     setenv("LC_ALL", "C.UTF-8", 1);
-    RunResult result = run("KIVRA.COM", {"/s"});
+    ProgramResult result = run("KIVRA.COM", {"/s"});
     unsetenv("LC_ALL");
-    EXPECT_NE(result.output.find("音源ドライバが常駐していません"), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find(utf8(u8"音源ドライバ")), std::string::npos);
+    EXPECT_NE(result.standard_output.find("音源ドライバが常駐していません"), std::string::npos) << result.standard_output;
+    EXPECT_EQ(result.standard_output.find(utf8(u8"音源ドライバ")), std::string::npos);
 }
 
 }  // namespace

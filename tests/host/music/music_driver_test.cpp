@@ -98,8 +98,8 @@ TEST_P(FadeTest, TheFadeIsSilentBeforeThePlayersWaitEnds)
 
 INSTANTIATE_TEST_SUITE_P(FadeLengths, FadeTest, ::testing::Values(
     FadeCase{{}, 3 * 505}, FadeCase{{"/F2"}, 2 * 505}, FadeCase{{"/F1"}, 505}, FadeCase{{"/F5"}, 5 * 505}),
-    [](const ::testing::TestParamInfo<FadeCase>& info) {
-        return info.param.options.empty() ? std::string("default") : info.param.options.front().substr(1);
+    [](const ::testing::TestParamInfo<FadeCase>& test_info) {
+        return test_info.param.options.empty() ? std::string("default") : test_info.param.options.front().substr(1);
     });
 
 TEST_F(MusicDriverTest, StopSilencesAtOnceAndANewPlayStartsAgain)
