@@ -1,5 +1,5 @@
 // music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM]: renders any file the music
-// driver plays to a stereo 16-bit WAV at the driver's output rate, as fast as its decoder goes.
+// driver plays to a 48 kHz stereo 16-bit WAV, as fast as its decoder goes.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "host/music_driver/render_resampler.h"
 #include "host/music_driver/rhythm_rom_setting.h"
 #include "host/music_driver/song_decoder.h"
 #include "host/music_driver/wav_file.h"
@@ -27,6 +28,8 @@ constexpr int status_not_enough_memory = 9;
 // Without -t a song plays once, but never longer than this.
 constexpr double longest_single_pass_seconds = 600.0;
 constexpr int piece_frames = 4096;
+// Recordings are made at 48 kHz whatever rate the driver plays at.
+constexpr int recording_rate = 48000;
 
 struct RenderCommand {
     std::string input;
@@ -64,7 +67,7 @@ bool parse_command(int argc, char* argv[], RenderCommand& command)
         } else if (word == "-t") {
             char* end = nullptr;
             double seconds = std::strtod(words[++index].c_str(), &end);
-            if (*end != '\0' || !(seconds > 0) || seconds * output_sample_rate > largest_wav_frames) return false;
+            if (*end != '\0' || !(seconds > 0) || seconds * recording_rate > largest_wav_frames) return false;
             command.seconds = seconds;
         } else if (command.input.empty()) {
             command.input = word;
@@ -138,21 +141,32 @@ int main(int argc, char* argv[])
         return status;
     }
     double seconds = command.seconds.value_or(longest_single_pass_seconds);
-    auto wanted = static_cast<uint64_t>(std::llround(seconds * output_sample_rate));
+    auto wanted = static_cast<uint64_t>(std::llround(seconds * recording_rate));
+    RenderResampler resampler(recording_rate);
     WavFile wav;
-    if (!wav.open(command.output, output_sample_rate)) {
+    if (!resampler.ready() || !wav.open(command.output, recording_rate)) {
         std::fprintf(stderr, "music-render: cannot write %s\n", command.output.c_str());
         return status_output_failed;
     }
     auto started = std::chrono::steady_clock::now();
     std::vector<int16_t> piece(piece_frames * 2);
     bool ended = false;
-    while (wav.frames() < wanted && !ended) {
-        int frames = static_cast<int>(std::min<uint64_t>(piece_frames, wanted - wav.frames()));
-        int produced = song.decoder->render(piece.data(), frames);
+    bool written = true;
+    // Writes what the resampler gave, up to the length asked for; false once that is reached.
+    auto keep = [&](const std::vector<int16_t>& stereo) {
+        uint64_t frames = std::min<uint64_t>(stereo.size() / 2, wanted - wav.frames());
+        written = written && wav.write(stereo.data(), static_cast<size_t>(frames));
+        return written && wav.frames() < wanted;
+    };
+    while (wav.frames() < wanted && !ended && written) {
+        int produced = song.decoder->render(piece.data(), piece_frames);
         if (produced < 0) produced = 0;
-        ended = produced < frames;
-        if (!wav.write(piece.data(), static_cast<size_t>(produced))) break;
+        ended = produced < piece_frames;
+        keep(resampler.convert(piece.data(), produced));
+    }
+    while (written && wav.frames() < wanted) {
+        const std::vector<int16_t>& rest = resampler.convert(nullptr, 0);
+        if (rest.empty() || !keep(rest)) break;
     }
     double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     uint64_t frames = wav.frames();
@@ -160,9 +174,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "music-render: cannot write %s\n", command.output.c_str());
         return status_output_failed;
     }
-    double rendered = static_cast<double>(frames) / output_sample_rate;
+    double rendered = static_cast<double>(frames) / recording_rate;
     std::printf("%s: %.3f s of %d Hz stereo 16-bit%s, rendered in %.3f s (%.0fx real time)\n",
-                command.output.c_str(), rendered, output_sample_rate, ended || command.seconds ? "" : " (cut at the single-pass limit)",
+                command.output.c_str(), rendered, recording_rate, ended || command.seconds ? "" : " (cut at the single-pass limit)",
                 taken, taken > 0 ? rendered / taken : 0.0);
     return status_written;
 }

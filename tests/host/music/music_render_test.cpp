@@ -14,6 +14,7 @@
 
 namespace {
 
+constexpr unsigned recording_rate = 48000;  // the rate of every WAV music-render writes
 constexpr double audible_level = 200.0;
 constexpr double quiet_level = 20.0;
 
@@ -85,10 +86,10 @@ TEST_F(MusicRender, EveryFormatOfTheDriverRendersToAStereoWavAtTheOutputRate)
         ProgramResult result = render({music + "/" + file, "-o", "out.wav", "-t", "2"});
         ASSERT_EQ(result.status, 0) << result.standard_output;
         Wav wav = read_wav(scratch + "/out.wav");
-        EXPECT_EQ(wav.rate, output_sample_rate);
+        EXPECT_EQ(wav.rate, recording_rate);
         EXPECT_EQ(wav.channels, 2);
         EXPECT_EQ(wav.bits, 16);
-        EXPECT_EQ(wav.frames(), 2u * output_sample_rate);
+        EXPECT_EQ(wav.frames(), 2u * recording_rate);
         EXPECT_GT(wav.level(0.25, 2.0), audible_level);
     }
 }
@@ -98,11 +99,11 @@ TEST_F(MusicRender, WithoutATimeALoopingSongPlaysOncePlusNoMore)
     // The FM demo tune: its loop of 64 eighths at 120 beats a minute.
     ProgramResult result = render({music + "/FMTUNE.VGM", "-o", "once.wav"});
     ASSERT_EQ(result.status, 0) << result.standard_output;
-    EXPECT_NEAR(static_cast<double>(read_wav(scratch + "/once.wav").frames()), 16.0 * output_sample_rate, 2);
+    EXPECT_NEAR(static_cast<double>(read_wav(scratch + "/once.wav").frames()), 16.0 * recording_rate, 2);
     // With a time, it loops to fill it.
     ASSERT_EQ(render({music + "/OPNATUNE.S98", "1", "-o", "long.wav", "-t", "40"}).status, 0);
     Wav looped = read_wav(scratch + "/long.wav");
-    EXPECT_EQ(looped.frames(), 40u * output_sample_rate);
+    EXPECT_EQ(looped.frames(), 40u * recording_rate);
     EXPECT_GT(looped.level(36, 40), audible_level);
 }
 
@@ -186,7 +187,7 @@ TEST_F(MusicRender, DamagedLogsAnswerNotPlayableOrPlayWhatIsValidAndAlwaysEnd)
         ProgramResult result = render({path, "-o", "damaged.wav", "-t", "2"});
         EXPECT_TRUE(result.status == 0 || result.status == 1) << result.status << " " << result.standard_output;
         if (result.status == 0) {
-            EXPECT_LE(read_wav(scratch + "/damaged.wav").frames(), 2u * output_sample_rate);
+            EXPECT_LE(read_wav(scratch + "/damaged.wav").frames(), 2u * recording_rate);
         }
         std::filesystem::remove(scratch + "/damaged.wav");
     }
@@ -214,7 +215,7 @@ TEST_F(MusicRender, AnAdpcmSampleUploadedThroughTheRegistersPlaysAndStops)
     std::string tone = write_file("tone.s98", adpcm_upload_log(true));
     ASSERT_EQ(render({tone, "-o", "tone.wav"}).status, 0);
     Wav wav = read_wav(scratch + "/tone.wav");
-    EXPECT_NEAR(static_cast<double>(wav.frames()), 2.0 * output_sample_rate, 2);
+    EXPECT_NEAR(static_cast<double>(wav.frames()), 2.0 * recording_rate, 2);
     EXPECT_GT(wav.level(0.1, 0.9), 10 * audible_level);
     EXPECT_LT(wav.level(1.2, 2.0), quiet_level);  // it stopped at its stop address
     std::string empty = write_file("empty.s98", adpcm_upload_log(false));
