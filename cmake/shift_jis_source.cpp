@@ -1,6 +1,7 @@
 // Writes a UTF-8 C++ source with every non-ASCII character as the octal escapes of its Shift-JIS
 // bytes, so that a compiler without a Shift-JIS execution character set builds the same texts.
 // Usage: shift_jis_source <source> <output> <name for diagnostics>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,6 +20,23 @@ void append_octal_escapes(const std::string& bytes, std::string& out)
         std::snprintf(escape, sizeof escape, "\\%03o", byte);
         out += escape;
     }
+}
+
+// The length of the u8"..." literal starting at `index`, or 0: its text stays UTF-8, as the
+// language asks whatever the execution character set.
+std::size_t utf8_literal_length(const std::string& text, std::size_t index)
+{
+    if (text.compare(index, 3, "u8\"") != 0)
+        return 0;
+    if (index > 0) {
+        unsigned char before = static_cast<unsigned char>(text[index - 1]);
+        if (std::isalnum(before) || before == '_')
+            return 0;
+    }
+    std::size_t end = index + 3;
+    while (end < text.size() && text[end] != '"' && text[end] != '\n')
+        end += text[end] == '\\' ? 2 : 1;
+    return end < text.size() && text[end] == '"' ? end + 1 - index : 0;
 }
 
 }
@@ -41,6 +59,11 @@ int main(int argc, char* argv[])
     std::string out = "#line 1 \"" + std::string(argv[3]) + "\"\n";
     int line = 1;
     for (std::size_t index = 0; index < text.size();) {
+        if (std::size_t length = utf8_literal_length(text, index)) {
+            out += text.substr(index, length);
+            index += length;
+            continue;
+        }
         if (static_cast<unsigned char>(text[index]) < 0x80) {
             line += text[index] == '\n';
             out += text[index++];
