@@ -265,7 +265,9 @@ TEST(FmKeyOn, AStruckOperatorSoundsFromTheSampleAfterItsKeyOn) {
         EXPECT_EQ(x[0], 0) << "feedback " << c.feedback << ", total level " << c.total_level;
         EXPECT_NE(x[1], 0) << "feedback " << c.feedback << ", total level " << c.total_level;
         EXPECT_EQ(x[1], plain[1]) << "feedback " << c.feedback << ", total level " << c.total_level;
-        if (c.feedback != 0) EXPECT_NE(x[2], plain[2]) << "feedback " << c.feedback << " shapes the samples after";
+        if (c.feedback != 0) {
+            EXPECT_NE(x[2], plain[2]) << "feedback " << c.feedback << " shapes the samples after";
+        }
     }
 }
 

@@ -195,15 +195,6 @@ struct SavedEnvironment {
     }
 };
 
-std::set<std::string> temporary_registries()
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator("/tmp"))
-        if (entry.path().filename().string().rfind("pc98-residency-", 0) == 0)
-            names.insert(entry.path().string());
-    return names;
-}
-
 TEST(ResidencyDirectory, AFolderOthersCanWriteIsNeverTrusted)
 {
     TemporaryTree tree;
@@ -212,8 +203,6 @@ TEST(ResidencyDirectory, AFolderOthersCanWriteIsNeverTrusted)
     ::unsetenv(machine_environment_variable);
     ::setenv("XDG_RUNTIME_DIR", tree.path("").c_str(), 1);
     std::string registry = tree.path("pc98-residency");
-    std::set<std::string> before = temporary_registries();
-
     // Made private when missing.
     EXPECT_EQ(residency_directory(), registry);
     struct stat status;
@@ -240,8 +229,10 @@ TEST(ResidencyDirectory, AFolderOthersCanWriteIsNeverTrusted)
     ASSERT_EQ(::chmod(tree.path("shared").c_str(), 0770), 0);
     ::setenv(residency_environment_variable, tree.path("shared").c_str(), 1);
     EXPECT_EQ(residency_directory(), "");
-    // And no folder of its own is left in /tmp instead.
-    EXPECT_EQ(temporary_registries(), before);
+    // And no private folder of its own is left instead: with XDG_RUNTIME_DIR set it would lie
+    // beside the refused one (/tmp is not looked at: tests running meanwhile make and remove theirs).
+    for (const auto& entry : std::filesystem::directory_iterator(tree.path("")))
+        EXPECT_NE(entry.path().filename().string().rfind("pc98-residency-", 0), 0u) << entry.path();
 }
 
 TEST_F(ResidencyTest, EntriesThatAreNoRegularFilesAreIgnoredWithoutBeingOpened)
