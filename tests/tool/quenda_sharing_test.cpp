@@ -12,6 +12,7 @@
 
 #include "quenda_process.h"
 #include "quenda_run.h"
+#include "tests/support/file_identity.h"
 
 namespace {
 
@@ -132,14 +133,7 @@ TEST_F(QuendaSharing, LinksModeAndOwnerSurviveARun)
         struct stat link_after, after;
         lstat(music("list.mdf").c_str(), &link_after);
         stat(music("list.mdf").c_str(), &after);
-        EXPECT_EQ(S_ISLNK(link_after.st_mode), S_ISLNK(link_before.st_mode)) << c.what;
-        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
-        EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
-        EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
-        EXPECT_EQ(after.st_nlink, before.st_nlink) << c.what;
-        if (before.st_nlink > 1) {
-            EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
-        }
+        expect_file_identity_kept(link_before, before, link_after, after, c.what);
         EXPECT_EQ(names_in("music"), music_names) << c.what;
         EXPECT_EQ(names_in("lists"), list_names) << c.what;
     }

@@ -9,6 +9,7 @@
 #include "machine/dos/shared_files.h"
 #include "machine/system/runtime.h"
 #include "tests/machine/dos/dos_fixture.h"
+#include "tests/support/file_identity.h"
 
 namespace {
 
@@ -181,14 +182,7 @@ TEST_F(SharedFileTest, TheFileKeepsWhatTheHostKeepsForIt)
         EXPECT_EQ(tree.read_file("music/list.mdf"), "new content") << c.what;
         struct stat link_after = status_of("music/list.mdf", false);
         struct stat after = status_of("music/list.mdf");
-        EXPECT_EQ(S_ISLNK(link_after.st_mode), S_ISLNK(link_before.st_mode)) << c.what;
-        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
-        EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
-        EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
-        EXPECT_EQ(after.st_nlink, before.st_nlink) << c.what;
-        if (before.st_nlink > 1) {
-            EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
-        }
+        expect_file_identity_kept(link_before, before, link_after, after, c.what);
         EXPECT_EQ(names_in("music"), music) << c.what;
         EXPECT_EQ(names_in("lists"), lists) << c.what;
     }
