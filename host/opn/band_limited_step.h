@@ -8,7 +8,9 @@
 namespace opn {
 
 constexpr int step_taps = 32;    // output samples an edge is spread over (the SSG's delay is half)
-constexpr int step_phases = 64;  // edge positions within a sample
+// Edge positions within a sample. SSG ticks come every 4/18 or 4/24 of a sample (4.5 or 6 ticks a
+// sample, counted in quarters), so every edge falls exactly on one of 72: none is moved off its time.
+constexpr int step_phases = 72;
 
 // residual[phase][k]: the band-limited step at output sample k after an edge placed
 // phase / step_phases of a sample before its first sample, minus 1.

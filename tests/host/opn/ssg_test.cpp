@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <numeric>
 
 #include "tests/host/opn/chip_fixture.h"
 
@@ -42,6 +44,56 @@ TEST_P(SsgTone, PeriodGivesThePitchWithinTwoCents) {
 INSTANTIATE_TEST_SUITE_P(Periods, SsgTone, ::testing::Values(
     ToneCase{ChipType::ym2203, 0, 284}, ToneCase{ChipType::ym2203, 1, 1000}, ToneCase{ChipType::ym2203, 2, 3822},
     ToneCase{ChipType::ym2608, 0, 284}, ToneCase{ChipType::ym2608, 2, 95}, ToneCase{ChipType::ym2608, 1, 4095}));
+
+struct PurityCase {
+    ChipType type;
+    int prescaler_register;  // 0 for the default
+    int period;
+};
+
+class SsgTonePurity : public ::testing::TestWithParam<PurityCase> {};
+
+// A steady square sounds its odd harmonics and nothing else: what lies between them in the
+// audible band (edges placed off their true time, folded images) stays 80 dB below the
+// fundamental. The stretch measured holds a whole number of the tone's cycles, so that every
+// harmonic falls on a bin of its own.
+TEST_P(SsgTonePurity, NothingButHarmonicsInTheAudibleBand) {
+    const PurityCase& c = GetParam();
+    ChipUnderTest chip(c.type);
+    if (c.prescaler_register != 0)
+        chip.write(0, c.prescaler_register, 0);
+    chip.write(0, 0x07, 0x3E);
+    set_tone(chip, 0, c.period);
+    chip.write(0, 0x08, 15);
+    chip.render_left(0.05);  // past the first edge's settling
+    // Output samples per whole number of cycles: SSG ticks per sample are a number of quarters.
+    int quarters = c.prescaler_register == 0x2F ? 24 : 18;
+    int repeat = 8 * c.period / std::gcd(8 * c.period, quarters);
+    int cycles = repeat * quarters / (8 * c.period);
+    int length = repeat * std::max(1, 2048 / repeat);
+    std::vector<double> x = chip.render_left(static_cast<double>(length) / chip.sample_rate());
+    x.resize(length);
+    double mean = std::accumulate(x.begin(), x.end(), 0.0) / length;
+    int cycles_in_length = cycles * (length / repeat);
+    int audible_bins = static_cast<int>(20000.0 / chip.sample_rate() * length);
+    double fundamental = 0, strongest_other = 0;
+    for (int bin = 1; bin <= audible_bins; ++bin) {
+        std::complex<double> sum = 0;
+        for (int i = 0; i < length; ++i)
+            sum += (x[i] - mean) * std::polar(1.0, -2 * M_PI * bin * static_cast<double>(i) / length);
+        double magnitude = std::abs(sum);
+        if (bin == cycles_in_length)
+            fundamental = magnitude;
+        else if (bin % cycles_in_length != 0)
+            strongest_other = std::max(strongest_other, magnitude);
+    }
+    ASSERT_GT(fundamental, 0);
+    EXPECT_LT(decibels(strongest_other / fundamental), -80) << "period " << c.period;
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, SsgTonePurity, ::testing::Values(
+    PurityCase{ChipType::ym2608, 0, 100}, PurityCase{ChipType::ym2608, 0, 37}, PurityCase{ChipType::ym2608, 0x2F, 100},
+    PurityCase{ChipType::ym2203, 0, 71}));
 
 TEST(SsgVolume, EachFixedStepIsAboutThreeDecibelsAndZeroIsSilent) {
     ChipUnderTest chip(ChipType::ym2608);
