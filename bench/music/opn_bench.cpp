@@ -74,7 +74,7 @@ void start_everything(opn::Chip& chip) {
 int main() {
     auto chip = opn::make_chip(opn::ChipType::ym2608, opn::ym2608_default_clock);
     start_everything(*chip);
-    auto frames = static_cast<size_t>(seconds_rendered * chip->sample_rate());
+    auto frames = static_cast<size_t>(seconds_rendered * chip->sample_rate().hertz());
     std::vector<int32_t> buffer(2 * frames_per_block);
     int64_t checksum = 0;
     auto start = std::chrono::steady_clock::now();

@@ -13,6 +13,13 @@ constexpr size_t render_piece_frames = 1024;
 constexpr float chip_full_scale = 32768.0f;
 constexpr size_t resampler_slack_frames = 64;
 
+// The chip's rate, or one sample a second for a chip that gives none (no clock).
+opn::SampleRate usable(opn::SampleRate rate)
+{
+    if (rate.clock == 0 || rate.clocks_per_sample == 0) return {};
+    return rate;
+}
+
 }  // namespace
 
 ChipStream::ChipStream(std::unique_ptr<opn::Chip> chip, bool left_muted, bool right_muted)
@@ -26,15 +33,16 @@ ChipStream::~ChipStream() { soxr_delete(resampler_); }
 
 void ChipStream::start_resampler()
 {
-    rate_ = std::max<uint32_t>(1, chip_->sample_rate());
+    rate_ = usable(chip_->sample_rate());
     soxr_error_t error = nullptr;
-    resampler_ = soxr_create(rate_, output_sample_rate, 2, &error, nullptr, nullptr, nullptr);
+    resampler_ = soxr_create(rate_.hertz(), output_sample_rate, 2, &error, nullptr, nullptr, nullptr);
     if (error != nullptr) throw std::bad_alloc();
 }
 
 void ChipStream::resample(const float* input, size_t frames)
 {
-    size_t capacity = frames * output_sample_rate / rate_ + resampler_slack_frames;
+    double output_frames = static_cast<double>(frames) * output_sample_rate / rate_.hertz();
+    size_t capacity = static_cast<size_t>(output_frames) + resampler_slack_frames;
     for (;;) {
         size_t start = queue_.size();
         queue_.resize(start + capacity * 2);
@@ -55,7 +63,9 @@ void ChipStream::resample(const float* input, size_t frames)
 void ChipStream::render_to(uint64_t units, uint64_t units_per_second)
 {
     unsigned __int128 elapsed = units - epoch_units_;
-    uint64_t due = static_cast<uint64_t>(elapsed * rate_ / units_per_second);
+    // The chip sample the time falls in, exactly: no rounding of the rate drifts over a long song.
+    auto clocks_per_unit_second = static_cast<unsigned __int128>(rate_.clocks_per_sample) * units_per_second;
+    uint64_t due = static_cast<uint64_t>(elapsed * rate_.clock / clocks_per_unit_second);
     while (epoch_rendered_ < due) {
         size_t frames = static_cast<size_t>(std::min<uint64_t>(due - epoch_rendered_, render_piece_frames));
         chip_->render(chip_output_.data(), frames);
@@ -73,7 +83,7 @@ void ChipStream::render_to(uint64_t units, uint64_t units_per_second)
 
 void ChipStream::follow_rate(uint64_t units)
 {
-    if (std::max<uint32_t>(1, chip_->sample_rate()) == rate_) return;
+    if (usable(chip_->sample_rate()) == rate_) return;
     finish();
     soxr_delete(resampler_);
     resampler_ = nullptr;

@@ -36,7 +36,7 @@ private:
     float left_gain_;
     float right_gain_;
     soxr* resampler_ = nullptr;
-    uint32_t rate_ = 0;
+    opn::SampleRate rate_;
     uint64_t epoch_units_ = 0;     // song time the current rate began at
     uint64_t epoch_rendered_ = 0;  // chip samples rendered since then
     std::vector<int32_t> chip_output_;

@@ -49,9 +49,9 @@ OpnChip::OpnChip(ChipType type, uint32_t clock)
     set_prescaler(default_fm_prescaler);
 }
 
-uint32_t OpnChip::sample_rate() const {
+SampleRate OpnChip::sample_rate() const {
     uint32_t step = type_ == ChipType::ym2608 ? opna_clocks_per_sample_step : opn_clocks_per_sample_step;
-    return clock_ / (step * static_cast<uint32_t>(fm_prescaler_));
+    return {clock_, step * static_cast<uint32_t>(fm_prescaler_)};
 }
 
 void OpnChip::set_prescaler(int fm_divider) {

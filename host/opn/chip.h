@@ -17,7 +17,7 @@ public:
     OpnChip(ChipType type, uint32_t clock);
 
     void write(int port, uint8_t address, uint8_t data) override;
-    uint32_t sample_rate() const override;
+    SampleRate sample_rate() const override;
     void render(int32_t* stereo, size_t frames) override;
     void write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) override;
     void load_rhythm_rom(std::span<const uint8_t> rom) override;

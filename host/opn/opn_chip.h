@@ -15,13 +15,21 @@ constexpr uint32_t ym2608_default_clock = 7987200;
 constexpr size_t rhythm_rom_bytes = 8 * 1024;
 constexpr size_t adpcm_memory_bytes = 256 * 1024;
 
+// A chip's output rate, exactly: its master clock over the clocks one sample takes.
+struct SampleRate {
+    uint32_t clock = 1;
+    uint32_t clocks_per_sample = 1;
+    double hertz() const { return static_cast<double>(clock) / clocks_per_sample; }
+    bool operator==(const SampleRate&) const = default;
+};
+
 class Chip {
 public:
     virtual ~Chip() = default;
     // Port 0 is the first register bank (both chips), port 1 the OPNA's second bank.
     virtual void write(int port, uint8_t address, uint8_t data) = 0;
     // The rate render() produces, from the clock and the prescaler registers (2Dh-2Fh).
-    virtual uint32_t sample_rate() const = 0;
+    virtual SampleRate sample_rate() const = 0;
     // Interleaved left/right frames at sample_rate(), on the scale of a 16-bit DAC word: on the
     // OPNA one FM carrier at full level swings +-4083, one SSG channel at full volume 0 to 8190
     // (the SSG is one-sided, as on the chip), the mix stays within +-57337 but for the SSG's

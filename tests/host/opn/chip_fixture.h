@@ -40,7 +40,7 @@ class ChipUnderTest {
 public:
     explicit ChipUnderTest(ChipType type);
     Chip& chip() { return *chip_; }
-    double sample_rate() const { return chip_->sample_rate(); }
+    double sample_rate() const { return chip_->sample_rate().hertz(); }
     uint32_t clock() const { return clock_; }
 
     void write(int port, int address, int data) { chip_->write(port, static_cast<uint8_t>(address), static_cast<uint8_t>(data)); }

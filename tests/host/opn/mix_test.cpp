@@ -21,7 +21,7 @@ TEST_P(Prescaler, SetsTheOutputRate) {
     ChipUnderTest chip(c.type);
     for (int address : c.writes)
         chip.write(0, address, 0);
-    EXPECT_EQ(chip.chip().sample_rate(), chip.clock() / c.clocks_per_sample);
+    EXPECT_EQ(chip.chip().sample_rate(), (SampleRate{chip.clock(), c.clocks_per_sample}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, Prescaler, ::testing::Values(

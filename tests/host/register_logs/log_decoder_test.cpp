@@ -75,16 +75,19 @@ TEST(LogDecoder, VgmWaitsLandOnTheirSampleOnChipsOfDifferentRatesForAnHour)
         samples += 751;
     }
     RecordingChips chips;
-    chips.settings = {{1001}, {997}};
+    // The second chip's rate is no whole number of hertz (2993 / 3), as a chip's clock / 144 seldom is.
+    chips.settings = {{1001}, {2993, 0, 0xFF, true, 3}};
     auto decoder = decoder_for(vgm.bytes(), false, chips);
     uint64_t frames = render_frames(*decoder, uint64_t{seconds_per_hour + 1} * output_sample_rate);
     for (int chip = 0; chip < 2; ++chip) {
-        uint64_t rate = chips.settings[chip].rate;
+        uint64_t clock = chips.settings[chip].rate;
+        uint64_t clocks_per_sample = chips.settings[chip].clocks_per_sample;
+        auto sample_at = [&](uint64_t time) { return time * clock / (clocks_per_sample * 44100); };
         const auto& writes = chips.records[chip]->writes;
         ASSERT_EQ(writes.size(), write_times.size());
         for (size_t index = 0; index < writes.size(); ++index)
-            ASSERT_EQ(writes[index].sample, write_times[index] * rate / 44100) << chip << " " << index;
-        EXPECT_EQ(chips.records[chip]->rendered, samples * rate / 44100);
+            ASSERT_EQ(writes[index].sample, sample_at(write_times[index])) << chip << " " << index;
+        EXPECT_EQ(chips.records[chip]->rendered, sample_at(samples));
     }
     // The song ends on a whole sample of each chip: within one sample of the slower one.
     EXPECT_NEAR(static_cast<double>(frames), samples * double{output_sample_rate} / 44100, output_sample_rate / 997.0 + 2);

@@ -21,10 +21,11 @@ struct ChipRecord {
 };
 
 struct RecordingChipSettings {
-    uint32_t rate = 55466;
+    uint32_t rate = 55466;             // the chip's rate, over clocks_per_sample
     int32_t level = 0;                 // each sample's value, both sides
     uint8_t rate_register = 0xFF;      // a write here sets the rate to the data times 1000
     bool keep_writes = true;
+    uint32_t clocks_per_sample = 1;
 };
 
 class RecordingChip : public opn::Chip {
@@ -37,7 +38,7 @@ public:
         if (settings_.keep_writes) record_->writes.push_back({record_->rendered, port, address, data});
         if (address == settings_.rate_register) settings_.rate = data * 1000u;
     }
-    uint32_t sample_rate() const override { return settings_.rate; }
+    opn::SampleRate sample_rate() const override { return {settings_.rate, settings_.clocks_per_sample}; }
     void render(int32_t* stereo, size_t frames) override
     {
         std::fill(stereo, stereo + 2 * frames, settings_.level);
