@@ -3,6 +3,14 @@
 # music-render and by Debian's mame (its vgmplay system, as a black box), compared per
 # one-second segment: pitch difference in cents, level difference in dB, and the correlation
 # of the log-magnitude spectrograms. Goals: within 2 cents, within 1 dB, at least 0.97.
+# Two passes. The first runs the reference as it stands: its chips' output reaches its 48 kHz file
+# through its own resampling, which leaves images of every tone about 50 dB down and folds the
+# SSG's upper harmonics back into the band. The second, the chips' pass, records the reference at
+# 384 kHz and takes that to 48 kHz through the resampler our decoder uses: the reference holds
+# each chip sample and averages that over each output sample, so at this rate its images and
+# folds lie far above the band (at 192 kHz some still fold back; at 768 kHz nothing changes) and
+# what is left is its hold's gentle fall towards the top of the band, at most 1.8 dB at 20 kHz.
+# Then a probe meets single FM notes with the reference sample for sample (fm-sample-probe).
 #   bench/music/fm_reference.sh            uses build/ (TAVRIX_BUILD_DIR to change it)
 #   FM_REFERENCE_KEEP=dir                  keeps the files and renders in dir
 #   FM_REFERENCE_SEGMENTS=1                prints every segment, not only each file's worst
@@ -18,7 +26,7 @@ if [ ! -x "$mame" ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends mame
 fi
-cmake --build "$build" -j4 --target music-render fm-feature-files fm-compare fm-feedback-probe >/dev/null
+cmake --build "$build" -j4 --target music-render fm-feature-files fm-compare fm-sample-probe >/dev/null
 
 scratch=${FM_REFERENCE_KEEP:-$(mktemp -d)}
 [ -n "${FM_REFERENCE_KEEP:-}" ] || trap 'rm -rf "$scratch"' EXIT
@@ -32,54 +40,54 @@ fill dl-1425.bin 24576
 "$build/bench/music/fm_reference/fm-feature-files" "$scratch/files"
 render="$build/host/music_driver/music-render"
 compare="$build/bench/music/fm_reference/fm-compare"
-while read -r name seconds chip_rate tones; do
+while read -r name seconds; do
   "$render" "$scratch/files/$name.vgm" -o "$scratch/ours/$name.wav" > /dev/null
 done < "$scratch/files/features.txt"
 
 # Runs the reference on every file, with the extra options given, and compares each with ours.
-# The first pass is the reference as it stands (its own resampling to 48 kHz); the second records
-# it at the chips' own rate, 55466 Hz for the clocks used here, so that it meets ours through the
-# same resampler and only the chips differ.
 compare_all() {
   local pass=$1; shift
   local worst_lines=()
   mkdir -p "$scratch/reference/$pass"
-  while read -r name seconds chip_rate tones; do
+  while read -r name seconds; do
     HOME="$scratch/home" "$mame" vgmplay -rompath "$scratch/rom" -quik "$scratch/files/$name.vgm" \
       -wavwrite "$scratch/reference/$pass/$name.wav" -video none -sound none -nothrottle \
       -seconds_to_run $((seconds + 2)) -skip_gameinfo "$@" > "$scratch/reference/$pass/$name.log" 2>&1 || {
         echo "fm_reference: the reference failed on $name (see $scratch/reference/$pass/$name.log)"; continue; }
-    "$compare" "$name" "$scratch/reference/$pass/$name.wav" "$scratch/ours/$name.wav" "$seconds" "$chip_rate" "$tones" > "$scratch/$pass-$name.txt"
+    "$compare" "$name" "$scratch/reference/$pass/$name.wav" "$scratch/ours/$name.wav" "$seconds" > "$scratch/$pass-$name.txt"
     [ -n "${FM_REFERENCE_SEGMENTS:-}" ] && cat "$scratch/$pass-$name.txt"
     worst_lines+=("$(grep '^WORST' "$scratch/$pass-$name.txt")")
   done < "$scratch/files/features.txt"
   echo "== $pass: worst segment of each file (goals: |pitch| <= 2 cents, |level| <= 1 dB, correlation >= 0.97)"
-  echo "   (corr-images: the correlation with the bins of the reference's folded SSG images left out)"
   printf '%s\n' "${worst_lines[@]}" | tr -d ',()' | awk '
-    { name = $2; pitch = $4; level = $9; corr = $14; clean = $21;
-      near = (pitch < 0 ? -pitch : pitch) <= 2 && (level < 0 ? -level : level) <= 1;
-      ok = near && corr >= 0.97; ok_clean = near && clean >= 0.97;
-      printf "%-20s pitch %+7.2f cents (seg %s)  level %+6.2f dB (seg %s)  correlation %.4f (seg %s)  corr-images %.4f (seg %s)  %s\n",
-             name, pitch, $7, level, $12, corr, $16, clean, $23, ok ? "meets" : ok_clean ? "MISSES (meets without the images)" : "MISSES";
-      total++; met += ok; met_clean += ok_clean }
-    END { printf "%d of %d files meet every goal; %d with the SSG images left out\n", met, total, met_clean }'
+    { name = $2; pitch = $4; level = $9; corr = $14;
+      ok = (pitch < 0 ? -pitch : pitch) <= 2 && (level < 0 ? -level : level) <= 1 && corr >= 0.97;
+      printf "%-20s pitch %+7.2f cents (seg %s)  level %+6.2f dB (seg %s)  correlation %.4f (seg %s)  %s\n",
+             name, pitch, $7, level, $12, corr, $16, ok ? "meets" : "MISSES";
+      total++; met += ok }
+    END { printf "%d of %d files meet every goal\n", met, total }'
 }
 
 compare_all "reference-at-48kHz"
-compare_all "reference-at-chip-rate" -samplerate 55466
+compare_all "reference-at-384kHz" -samplerate 384000
 
-# Operator 1 alone with feedback, met sample for sample: a clock whose chip rate is a whole 55467 Hz,
-# the reference recorded at that rate. Ours is shown as it is and through the reference's own output
-# blend (measured on the case without feedback), which softens the top of the band.
-echo "== feedback probe: the reference sample for sample (clock 7987248, -samplerate 55467); levels against the reference"
-probe="$build/bench/music/fm_reference/fm-feedback-probe"
+# Single FM notes met sample for sample: a clock whose chip rate is a whole 55467 Hz, the reference
+# recorded at that rate. Ours is shown as it is and through the reference's own output blend
+# (measured on the first case), which softens the top of the band.
+echo "== sample probe: the reference sample for sample (clock 7987248, -samplerate 55467); levels against the reference"
+probe="$build/bench/music/fm_reference/fm-sample-probe"
 mkdir -p "$scratch/probe"
 "$probe" write "$scratch/probe"
+probe_one() {
+  HOME="$scratch/home" "$mame" vgmplay -rompath "$scratch/rom" -quik "$scratch/probe/$1.vgm" \
+    -wavwrite "$scratch/probe/$1.wav" -video none -sound none -nothrottle -seconds_to_run 1 -skip_gameinfo \
+    -samplerate 55467 > "$scratch/probe/$1.log" 2>&1 || echo "fm_reference: the reference failed on $1"
+}
 while read -r name; do
-  HOME="$scratch/home" "$mame" vgmplay -rompath "$scratch/rom" -quik "$scratch/probe/$name.vgm" \
-    -wavwrite "$scratch/probe/$name.wav" -video none -sound none -nothrottle -seconds_to_run 1 -skip_gameinfo \
-    -samplerate 55467 > "$scratch/probe/$name.log" 2>&1 || echo "fm_reference: the reference failed on $name"
+  probe_one "$name" &
+  [ "$(jobs -r | wc -l)" -lt 4 ] || wait -n
 done < "$scratch/probe/probes.txt"
+wait
 "$probe" compare "$scratch/probe"
 
 # How fast music-render goes on the OPNA demo tune (a minute of it, looping).

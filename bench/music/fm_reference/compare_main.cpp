@@ -1,15 +1,10 @@
-// fm-compare NAME REFERENCE.wav OURS.wav SECONDS CHIP_RATE TONES: per one-second segment, the pitch
-// difference of the strongest partial in cents, the level difference in dB and the correlation of
-// the log-magnitude spectrograms, then the worst segment of each figure on a line of its own.
-// TONES lists the SSG tone of each segment (0 for none, comma-separated): the reference averages
-// its SSG over each output sample, so the tone's harmonics above half the chip rate fold back into
-// the band; a second correlation leaves those bins out, to show what that costs.
+// fm-compare NAME REFERENCE.wav OURS.wav SECONDS: per one-second segment, the pitch difference of
+// the strongest partial in cents, the level difference in dB and the correlation of the
+// log-magnitude spectrograms, then the worst segment of each figure on a line of its own.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "bench/music/fm_reference/feature_files.h"
 #include "bench/music/fm_reference/sound_analysis.h"
@@ -28,33 +23,23 @@ struct Worst {
     int segment = -1;
 };
 
-std::vector<double> tones_of(const std::string& text)
-{
-    std::vector<double> tones;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) tones.push_back(std::atof(item.c_str()));
-    return tones;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: fm-compare NAME REFERENCE.wav OURS.wav SECONDS CHIP_RATE TONES\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: fm-compare NAME REFERENCE.wav OURS.wav SECONDS\n");
         return 2;
     }
     std::string name = argv[1];
     auto reference = read_sound(argv[2]);
     auto ours = read_sound(argv[3]);
     int seconds = std::atoi(argv[4]);
-    double chip_rate = std::atof(argv[5]);
-    std::vector<double> tones = tones_of(argv[6]);
     if (!reference || !ours || reference->rate <= 0 || ours->rate <= 0) {
         std::fprintf(stderr, "fm-compare: %s: the two files are not both 16-bit WAVs\n", name.c_str());
         return 1;
     }
-    // The reference may be recorded at the chip's own rate: it then meets ours through our resampler.
+    // The reference recorded at another rate meets ours through the decoder's resampler.
     if (reference->rate != ours->rate) reference = resampled(*reference, ours->rate);
     // Ours has been through the decoder's DC blocker already; the reference meets it once too.
     remove_dc(*reference);
@@ -62,9 +47,9 @@ int main(int argc, char* argv[])
     long lead_in = std::lround(feature_lead_in_seconds * rate);
     long offset = alignment_offset(*reference, *ours, static_cast<long>(largest_shift_seconds * rate));
     std::printf("%s: ours runs %+.1f ms from the reference\n", name.c_str(), 1000.0 * offset / rate);
-    std::printf("%-20s %3s %9s %9s %8s %10s %8s %7s %12s\n", "file", "seg", "ref dB", "ours dB", "level", "pitch Hz",
-                "cents", "corr", "corr-images");
-    Worst pitch, level, correlation{2.0, -1}, correlation_without_images{2.0, -1};
+    std::printf("%-20s %3s %9s %9s %8s %10s %8s %7s\n", "file", "seg", "ref dB", "ours dB", "level", "pitch Hz", "cents",
+                "corr");
+    Worst pitch, level, correlation{2.0, -1};
     for (int segment = 0; segment < seconds; ++segment) {
         long first = lead_in + segment * rate - offset;  // the reference's; ours runs `offset` later
         double reference_db = level_db(*reference, first, rate);
@@ -87,22 +72,12 @@ int main(int argc, char* argv[])
             if (std::abs(cents) > std::abs(pitch.value)) pitch = {cents, segment};
         }
         double correlation_value = spectrogram_correlation(*reference, first, *ours, first + offset, rate);
-        double tone = segment < static_cast<int>(tones.size()) ? tones[segment] : 0;
-        std::vector<bool> images = folded_image_bins(tone, chip_rate, static_cast<int>(rate));
-        // Where the images would fill the band (a low tone), there is nothing to leave out: '*' marks that.
-        bool unmasked = tone > 0 && images.empty();
-        double without_images = images.empty() ? correlation_value
-                                               : spectrogram_correlation(*reference, first, *ours, first + offset, rate, images);
         if (std::abs(level_difference) > std::abs(level.value)) level = {level_difference, segment};
         if (correlation_value < correlation.value) correlation = {correlation_value, segment};
-        if (without_images < correlation_without_images.value) correlation_without_images = {without_images, segment};
-        std::printf("%-20s %3d %9.2f %9.2f %+8.2f %10.2f %8s %7.4f %12.4f%s\n", name.c_str(), segment, reference_db, our_db,
-                    level_difference, reference_partial.hertz, cents_text.c_str(), correlation_value, without_images,
-                    unmasked ? "*" : "");
+        std::printf("%-20s %3d %9.2f %9.2f %+8.2f %10.2f %8s %7.4f\n", name.c_str(), segment, reference_db, our_db,
+                    level_difference, reference_partial.hertz, cents_text.c_str(), correlation_value);
     }
-    std::printf("WORST %s pitch %+.2f cents (segment %d), level %+.2f dB (segment %d), correlation %.4f (segment %d), "
-                "without the SSG images %.4f (segment %d)\n",
-                name.c_str(), pitch.value, pitch.segment, level.value, level.segment, correlation.value, correlation.segment,
-                correlation_without_images.value, correlation_without_images.segment);
+    std::printf("WORST %s pitch %+.2f cents (segment %d), level %+.2f dB (segment %d), correlation %.4f (segment %d)\n",
+                name.c_str(), pitch.value, pitch.segment, level.value, level.segment, correlation.value, correlation.segment);
     return 0;
 }

@@ -22,7 +22,6 @@ constexpr uint8_t loud = 0x04;
 constexpr uint8_t channel3_special_mode = 0x40;
 constexpr uint8_t lfo_enable = 0x08;
 constexpr uint8_t am_enable = 0x80;
-constexpr double ssg_tone_divider = 16.0;
 
 double hertz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
 
@@ -38,7 +37,6 @@ struct FeatureLog {
     bool opna;
     OpnRegisterWrite write;
     int seconds = 0;
-    std::vector<double> ssg_hertz;  // the SSG tone sounding in each second, 0 for none
 
     explicit FeatureLog(bool on_opna)
         : vgm(on_opna ? VgmChips{0, opna_clock, false, false} : VgmChips{opn_clock, 0, false, false}), opna(on_opna)
@@ -54,7 +52,7 @@ struct FeatureLog {
     double ssg_clock() const { return opna ? opna_clock / 4.0 : opn_clock / 2.0; }
     // One second: `prepare` in the quiet before it, `start` at its beginning, `stop` after `held`.
     void setting(const std::function<void()>& prepare, const std::function<void()>& start,
-                 const std::function<void()>& stop, double ssg_tone = 0)
+                 const std::function<void()>& stop)
     {
         prepare();
         vgm.wait(feature_lead_in_samples);
@@ -62,23 +60,20 @@ struct FeatureLog {
         vgm.wait(held);
         stop();
         vgm.wait(second - held - feature_lead_in_samples);
-        ssg_hertz.push_back(ssg_tone);
         ++seconds;
     }
     // Keys the channel on after `prepare` and the note's frequency, holds, keys off.
-    void strike(int note, const std::function<void()>& prepare = [] {}, double ssg_tone = 0)
+    void strike(int note, const std::function<void()>& prepare = [] {})
     {
         setting([&] {
             prepare();
             write_fm_frequency(write, channel, fm_frequency_for(hertz(note), rate()));
-        }, [&] { write_fm_key(write, channel, true); }, [&] { write_fm_key(write, channel, false); }, ssg_tone);
+        }, [&] { write_fm_key(write, channel, true); }, [&] { write_fm_key(write, channel, false); });
     }
-    // The SSG tone a period sounds at.
-    double ssg_tone_hertz(int period) const { return ssg_clock() / (ssg_tone_divider * period); }
     FeatureFile done(const char* name)
     {
         vgm.wait(feature_lead_in_samples);  // the last second runs to its end
-        return {name, vgm.bytes(), seconds, rate(), ssg_hertz};
+        return {name, vgm.bytes(), seconds};
     }
 };
 
@@ -211,14 +206,14 @@ FeatureFile channel3_file()
 
 // One SSG second: `prepare` in the quiet, then `start` (the level write that sounds it), silenced after `held`.
 void ssg_second(FeatureLog& log, const std::function<void()>& prepare, const std::function<void()>& start,
-                uint8_t mixer, double tone)
+                uint8_t mixer)
 {
     log.setting([&] {
         log.write(0, opn::reg::ssg_mixer, mixer);
         prepare();
     }, start, [&] {
         for (int voice = 0; voice < 3; ++voice) log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), 0);
-    }, tone);
+    });
 }
 
 FeatureFile ssg_tone_file()
@@ -230,7 +225,7 @@ FeatureFile ssg_tone_file()
         int period = ssg_period_for(hertz(notes[index]), log.ssg_clock());
         ssg_second(log, [&] { write_ssg_tone(log.write, voice, period); },
                    [&] { log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), static_cast<uint8_t>(15 - index)); },
-                   static_cast<uint8_t>(0x3F & ~(1 << voice)), log.ssg_tone_hertz(period));
+                   static_cast<uint8_t>(0x3F & ~(1 << voice)));
     }
     return log.done("ssg_tones");
 }
@@ -240,7 +235,7 @@ FeatureFile ssg_noise_envelope_file()
     FeatureLog log(true);
     for (uint8_t period : {0x01, 0x08, 0x1F}) {
         ssg_second(log, [&] { log.write(0, opn::reg::ssg_noise_period, period); },
-                   [&] { log.write(0, opn::reg::ssg_level, 0x0C); }, 0x37, 0);  // noise on A only
+                   [&] { log.write(0, opn::reg::ssg_level, 0x0C); }, 0x37);  // noise on A only
     }
     const uint8_t shapes[] = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
     int tone_period = ssg_period_for(hertz(64), log.ssg_clock());
@@ -253,7 +248,7 @@ FeatureFile ssg_noise_envelope_file()
         }, [&] {
             log.write(0, opn::reg::ssg_envelope_shape, shape);
             log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + 1), 0x10);
-        }, 0x3D, log.ssg_tone_hertz(tone_period));  // tone on B only
+        }, 0x3D);  // tone on B only
     }
     return log.done("ssg_noise_envelope");
 }
@@ -295,7 +290,7 @@ FeatureFile ym2203_file()
         // The SSG holds a tone a major tenth above, between the FM voice's harmonics (its multiples
         // are whole numbers): the two are measured apart.
         int period = ssg_period_for(hertz(note + 16), log.ssg_clock());
-        log.strike(note, [&] { write_ssg_tone(log.write, 0, period); }, log.ssg_tone_hertz(period));
+        log.strike(note, [&] { write_ssg_tone(log.write, 0, period); });
     }
     return log.done("ym2203_fm_ssg");
 }

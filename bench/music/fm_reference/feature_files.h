@@ -14,8 +14,6 @@ struct FeatureFile {
     std::string name;       // file name without extension
     std::vector<uint8_t> vgm;
     int seconds = 0;        // length, whole seconds after the lead-in
-    double chip_rate = 0;   // the chip's own sample rate
-    std::vector<double> ssg_hertz;  // the SSG tone of each second, 0 where none sounds
 };
 
 std::vector<FeatureFile> feature_files();

@@ -20,8 +20,6 @@ constexpr double onset_fraction = 0.01;
 // A 16-bit file's rounding noise lies near -126 dB in each bin of these frames: what is below this
 // is rounding, not sound.
 constexpr double quantization_floor_db = -110.0;
-constexpr int image_half_width_bins = 1;  // the top of a Hann frame's main lobe
-constexpr int image_folds = 2;            // images from harmonics up to this many chip rates (the loudest)
 
 uint32_t little_endian(const std::string& bytes, size_t at, int count)
 {
@@ -199,26 +197,7 @@ Partial strongest_partial(const Sound& sound, long first, long count, double low
     return {(peak + offset) * bin_hertz, at - sorted[sorted.size() / 2]};
 }
 
-std::vector<bool> folded_image_bins(double tone, double chip_rate, int rate)
-{
-    std::vector<bool> bins(spectrogram_frame / 2, false);
-    if (tone <= 0) return bins;
-    double bin_hertz = static_cast<double>(rate) / spectrogram_frame;
-    for (long harmonic = 1; harmonic * tone < image_folds * chip_rate; harmonic += 2) {
-        double hertz = harmonic * tone;
-        if (hertz <= chip_rate / 2) continue;
-        double image = std::abs(hertz - std::round(hertz / chip_rate) * chip_rate);
-        long centre = std::lround(image / bin_hertz);
-        for (long bin = centre - image_half_width_bins; bin <= centre + image_half_width_bins; ++bin)
-            if (bin >= 0 && bin < static_cast<long>(bins.size())) bins[bin] = true;
-    }
-    size_t heard = static_cast<size_t>(highest_heard_hertz / bin_hertz);
-    if (static_cast<size_t>(std::count(bins.begin(), bins.begin() + static_cast<long>(heard), true)) > heard / 2) return {};
-    return bins;
-}
-
-double spectrogram_correlation(const Sound& one, long one_first, const Sound& other, long other_first, long count,
-                               const std::vector<bool>& left_out)
+double spectrogram_correlation(const Sound& one, long one_first, const Sound& other, long other_first, long count)
 {
     std::vector<double> first_values;
     std::vector<double> second_values;
@@ -227,7 +206,6 @@ double spectrogram_correlation(const Sound& one, long one_first, const Sound& ot
         std::vector<double> b = spectrum_db(other.mono, other_first + frame, spectrogram_frame, spectrogram_frame);
         size_t heard = std::min(a.size(), static_cast<size_t>(highest_heard_hertz * spectrogram_frame / one.rate));
         for (size_t bin = 0; bin < heard; ++bin) {
-            if (bin < left_out.size() && left_out[bin]) continue;
             first_values.push_back(a[bin]);
             second_values.push_back(b[bin]);
         }

@@ -39,13 +39,7 @@ Partial strongest_partial(const Sound& sound, long first, long count, double low
 
 // Pearson correlation of the two stretches' log-magnitude spectrograms (2048-sample Hann frames
 // every 512, up to 20 kHz), both shown down to 80 dB below the first one's loudest bin but no lower
-// than a 16-bit file can show over its rounding noise; bins marked in `left_out` do not count.
-double spectrogram_correlation(const Sound& one, long one_first, const Sound& other, long other_first, long count,
-                               const std::vector<bool>& left_out = {});
-
-// The spectrogram's bins (as above, at `rate`) that hold the images of a square wave of `tone` hertz
-// made by a chip that averages it over each of its output samples at `chip_rate`: its odd harmonics
-// above half that rate, folded back into the band. Empty when they would fill most of the band.
-std::vector<bool> folded_image_bins(double tone, double chip_rate, int rate);
+// than a 16-bit file can show over its rounding noise.
+double spectrogram_correlation(const Sound& one, long one_first, const Sound& other, long other_first, long count);
 
 void fourier_transform(std::vector<std::complex<double>>& values);
