@@ -108,3 +108,9 @@ long output_delay_frames()
 {
     return through_sound_server ? sound_server_buffer_frames : output_piece_frames;
 }
+
+double output_queued_seconds()
+{
+    if (sound_server_stream_open) return sound_server_queued_seconds();
+    return device != 0 ? static_cast<double>(output_piece_frames) / output_sample_rate : 0;
+}

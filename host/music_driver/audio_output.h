@@ -16,6 +16,8 @@ void close_audio_output();
 
 // How far the sound heard lags behind what is mixed, in frames, on the output in use.
 long output_delay_frames();
+// Seconds until everything mixed so far has been heard on the open device (0 when closed).
+double output_queued_seconds();
 
 // Frames the device asks for at a time (about 46 ms at 44.1 kHz).
 constexpr int output_piece_frames = 2048;

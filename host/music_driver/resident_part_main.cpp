@@ -65,6 +65,7 @@ int poll_timeout(const ResidentDriver& driver)
 {
     double next = next_caller_deadline(driver.server);
     if (driver.pending.song) next = std::min(next, driver.pending.deadline);
+    if (driver.close_deadline != 0) next = std::min(next, driver.close_deadline);
     double wait = next - monotonic_seconds();
     if (wait >= watch_interval_milliseconds / 1000.0) return watch_interval_milliseconds;
     return wait <= 0 ? 0 : static_cast<int>(wait * 1000) + 1;
@@ -89,6 +90,7 @@ void live(ResidentDriver& driver)
         if (ready >= 0) serve_control_polls(driver.server, polls, control_first);
         settle_pending_play(driver, ready > 0 && polls[2].revents != 0);
         carry_out_requests(driver);
+        close_device_once_heard(driver);
         time_t now = time(nullptr);
         if (ready == 0 || now != last_watch) {
             last_watch = now;

@@ -27,6 +27,7 @@ struct ResidentDriver {
     Playback playback;
     PendingPlay pending;  // its song is empty when none
     DecoderProcess spare; // started ahead, waiting for the next song
+    double close_deadline = 0;  // nothing plays: the device closes then, once its last sound is heard
 };
 
 // Seconds a decoder has to open its song; a hang is answered as a file it cannot play, well
@@ -37,8 +38,11 @@ constexpr double open_time_seconds = 3.0;
 void carry_out_requests(ResidentDriver& driver);
 // The pending decoder answered (or ended, or ran out of time).
 void settle_pending_play(ResidentDriver& driver, bool status_ready);
-// Ends the decoders of songs that are over; closes the device when nothing is left to hear.
+// Ends the decoders of songs that are over; once nothing plays, the device is to close when
+// its last sound has been heard.
 void end_finished_songs(ResidentDriver& driver);
+// Closes the device when its close deadline has come.
+void close_device_once_heard(ResidentDriver& driver);
 // A running song's decoder status pipe showed its end.
 void note_decoder_exit(ResidentDriver& driver, int status);
 // Starts the decoder that waits for the next song, unless one waits already.

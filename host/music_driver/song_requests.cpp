@@ -57,12 +57,17 @@ bool start_play(ResidentDriver& driver, int caller, std::istringstream& words)
     return true;
 }
 
+// Time left for the last sound to be heard when the device's close is decided.
+constexpr double close_margin_seconds = 0.02;
+
 void close_device_when_idle(ResidentDriver& driver)
 {
     bool idle = false;
     std::vector<std::unique_ptr<PlayingSong>> ended = playback_take_ended(driver.playback, idle);
     for (auto& song : ended) end_decoder(song->decoder);
-    if (idle && !driver.pending.song) close_audio_device();
+    // Closing at once would drop what the device still holds: a fade's last part, a stop's ramp.
+    if (idle && !driver.pending.song && driver.close_deadline == 0)
+        driver.close_deadline = monotonic_seconds() + output_queued_seconds() + close_margin_seconds;
 }
 
 }  // namespace
@@ -102,6 +107,10 @@ void settle_pending_play(ResidentDriver& driver, bool status_ready)
         opened = SongOpenResult::not_playable;
     int code = result_for(opened);
     if (code == result_success) {
+        // A device about to close holds only silence or the end of a stopped song: a new
+        // stream is heard at once, not after what that one still holds.
+        if (driver.close_deadline != 0) close_audio_device();
+        driver.close_deadline = 0;
         playback_start(driver.playback, std::move(pending.song));
         open_audio_device();  // its first request finds the song there
     } else {
@@ -121,6 +130,13 @@ void end_finished_songs(ResidentDriver& driver)
     ssize_t got = ::read(driver.playback.ended_signal, &count, sizeof count);
     (void)got;
     close_device_when_idle(driver);
+}
+
+void close_device_once_heard(ResidentDriver& driver)
+{
+    if (driver.close_deadline == 0 || monotonic_seconds() < driver.close_deadline) return;
+    driver.close_deadline = 0;
+    close_audio_device();
 }
 
 void note_decoder_exit(ResidentDriver& driver, int status)

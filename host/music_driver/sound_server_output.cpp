@@ -53,7 +53,7 @@ pa_buffer_attr buffering_of(int frames)
     buffering.maxlength = static_cast<std::uint32_t>(-1);
     buffering.tlength = static_cast<std::uint32_t>(frames * frame_bytes);
     buffering.prebuf = static_cast<std::uint32_t>(frame_bytes);  // start with the first frames
-    buffering.minreq = static_cast<std::uint32_t>(frames / 2 * frame_bytes);
+    buffering.minreq = static_cast<std::uint32_t>(frames * 3 / 4 * frame_bytes);
     buffering.fragsize = static_cast<std::uint32_t>(-1);
     return buffering;
 }
@@ -76,6 +76,8 @@ void started(pa_stream*, void*)
         server.growing = pa_context_rttime_new(server.context, pa_rtclock_now() + sound_server_growth_delay_microseconds,
                                                grow_buffer, nullptr);
 }
+
+void timing_updated(pa_stream*, int, void* data) { signal_loop(data); }
 
 bool wait_for_context()
 {
@@ -164,6 +166,21 @@ void disconnect_sound_server()
     }
     if (server.loop != nullptr) pa_threaded_mainloop_free(server.loop);
     server = SoundServer{};
+}
+
+double sound_server_queued_seconds()
+{
+    if (server.stream == nullptr) return 0;
+    pa_threaded_mainloop_lock(server.loop);
+    pa_operation* updating = pa_stream_update_timing_info(server.stream, timing_updated, nullptr);
+    while (updating != nullptr && pa_operation_get_state(updating) == PA_OPERATION_RUNNING)
+        pa_threaded_mainloop_wait(server.loop);
+    if (updating != nullptr) pa_operation_unref(updating);
+    pa_usec_t latency = 0;
+    int negative = 0;
+    bool known = pa_stream_get_latency(server.stream, &latency, &negative) == 0 && negative == 0;
+    pa_threaded_mainloop_unlock(server.loop);
+    return known ? static_cast<double>(latency) / 1e6 : 0;
 }
 
 bool sound_server_stream_playing()

@@ -12,8 +12,12 @@ void close_sound_server_stream();
 bool sound_server_stream_playing();
 void disconnect_sound_server();
 
-// The server keeps this much sound ahead of what is heard (about 200 ms) and asks for more once
-// half of it has been played.
-constexpr int sound_server_buffer_frames = 8820;
+// Seconds until what has been written so far has been heard, the server's own delay included;
+// 0 when there is no stream or the server does not say.
+double sound_server_queued_seconds();
+
+// The server keeps this much sound ahead of what is heard (about 300 ms) and asks for more once
+// three quarters of it have been played: about 13 wake-ups a second.
+constexpr int sound_server_buffer_frames = 13230;
 // A new stream starts with a short buffer (about 10 ms), so its first sound is heard at once.
 constexpr int sound_server_start_frames = 441;
