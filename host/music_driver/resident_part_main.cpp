@@ -19,10 +19,12 @@
 #include "host/music_driver/control_channel.h"
 #include "host/music_driver/resident_release.h"
 #include "host/music_driver/resident_state.h"
+#include "host/music_driver/resident_watch.h"
 
 namespace {
 
-constexpr int watch_interval_milliseconds = 1000;
+// Longest sleep the loop computes from a deadline; beyond that only the watch limits it.
+constexpr double max_sleep_seconds = 3600;
 constexpr int argument_count = 7;
 
 // Still ours to serve: the owner lives and nobody released the block behind our back.
@@ -60,20 +62,22 @@ int settle(ResidentDriver& driver)
     return audio == AudioOpenResult::opened ? resident_ready : resident_ready_silent;
 }
 
-// How long the loop may sleep: until the next deadline, and at most until the next watch.
-int poll_timeout(const ResidentDriver& driver)
+// How long the loop may sleep: until the next deadline, and no longer than the watch allows.
+int poll_timeout(const ResidentDriver& driver, const ResidentWatch& watch)
 {
     double next = next_caller_deadline(driver.server);
     if (driver.pending.song) next = std::min(next, driver.pending.deadline);
     if (driver.close_deadline != 0) next = std::min(next, driver.close_deadline);
     double wait = next - monotonic_seconds();
-    if (wait >= watch_interval_milliseconds / 1000.0) return watch_interval_milliseconds;
+    int watch_limit = watch.timeout_milliseconds();
+    if (watch_limit >= 0 && wait >= watch_limit / 1000.0) return watch_limit;
+    if (wait > max_sleep_seconds) return watch_limit;
     return wait <= 0 ? 0 : static_cast<int>(wait * 1000) + 1;
 }
 
 void live(ResidentDriver& driver)
 {
-    time_t last_watch = time(nullptr);
+    ResidentWatch watch(driver.owner);
     for (;;) {
         std::vector<pollfd> polls = {{driver.ending_signals, POLLIN, 0}, {driver.playback.ended_signal, POLLIN, 0},
                                      {driver.pending.song ? driver.pending.song->decoder.status : -1, POLLIN, 0}};
@@ -81,7 +85,9 @@ void live(ResidentDriver& driver)
         for (int status : running) polls.push_back({status, POLLIN, 0});
         size_t control_first = polls.size();
         add_control_polls(driver.server, polls);
-        int ready = ::poll(polls.data(), polls.size(), poll_timeout(driver));
+        size_t watch_first = polls.size();
+        watch.add_polls(polls);
+        int ready = ::poll(polls.data(), polls.size(), poll_timeout(driver, watch));
         if (ready > 0 && (polls[0].revents & POLLIN)) break;
         if (ready > 0 && (polls[1].revents & POLLIN)) end_finished_songs(driver);
         for (size_t index = 0; index < running.size(); ++index) {
@@ -91,11 +97,7 @@ void live(ResidentDriver& driver)
         settle_pending_play(driver, ready > 0 && polls[2].revents != 0);
         carry_out_requests(driver);
         close_device_once_heard(driver);
-        time_t now = time(nullptr);
-        if (ready == 0 || now != last_watch) {
-            last_watch = now;
-            if (!still_wanted(driver)) break;
-        }
+        if (ready >= 0 && watch.time_to_look(polls, watch_first) && (watch.owner_ended() || !still_wanted(driver))) break;
     }
     end_all_songs(driver);
     close_audio_output();

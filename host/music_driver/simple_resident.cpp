@@ -1,17 +1,18 @@
-// Registers, then waits on the ending signals, looking at its owner and its block once a second.
+// Registers, then waits on the ending signals, looking at its owner and its block when the watch says.
 #include "host/music_driver/simple_resident.h"
 
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 #include "host/music_driver/background_start.h"
 #include "host/music_driver/owner_watch.h"
 #include "host/common/resident_registry.h"
 #include "host/music_driver/resident_release.h"
+#include "host/music_driver/resident_watch.h"
 
 namespace {
 
-constexpr int watch_interval_milliseconds = 1000;
 constexpr int ready_timeout_seconds = 10;
 
 struct SimpleResident {
@@ -33,10 +34,14 @@ int settle(void* context)
 void live(void* context)
 {
     auto& resident = *static_cast<SimpleResident*>(context);
+    ResidentWatch watch(resident.owner);
     for (;;) {
-        pollfd waiting {resident.ending_signals, POLLIN, 0};
-        if (::poll(&waiting, 1, watch_interval_milliseconds) > 0) break;
-        if (!owner_alive(resident.owner) || find_live_block(resident.name) != getpid()) break;
+        std::vector<pollfd> polls = {{resident.ending_signals, POLLIN, 0}};
+        watch.add_polls(polls);
+        int ready = ::poll(polls.data(), polls.size(), watch.timeout_milliseconds());
+        if (ready > 0 && polls[0].revents != 0) break;
+        if (ready < 0 || !watch.time_to_look(polls, 1)) continue;
+        if (watch.owner_ended() || !owner_alive(resident.owner) || find_live_block(resident.name) != getpid()) break;
     }
     release_block_of(getpid());
 }

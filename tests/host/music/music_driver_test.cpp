@@ -304,20 +304,46 @@ TEST_F(MusicDriverTest, TheFirstRowPlaysOnlyWhileItsCompanionIsResident)
 
 TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
 {
-    // The install run's parent is the owner; here it is a short-lived process of its own.
+    // The install run's parent is the owner; here it is a short-lived process of its own, which
+    // says which process stayed resident before it ends (the resident may end at once then).
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
     pid_t owner = fork();
     if (owner == 0) {
         ProgramResult result = run("PERDIX.COM");
-        _exit(result.status == 0 ? 0 : 1);
+        pid_t installed = resident_pid("PERDIX.COM");
+        bool told = write(report[1], &installed, sizeof installed) == sizeof installed;
+        _exit(result.status == 0 && told ? 0 : 1);
     }
+    close(report[1]);
+    pid_t resident = -1;
+    ASSERT_EQ(read(report[0], &resident, sizeof resident), static_cast<ssize_t>(sizeof resident));
+    close(report[0]);
     int status = 0;
     ASSERT_EQ(waitpid(owner, &status, 0), owner);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    pid_t resident = resident_pid("PERDIX.COM");
     ASSERT_GT(resident, 0);
     for (int wait = 0; wait < 500 && process_alive(resident); ++wait) pause_milliseconds(10);
     EXPECT_FALSE(process_alive(resident));
     EXPECT_EQ(block_count(), 0);
+}
+
+TEST_F(MusicDriverTest, AResidentWhoseBlockIsTakenAwayEndsItself)
+{
+    for (const char* name : {"KIVRA.COM", "MOUSE.COM"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(run(name).status, 0);
+        pid_t resident = resident_pid(name);
+        ASSERT_GT(resident, 0);
+        for (const auto& entry : std::filesystem::directory_iterator(registry)) {
+            std::ifstream block(entry.path());
+            std::string first_line;
+            std::getline(block, first_line);
+            if (first_line == "pid=" + std::to_string(resident)) std::filesystem::remove(entry.path());
+        }
+        for (int wait = 0; wait < 500 && process_alive(resident); ++wait) pause_milliseconds(10);
+        EXPECT_FALSE(process_alive(resident));
+    }
 }
 
 }  // namespace
