@@ -6,11 +6,27 @@
 #include <sstream>
 
 #include "tests/host/music/driver_sandbox.h"
+#include "tests/host/music/sound_server_sandbox.h"
 #include "tests/support/text_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Copies the player and the demo's mp.cfg into the sandbox at `root`; D:\DRIVERS and M: as mp.cfg
+// and the playlists name them, the player's own directory outside every mapped drive.
+std::string install_player_into(const std::string& root, const std::string& drivers, const std::string& music)
+{
+    std::string player = root + "/tavrix";
+    fs::copy_file(TAVRIX_PROGRAM, player);
+    fs::permissions(player, fs::perms::owner_all);
+    fs::copy_file(DEMO_DIRECTORY "/mp.cfg", root + "/mp.cfg");
+    std::string drive_d = root + "/drive-d";
+    fs::create_directory(drive_d);
+    fs::create_directory_symlink(drivers, drive_d + "/DRIVERS");
+    setenv("PC98_DRIVES", ("D=" + drive_d + ";M=" + music).c_str(), 1);
+    return player;
+}
 
 class PlayerWithDriverTest : public DriverSandbox {
 protected:
@@ -21,20 +37,7 @@ protected:
         DriverSandbox::TearDown();
     }
 
-    // Copies the player and the demo's mp.cfg into the sandbox; D:\DRIVERS and M: as mp.cfg and
-    // the playlists name them, the player's own directory outside every mapped drive.
-    std::string install_player()
-    {
-        std::string player = root + "/tavrix";
-        fs::copy_file(TAVRIX_PROGRAM, player);
-        fs::permissions(player, fs::perms::owner_all);
-        fs::copy_file(DEMO_DIRECTORY "/mp.cfg", root + "/mp.cfg");
-        std::string drive_d = root + "/drive-d";
-        fs::create_directory(drive_d);
-        fs::create_directory_symlink(drivers, drive_d + "/DRIVERS");
-        setenv("PC98_DRIVES", ("D=" + drive_d + ";M=" + music).c_str(), 1);
-        return player;
-    }
+    std::string install_player() { return install_player_into(root, drivers, music); }
 
     std::vector<std::string> event_lines(const std::string& path)
     {
@@ -139,6 +142,52 @@ TEST_F(PlayerWithDriverTest, AFileNameFollowedByACommentPlays)
         loudest = std::max(loudest, sound_level(sound, first, sound_rate / 10));
     EXPECT_GT(loudest, playing_level);
     EXPECT_EQ(block_count(), 0);
+}
+
+// The player as a user runs it on a desktop with a sound server: each song's fade is heard down
+// to silence before the next song begins.
+class PlayerOnSoundServerTest : public SoundServerSandbox {
+protected:
+    void TearDown() override
+    {
+        for (const char* name : {"PC98_FRONT", "PC98_SCENARIO", "PC98_CLOCK", "PC98_DRIVES"}) unsetenv(name);
+        SoundServerSandbox::TearDown();
+    }
+};
+
+TEST_F(PlayerOnSoundServerTest, EverySongFadesToSilenceBeforeTheNextBegins)
+{
+    std::string player = install_player_into(root, drivers, music);
+    std::ofstream(root + "/FADES.MDF") << "[states]\r\ngametitle = Fades\r\npath = M:\\\r\ndriver = KIVRA.COM\r\n"
+                                          "option = /F3\r\ntime = 0:04\r\nfade_time = 3\r\n[files]\r\n"
+                                          "MORNING.MOD : one\r\nFOREST.MOD : two\r\nBATTLE.MOD : three\r\n";
+    std::ofstream(root + "/run.scenario") << "at 1 key Enter\nat 10 key Esc\n";
+    setenv("PC98_FRONT", "headless", 1);
+    setenv("PC98_SCENARIO", (root + "/run.scenario").c_str(), 1);
+    setenv("PC98_CLOCK", "real", 1);
+
+    ProgramResult result = run_host_program(player, {root + "/FADES.MDF"}, root, 40);
+    EXPECT_EQ(result.status, 0) << result.standard_output;
+    std::vector<std::int16_t> samples = heard_samples();
+
+    // Every stretch of sound that is followed by 50 ms of silence ends by going down to it.
+    constexpr long gap_frames = 50 * frames_per_millisecond;
+    long frames = static_cast<long>(samples.size() / 2);
+    int endings = 0;
+    long silent_run = 0;
+    for (long frame = 0; frame < frames; ++frame) {
+        bool silent = samples[static_cast<size_t>(frame * 2)] == 0 && samples[static_cast<size_t>(frame * 2 + 1)] == 0;
+        silent_run = silent ? silent_run + 1 : 0;
+        if (silent_run != gap_frames) continue;
+        long end = frame - gap_frames;  // the last frame with sound
+        if (end < 20 * frames_per_millisecond) continue;
+        ++endings;
+        SCOPED_TRACE("sound ending at " + std::to_string(end * 1000 / sound_rate) + " ms");
+        EXPECT_LT(peak_of(samples, end - frames_per_millisecond / 2, frames_per_millisecond / 2), 300);
+        double before = level_of(samples, end - 12 * frames_per_millisecond, 6 * frames_per_millisecond);
+        EXPECT_LT(level_of(samples, end - frames_per_millisecond, frames_per_millisecond), std::max(before * 0.5, 2.0));
+    }
+    EXPECT_GE(endings, 3) << "three songs should each end in silence";
 }
 
 }  // namespace
