@@ -60,10 +60,14 @@ int main(int argc, char* argv[])
         }
         double level_difference = our_db - reference_db;
         if (!std::isfinite(level_difference)) level_difference = std::isinf(our_db) ? -99 : 99;
-        Partial reference_partial = strongest_partial(*reference, first, rate, lowest_pitch, highest_pitch);
+        // The pitch is taken where the sound is: a short note at the window's tapered edge would
+        // leave only the noise to be measured.
+        Span sounding = sounding_span(*reference, first, rate);
+        Partial reference_partial = strongest_partial(*reference, sounding.first, sounding.count, lowest_pitch, highest_pitch);
         std::string cents_text = "-";
         if (reference_partial.prominence_db >= tonal_prominence_db) {
-            Partial our_partial = strongest_partial(*ours, first + offset, rate, reference_partial.hertz * (1 - pitch_window),
+            Partial our_partial = strongest_partial(*ours, sounding.first + offset, sounding.count,
+                                                    reference_partial.hertz * (1 - pitch_window),
                                                     reference_partial.hertz * (1 + pitch_window));
             double cents = 1200 * std::log2(our_partial.hertz / reference_partial.hertz);
             char text[32];

@@ -178,6 +178,22 @@ double level_db(const Sound& sound, long first, long count)
     return power > 0 ? 10 * std::log10(power) : -std::numeric_limits<double>::infinity();
 }
 
+Span sounding_span(const Sound& sound, long first, long count)
+{
+    constexpr double piece_seconds = 0.01;
+    constexpr double range_db = 30;
+    long piece = std::max(1L, static_cast<long>(sound.rate * piece_seconds));
+    std::vector<double> levels;
+    for (long start = first; start + piece <= first + count; start += piece) levels.push_back(level_db(sound, start, piece));
+    if (levels.empty()) return {first, count};
+    double loudest = *std::max_element(levels.begin(), levels.end());
+    if (!std::isfinite(loudest)) return {first, count};
+    size_t from = 0, to = levels.size() - 1;
+    while (levels[from] < loudest - range_db) ++from;
+    while (levels[to] < loudest - range_db) --to;
+    return {first + static_cast<long>(from) * piece, static_cast<long>(to - from + 1) * piece};
+}
+
 Partial strongest_partial(const Sound& sound, long first, long count, double low, double high)
 {
     size_t size = power_of_two_above(static_cast<size_t>(count));

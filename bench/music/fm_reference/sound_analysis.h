@@ -30,6 +30,14 @@ long alignment_offset(const Sound& earlier, const Sound& later, long largest_shi
 // constant part removed; -inf for silence.
 double level_db(const Sound& sound, long first, long count);
 
+// The part of [first, first + count) where the sound is: from the first to the last 10 ms piece
+// within 30 dB of the stretch's loudest piece (the whole stretch when it is silent).
+struct Span {
+    long first = 0;
+    long count = 0;
+};
+Span sounding_span(const Sound& sound, long first, long count);
+
 struct Partial {
     double hertz = 0;
     double prominence_db = 0;  // over the spectrum's median
