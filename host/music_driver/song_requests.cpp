@@ -13,11 +13,12 @@ namespace {
 // edges (about 0.5 s each) that the player waits with a fade time of n.
 constexpr long fade_unit_frames = output_sample_rate * 2 / 5;
 
-// Frames to fade over so that the fade, heard after the output's own delay, ends in time.
+// Frames to fade over so that the fade, heard after the output's own delay, ends in time; a
+// quarter of the length at least, however long the delay.
 long fade_frames_for(int units)
 {
     long heard = units * fade_unit_frames;
-    return std::max(1L, heard - std::min(heard / 2, output_delay_frames()));
+    return std::max(1L, heard - std::min(heard * 3 / 4, output_delay_frames()));
 }
 
 int result_for(SongOpenResult opened)
