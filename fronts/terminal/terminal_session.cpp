@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "fronts/terminal/terminal_signals.h"
 
@@ -16,6 +18,12 @@ namespace {
 constexpr char mouse_reports_on[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char mouse_reports_off[] = "\x1b[?1006l\x1b[?1000l";
 constexpr int curses_escape_delay_ms = 25;
+// The screen curses starts with, for the size of its output buffer (about 26 KB).
+constexpr int curses_buffer_lines = 100;
+constexpr int curses_buffer_columns = 250;
+// A terminal whose size nothing tells.
+constexpr int fallback_lines = 24;
+constexpr int fallback_columns = 80;
 
 std::string capability(const char* name)
 {
@@ -38,10 +46,41 @@ void keep_suspend_key_for_the_machine()
     tcsetattr(STDIN_FILENO, TCSANOW, &modes);
 }
 
+// Curses keeps an output buffer sized for the screen it starts with, about 2.3 KB for 80x25:
+// a first screen of box lines and Japanese text overflows it and goes out in pieces. Started
+// as a large screen (resized to the true one before anything is drawn), it holds the first
+// screen whole, and that goes to the terminal in one write.
+SCREEN* start_with_a_large_output_buffer()
+{
+    const char* saved_lines = std::getenv("LINES");
+    const char* saved_columns = std::getenv("COLUMNS");
+    std::string line_setting = saved_lines != nullptr ? saved_lines : "";
+    std::string column_setting = saved_columns != nullptr ? saved_columns : "";
+    setenv("LINES", std::to_string(curses_buffer_lines).c_str(), 1);
+    setenv("COLUMNS", std::to_string(curses_buffer_columns).c_str(), 1);
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (saved_lines != nullptr) setenv("LINES", line_setting.c_str(), 1); else unsetenv("LINES");
+    if (saved_columns != nullptr) setenv("COLUMNS", column_setting.c_str(), 1); else unsetenv("COLUMNS");
+    if (screen == nullptr) return screen;
+    // The true size: the terminal's, else what the settings or the terminal's description say.
+    set_term(screen);
+    winsize size {};
+    int real_lines = 0, real_columns = 0;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        real_lines = size.ws_row;
+        real_columns = size.ws_col;
+    } else {
+        real_lines = std::atoi(line_setting.c_str()) > 0 ? std::atoi(line_setting.c_str()) : tigetnum("lines");
+        real_columns = std::atoi(column_setting.c_str()) > 0 ? std::atoi(column_setting.c_str()) : tigetnum("cols");
+    }
+    resizeterm(real_lines > 0 ? real_lines : fallback_lines, real_columns > 0 ? real_columns : fallback_columns);
+    return screen;
+}
+
 void start_curses(TerminalSession& session)
 {
     session.started = true;
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    SCREEN* screen = start_with_a_large_output_buffer();
     if (screen != nullptr && capability("cup").empty()) {
         // A terminal without cursor addressing cannot show a screen.
         endwin();
