@@ -4,6 +4,7 @@
 #include <new>
 #include <soxr.h>
 
+#include "host/common/wide_unsigned.h"
 #include "host/music_driver/song_decoder.h"
 
 namespace {
@@ -62,9 +63,9 @@ void ChipStream::resample(const float* input, size_t frames)
 
 void ChipStream::render_to(uint64_t units, uint64_t units_per_second)
 {
-    unsigned __int128 elapsed = units - epoch_units_;
+    wide_unsigned elapsed = units - epoch_units_;
     // The chip sample the time falls in, exactly: no rounding of the rate drifts over a long song.
-    auto clocks_per_unit_second = static_cast<unsigned __int128>(rate_.clocks_per_sample) * units_per_second;
+    auto clocks_per_unit_second = static_cast<wide_unsigned>(rate_.clocks_per_sample) * units_per_second;
     uint64_t due = static_cast<uint64_t>(elapsed * rate_.clock / clocks_per_unit_second);
     while (epoch_rendered_ < due) {
         size_t frames = static_cast<size_t>(std::min<uint64_t>(due - epoch_rendered_, render_piece_frames));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/common/wide_unsigned.h"
+
 namespace register_logs {
 
 LogPlayer::LogPlayer(std::unique_ptr<LogFormat> format, bool loop)
@@ -21,10 +23,10 @@ bool LogPlayer::restart_at_loop()
 uint64_t LogPlayer::give_time(uint64_t units)
 {
     uint64_t per_second = layout().units_per_second;
-    unsigned __int128 earned = static_cast<unsigned __int128>(units) * commands_per_second + credit_remainder_;
+    wide_unsigned earned = static_cast<wide_unsigned>(units) * commands_per_second + credit_remainder_;
     credit_remainder_ = static_cast<uint64_t>(earned % per_second);
-    unsigned __int128 credit = credit_ + earned / per_second;
-    credit_ = static_cast<uint64_t>(std::min<unsigned __int128>(credit, largest_command_burst));
+    wide_unsigned credit = credit_ + earned / per_second;
+    credit_ = static_cast<uint64_t>(std::min<wide_unsigned>(credit, largest_command_burst));
     pass_units_ = std::min(pass_units_ + units, UINT64_MAX / 2);
     return units;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/common/wide_unsigned.h"
+
 namespace register_logs {
 
 namespace {
@@ -137,8 +139,8 @@ LogCommand S98Format::sync_command(uint64_t syncs, size_t length) const
     LogCommand command;
     command.kind = LogCommand::Kind::wait;
     command.length = length;
-    unsigned __int128 units = static_cast<unsigned __int128>(syncs) * sync_units_;
-    unsigned __int128 longest = static_cast<unsigned __int128>(longest_wait_seconds) * layout_.units_per_second;
+    wide_unsigned units = static_cast<wide_unsigned>(syncs) * sync_units_;
+    wide_unsigned longest = static_cast<wide_unsigned>(longest_wait_seconds) * layout_.units_per_second;
     command.wait_units = static_cast<uint64_t>(std::min(units, longest));
     return command;
 }
