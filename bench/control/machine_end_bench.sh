@@ -5,14 +5,7 @@
 # are gone (power-off) when it ends normally with a release that crashed, by SIGTERM and by SIGKILL.
 # Usage: bench/control/machine_end_bench.sh [build directory]
 set -euo pipefail
-build=${1:-$(dirname "$0")/../../build}
-build=$(cd "$build" && pwd)
-player=$build/player/tavrix
-driver=$build/host/doubles/driver-double
-mouse=$build/host/doubles/mouse-double
-for binary in "$player" "$driver" "$mouse"; do
-  [ -x "$binary" ] || { echo "not built: $binary" >&2; exit 1; }
-done
+source "$(dirname "$0")/built_programs.sh"
 
 root=$(mktemp -d /tmp/tavrix-machine-bench-XXXXXX)
 trap 'rm -rf "$root"' EXIT

@@ -4,14 +4,7 @@
 # outside programs (every song start and fade is a host process). Prints figures only.
 # Usage: bench/control/real_player_bench.sh [build directory]
 set -euo pipefail
-build=${1:-$(dirname "$0")/../../build}
-build=$(cd "$build" && pwd)
-player=$build/player/tavrix
-driver=$build/host/doubles/driver-double
-mouse=$build/host/doubles/mouse-double
-for binary in "$player" "$driver" "$mouse"; do
-  [ -x "$binary" ] || { echo "not built: $binary" >&2; exit 1; }
-done
+source "$(dirname "$0")/built_programs.sh"
 
 root=$(mktemp -d /tmp/tavrix-bench-XXXXXX)
 trap 'rm -rf "$root"' EXIT
