@@ -1,7 +1,9 @@
 // A threaded main loop, one context kept connected, and a stream opened only while something plays.
 #include "host/music_driver/sound_server_output.h"
 
+#include <poll.h>
 #include <pulse/pulseaudio.h>
+#include <time.h>
 
 namespace {
 
@@ -15,6 +17,10 @@ struct SoundServer {
     pa_time_event* growing = nullptr;
     Playback* source = nullptr;
 };
+
+// How long the server has to say how much it holds, and what it is taken to hold when it does not.
+constexpr double timing_answer_seconds = 0.2;
+constexpr double unanswered_queue_seconds = static_cast<double>(sound_server_buffer_frames) / output_sample_rate + 0.2;
 
 // How long after the start the buffer grows.
 constexpr pa_usec_t sound_server_growth_delay_microseconds = 300'000;
@@ -173,14 +179,30 @@ double sound_server_queued_seconds()
     if (server.stream == nullptr) return 0;
     pa_threaded_mainloop_lock(server.loop);
     pa_operation* updating = pa_stream_update_timing_info(server.stream, timing_updated, nullptr);
-    while (updating != nullptr && pa_operation_get_state(updating) == PA_OPERATION_RUNNING)
-        pa_threaded_mainloop_wait(server.loop);
-    if (updating != nullptr) pa_operation_unref(updating);
+    // Waited for in short steps: a server that does not answer must not hold up the driver.
+    timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (updating == nullptr || pa_operation_get_state(updating) != PA_OPERATION_RUNNING) break;
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        double waited = static_cast<double>(now.tv_sec - start.tv_sec) + static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
+        if (waited >= timing_answer_seconds) break;
+        pa_threaded_mainloop_unlock(server.loop);
+        poll(nullptr, 0, 1);
+        pa_threaded_mainloop_lock(server.loop);
+    }
+    bool answered = updating != nullptr && pa_operation_get_state(updating) == PA_OPERATION_DONE;
+    if (updating != nullptr) {
+        if (!answered) pa_operation_cancel(updating);
+        pa_operation_unref(updating);
+    }
     pa_usec_t latency = 0;
     int negative = 0;
-    bool known = pa_stream_get_latency(server.stream, &latency, &negative) == 0 && negative == 0;
+    bool known = answered && pa_stream_get_latency(server.stream, &latency, &negative) == 0 && negative == 0;
     pa_threaded_mainloop_unlock(server.loop);
-    return known ? static_cast<double>(latency) / 1e6 : 0;
+    if (!known) return unanswered_queue_seconds;
+    return static_cast<double>(latency) / 1e6;
 }
 
 bool sound_server_stream_playing()
