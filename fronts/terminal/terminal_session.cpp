@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "fronts/terminal/terminal_signals.h"
 
@@ -48,8 +49,8 @@ void keep_suspend_key_for_the_machine()
 
 // Curses keeps an output buffer sized for the screen it starts with, about 2.3 KB for 80x25:
 // a first screen of box lines and Japanese text overflows it and goes out in pieces. Started
-// as a large screen (resized to the true one before anything is drawn), it holds the first
-// screen whole, and that goes to the terminal in one write.
+// as a large screen (follow_window_size gives it the true size before anything is drawn), it
+// holds the first screen whole, and that goes to the terminal in one write.
 SCREEN* start_with_a_large_output_buffer()
 {
     const char* saved_lines = std::getenv("LINES");
@@ -61,20 +62,22 @@ SCREEN* start_with_a_large_output_buffer()
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (saved_lines != nullptr) setenv("LINES", line_setting.c_str(), 1); else unsetenv("LINES");
     if (saved_columns != nullptr) setenv("COLUMNS", column_setting.c_str(), 1); else unsetenv("COLUMNS");
-    if (screen == nullptr) return screen;
-    // The true size: the terminal's, else what the settings or the terminal's description say.
-    set_term(screen);
-    winsize size {};
-    int real_lines = 0, real_columns = 0;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        real_lines = size.ws_row;
-        real_columns = size.ws_col;
-    } else {
-        real_lines = std::atoi(line_setting.c_str()) > 0 ? std::atoi(line_setting.c_str()) : tigetnum("lines");
-        real_columns = std::atoi(column_setting.c_str()) > 0 ? std::atoi(column_setting.c_str()) : tigetnum("cols");
-    }
-    resizeterm(real_lines > 0 ? real_lines : fallback_lines, real_columns > 0 ? real_columns : fallback_columns);
     return screen;
+}
+
+// The terminal's size; where it does not say, the settings', then its description's.
+std::pair<int, int> terminal_lines_and_columns()
+{
+    winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+        return {size.ws_row, size.ws_col};
+    auto setting = [](const char* name, const char* capability_name, int fallback) {
+        const char* value = std::getenv(name);
+        int number = value != nullptr ? std::atoi(value) : 0;
+        if (number <= 0) number = tigetnum(capability_name);
+        return number > 0 ? number : fallback;
+    };
+    return {setting("LINES", "lines", fallback_lines), setting("COLUMNS", "cols", fallback_columns)};
 }
 
 void start_curses(TerminalSession& session)
@@ -156,8 +159,7 @@ void leave_full_screen(TerminalSession& session)
 
 void follow_window_size(TerminalSession& session)
 {
-    winsize size;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-        resizeterm(size.ws_row, size.ws_col);
+    auto [line_count, column_count] = terminal_lines_and_columns();
+    resizeterm(line_count, column_count);
     reset_painter(session.painter);
 }

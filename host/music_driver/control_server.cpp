@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
+
+#include "host/music_driver/monotonic_clock.h"
 
 namespace {
 
@@ -56,13 +57,6 @@ bool read_caller(ControlServer& server, Caller& caller)
 }
 
 }  // namespace
-
-double monotonic_seconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 void add_control_polls(const ControlServer& server, std::vector<pollfd>& polls)
 {

@@ -24,8 +24,6 @@ constexpr double caller_time_seconds = 5.0;
 // Callers served at once; a newcomer beyond them pushes out the oldest one still silent.
 constexpr size_t most_callers = 32;
 
-double monotonic_seconds();
-
 // Poll entries for the listening socket and every caller still sending.
 void add_control_polls(const ControlServer& server, std::vector<pollfd>& polls);
 // Accepts, reads and drops callers by the poll results (`polls` as add_control_polls made them).

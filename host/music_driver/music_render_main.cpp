@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "host/music_driver/driver_results.h"
 #include "host/music_driver/render_resampler.h"
 #include "host/music_driver/rhythm_rom_setting.h"
 #include "host/music_driver/song_decoder.h"
@@ -16,14 +17,9 @@
 
 namespace {
 
-// Exit statuses; the song's own follow the music driver's codes.
-constexpr int status_written = 0;
-constexpr int status_not_playable = 1;
+// Exit statuses: the music driver's codes for the song, and two of its own.
 constexpr int status_usage = 2;
 constexpr int status_output_failed = 3;
-constexpr int status_number_out_of_range = 5;
-constexpr int status_file_not_found = 6;
-constexpr int status_not_enough_memory = 9;
 
 // Without -t a song plays once, but never longer than this.
 constexpr double longest_single_pass_seconds = 600.0;
@@ -82,23 +78,12 @@ bool parse_command(int argc, char* argv[], RenderCommand& command)
     return !command.input.empty() && !command.output.empty();
 }
 
-int open_status(SongOpenResult result)
-{
-    switch (result) {
-    case SongOpenResult::ok: return status_written;
-    case SongOpenResult::not_playable: return status_not_playable;
-    case SongOpenResult::number_out_of_range: return status_number_out_of_range;
-    case SongOpenResult::not_enough_memory: return status_not_enough_memory;
-    }
-    return status_not_playable;
-}
-
 const char* open_failure(int status)
 {
     switch (status) {
-    case status_file_not_found: return "file not found";
-    case status_number_out_of_range: return "music number out of range";
-    case status_not_enough_memory: return "not enough memory (the file is too large to play)";
+    case result_file_not_found: return "file not found";
+    case result_number_out_of_range: return "music number out of range";
+    case result_not_enough_memory: return "not enough memory (the file is too large to play)";
     default: return "not a playable file";
     }
 }
@@ -130,13 +115,13 @@ int main(int argc, char* argv[])
     request.music_number = command.number.value_or(0);
     request.loop = command.seconds.has_value();
     struct stat info {};
-    int status = status_file_not_found;
+    int status = result_file_not_found;
     OpenedSong song;
     if (stat(command.input.c_str(), &info) == 0) {
         song = open_song(request);
-        status = open_status(song.result);
+        status = result_for_song(song.result);
     }
-    if (status != status_written) {
+    if (status != result_success) {
         std::fprintf(stderr, "music-render: %s: %s\n", command.input.c_str(), open_failure(status));
         return status;
     }
@@ -178,5 +163,5 @@ int main(int argc, char* argv[])
     std::printf("%s: %.3f s of %d Hz stereo 16-bit%s, rendered in %.3f s (%.0fx real time)\n",
                 command.output.c_str(), rendered, recording_rate, ended || command.seconds ? "" : " (cut at the single-pass limit)",
                 taken, taken > 0 ? rendered / taken : 0.0);
-    return status_written;
+    return result_success;
 }

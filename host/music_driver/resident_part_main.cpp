@@ -10,13 +10,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "host/common/resident_registry.h"
 #include "host/music_driver/audio_output.h"
 #include "host/music_driver/background_start.h"
 #include "host/music_driver/control_channel.h"
+#include "host/music_driver/monotonic_clock.h"
 #include "host/music_driver/resident_release.h"
 #include "host/music_driver/resident_state.h"
 #include "host/music_driver/resident_watch.h"

@@ -1,25 +1,18 @@
 // A process descriptor for the owner and an inotify watch on the registry folder.
 #include "host/music_driver/resident_watch.h"
 
-#include <ctime>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "host/common/resident_registry.h"
+#include "host/music_driver/monotonic_clock.h"
 
 namespace {
 
 constexpr int fallback_interval_milliseconds = 1000;
 constexpr unsigned registry_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE
                                      | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
-
-double monotonic_now()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 int open_process_descriptor(pid_t pid)
 {
@@ -28,7 +21,7 @@ int open_process_descriptor(pid_t pid)
 
 }  // namespace
 
-ResidentWatch::ResidentWatch(const OwnerIdentity& owner) : last_look_(monotonic_now())
+ResidentWatch::ResidentWatch(const OwnerIdentity& owner) : last_look_(monotonic_seconds())
 {
     if (owner.pid > 1) {
         owner_end_ = open_process_descriptor(owner.pid);
@@ -74,7 +67,7 @@ bool ResidentWatch::time_to_look(const std::vector<pollfd>& polls, size_t first)
         }
         look = true;
     }
-    double now = monotonic_now();
+    double now = monotonic_seconds();
     if (timeout_milliseconds() >= 0 && now - last_look_ >= fallback_interval_milliseconds / 1000.0) look = true;
     if (look) last_look_ = now;
     return look;

@@ -5,6 +5,7 @@
 
 #include "host/music_driver/audio_output.h"
 #include "host/music_driver/driver_results.h"
+#include "host/music_driver/monotonic_clock.h"
 #include "host/music_driver/resident_state.h"
 
 namespace {
@@ -19,17 +20,6 @@ long fade_frames_for(int units)
 {
     long heard = units * fade_unit_frames;
     return std::max(1L, heard - std::min(heard * 3 / 4, output_delay_frames()));
-}
-
-int result_for(SongOpenResult opened)
-{
-    switch (opened) {
-    case SongOpenResult::ok: return result_success;
-    case SongOpenResult::number_out_of_range: return result_number_out_of_range;
-    case SongOpenResult::not_enough_memory: return result_not_enough_memory;
-    case SongOpenResult::not_playable: break;
-    }
-    return result_not_playable;
 }
 
 bool start_play(ResidentDriver& driver, int caller, std::istringstream& words)
@@ -106,7 +96,7 @@ void settle_pending_play(ResidentDriver& driver, bool status_ready)
     auto opened = got == 1 ? static_cast<SongOpenResult>(status) : SongOpenResult::not_playable;
     if (got == 1 && status > static_cast<unsigned char>(SongOpenResult::not_enough_memory))
         opened = SongOpenResult::not_playable;
-    int code = result_for(opened);
+    int code = result_for_song(opened);
     if (code == result_success) {
         // A device about to close holds only silence or the end of a stopped song: a new
         // stream is heard at once, not after what that one still holds.

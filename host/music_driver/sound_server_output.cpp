@@ -3,7 +3,8 @@
 
 #include <poll.h>
 #include <pulse/pulseaudio.h>
-#include <time.h>
+
+#include "host/music_driver/monotonic_clock.h"
 
 namespace {
 
@@ -82,8 +83,6 @@ void started(pa_stream*, void*)
         server.growing = pa_context_rttime_new(server.context, pa_rtclock_now() + sound_server_growth_delay_microseconds,
                                                grow_buffer, nullptr);
 }
-
-void timing_updated(pa_stream*, int, void* data) { signal_loop(data); }
 
 bool wait_for_context()
 {
@@ -178,16 +177,11 @@ double sound_server_queued_seconds()
 {
     if (server.stream == nullptr) return 0;
     pa_threaded_mainloop_lock(server.loop);
-    pa_operation* updating = pa_stream_update_timing_info(server.stream, timing_updated, nullptr);
+    pa_operation* updating = pa_stream_update_timing_info(server.stream, nullptr, nullptr);
     // Waited for in short steps: a server that does not answer must not hold up the driver.
-    timespec start {};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (;;) {
-        if (updating == nullptr || pa_operation_get_state(updating) != PA_OPERATION_RUNNING) break;
-        timespec now {};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        double waited = static_cast<double>(now.tv_sec - start.tv_sec) + static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
-        if (waited >= timing_answer_seconds) break;
+    double give_up = monotonic_seconds() + timing_answer_seconds;
+    while (updating != nullptr && pa_operation_get_state(updating) == PA_OPERATION_RUNNING
+           && monotonic_seconds() < give_up) {
         pa_threaded_mainloop_unlock(server.loop);
         poll(nullptr, 0, 1);
         pa_threaded_mainloop_lock(server.loop);

@@ -5,12 +5,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+
+#include "machine/base/clock.h"
 
 extern char** environ;
 
@@ -22,9 +23,7 @@ constexpr int directory_failed_status = 126;
 
 double now_seconds()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    return static_cast<double>(host_clock_us()) / 1e6;
 }
 
 std::string name_of(const std::string& setting)

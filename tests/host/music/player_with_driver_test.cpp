@@ -28,12 +28,27 @@ std::string install_player_into(const std::string& root, const std::string& driv
     return player;
 }
 
+// The settings of a headless player run on the real clock: its scenario and, when given, its
+// event log; forgotten again by forget_player_run_settings.
+void use_headless_player_run(const std::string& scenario, const std::string& events = "")
+{
+    setenv("PC98_FRONT", "headless", 1);
+    setenv("PC98_SCENARIO", scenario.c_str(), 1);
+    setenv("PC98_CLOCK", "real", 1);
+    if (!events.empty()) setenv("PC98_EVENT_LOG", events.c_str(), 1);
+}
+
+void forget_player_run_settings()
+{
+    for (const char* name : {"PC98_FRONT", "PC98_SCENARIO", "PC98_CLOCK", "PC98_EVENT_LOG", "PC98_DRIVES", "PC98_SNAPSHOT_DIR"})
+        unsetenv(name);
+}
+
 class PlayerWithDriverTest : public DriverSandbox {
 protected:
     void TearDown() override
     {
-        for (const char* name : {"PC98_FRONT", "PC98_SCENARIO", "PC98_CLOCK", "PC98_EVENT_LOG", "PC98_DRIVES", "PC98_SNAPSHOT_DIR"})
-            unsetenv(name);
+        forget_player_run_settings();
         DriverSandbox::TearDown();
     }
 
@@ -55,10 +70,7 @@ TEST_F(PlayerWithDriverTest, NumberModePlaysTheSubsongAndShutdownLeavesNothingRe
     std::string scenario = root + "/run.scenario";
     std::ofstream(scenario) << "at 2 key Enter\nat 4 key Esc\n";
     std::string events = root + "/events.log";
-    setenv("PC98_FRONT", "headless", 1);
-    setenv("PC98_SCENARIO", scenario.c_str(), 1);
-    setenv("PC98_CLOCK", "real", 1);
-    setenv("PC98_EVENT_LOG", events.c_str(), 1);
+    use_headless_player_run(scenario, events);
 
     ProgramResult result = run_host_program(player, {root + "/NUMBER.MDF"}, root, 30);
     EXPECT_EQ(result.status, 0) << result.standard_output;
@@ -88,11 +100,8 @@ TEST_F(PlayerWithDriverTest, MissingSongFileShowsTheErrorBoxUntilTheNextKey)
     std::ofstream(root + "/run.scenario")
         << "at 2 key Enter\nat 4 snapshot box\nat 5 key x\nat 6 snapshot after\nat 7 key Esc\n";
     std::string events = root + "/events.log";
-    setenv("PC98_FRONT", "headless", 1);
-    setenv("PC98_SCENARIO", (root + "/run.scenario").c_str(), 1);
+    use_headless_player_run(root + "/run.scenario", events);
     setenv("PC98_SNAPSHOT_DIR", root.c_str(), 1);
-    setenv("PC98_CLOCK", "real", 1);
-    setenv("PC98_EVENT_LOG", events.c_str(), 1);
 
     ProgramResult result = run_host_program(player, {root + "/WRONG.MDF"}, root, 30);
     EXPECT_EQ(result.status, 0) << result.standard_output;
@@ -123,10 +132,7 @@ TEST_F(PlayerWithDriverTest, AFileNameFollowedByACommentPlays)
                                             "driver = KIVRA.COM\r\n[files]\r\nFOREST.MOD ; the forest\r\n";
     std::ofstream(root + "/run.scenario") << "at 2 key Enter\nat 4 key Esc\n";
     std::string events = root + "/events.log";
-    setenv("PC98_FRONT", "headless", 1);
-    setenv("PC98_SCENARIO", (root + "/run.scenario").c_str(), 1);
-    setenv("PC98_CLOCK", "real", 1);
-    setenv("PC98_EVENT_LOG", events.c_str(), 1);
+    use_headless_player_run(root + "/run.scenario", events);
 
     ProgramResult result = run_host_program(player, {root + "/COMMENT.MDF"}, root, 30);
     EXPECT_EQ(result.status, 0) << result.standard_output;
@@ -150,7 +156,7 @@ class PlayerOnSoundServerTest : public SoundServerSandbox {
 protected:
     void TearDown() override
     {
-        for (const char* name : {"PC98_FRONT", "PC98_SCENARIO", "PC98_CLOCK", "PC98_DRIVES"}) unsetenv(name);
+        forget_player_run_settings();
         SoundServerSandbox::TearDown();
     }
 };
@@ -162,9 +168,7 @@ TEST_F(PlayerOnSoundServerTest, EverySongFadesToSilenceBeforeTheNextBegins)
                                           "option = /F3\r\ntime = 0:04\r\nfade_time = 3\r\n[files]\r\n"
                                           "MORNING.MOD : one\r\nFOREST.MOD : two\r\nBATTLE.MOD : three\r\n";
     std::ofstream(root + "/run.scenario") << "at 1 key Enter\nat 10 key Esc\n";
-    setenv("PC98_FRONT", "headless", 1);
-    setenv("PC98_SCENARIO", (root + "/run.scenario").c_str(), 1);
-    setenv("PC98_CLOCK", "real", 1);
+    use_headless_player_run(root + "/run.scenario");
 
     ProgramResult result = run_host_program(player, {root + "/FADES.MDF"}, root, 40);
     EXPECT_EQ(result.status, 0) << result.standard_output;
