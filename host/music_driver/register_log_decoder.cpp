@@ -32,14 +32,14 @@ struct ChipSink : register_logs::LogSink {
 
 class RegisterLogDecoder : public SongDecoder {
 public:
-    RegisterLogDecoder(std::unique_ptr<register_logs::LogFormat> format, bool loop, const ChipMaker& make_chip);
+    RegisterLogDecoder(std::unique_ptr<register_logs::TimedWrites> writes, const ChipMaker& make_chip);
     int render(int16_t* stereo, int frames) override;
 
 private:
     void advance();
     void mix_out(int16_t* stereo, size_t frames);
 
-    register_logs::LogPlayer player_;
+    std::unique_ptr<register_logs::TimedWrites> writes_;
     std::vector<std::unique_ptr<ChipStream>> streams_;
     ChipSink sink_;
     uint64_t units_per_second_;
@@ -54,11 +54,10 @@ private:
     std::vector<float> mix_;
 };
 
-RegisterLogDecoder::RegisterLogDecoder(std::unique_ptr<register_logs::LogFormat> format, bool loop,
-                                       const ChipMaker& make_chip)
-    : player_(std::move(format), loop)
+RegisterLogDecoder::RegisterLogDecoder(std::unique_ptr<register_logs::TimedWrites> writes, const ChipMaker& make_chip)
+    : writes_(std::move(writes))
 {
-    const register_logs::LogLayout& layout = player_.layout();
+    const register_logs::LogLayout& layout = writes_->layout();
     RhythmRom rhythm = read_rhythm_rom_setting();
     for (const register_logs::LogChip& log_chip : layout.chips) {
         std::unique_ptr<opn::Chip> chip = make_chip(log_chip.type, log_chip.clock);
@@ -76,7 +75,7 @@ RegisterLogDecoder::RegisterLogDecoder(std::unique_ptr<register_logs::LogFormat>
 void RegisterLogDecoder::advance()
 {
     if (pending_units_ == 0) {
-        pending_units_ = player_.run_to_wait(sink_);
+        pending_units_ = writes_->run_to_wait(sink_);
         for (auto& stream : streams_) stream->follow_rate(elapsed_units_);
         if (pending_units_ == 0) {
             for (auto& stream : streams_) stream->finish();
@@ -132,8 +131,14 @@ int RegisterLogDecoder::render(int16_t* stereo, int frames)
 
 }  // namespace
 
+std::unique_ptr<SongDecoder> make_timed_writes_decoder(std::unique_ptr<register_logs::TimedWrites> writes,
+                                                       const ChipMaker& make_chip)
+{
+    return std::make_unique<RegisterLogDecoder>(std::move(writes), make_chip);
+}
+
 std::unique_ptr<SongDecoder> make_register_log_decoder(std::unique_ptr<register_logs::LogFormat> format, bool loop,
                                                        const ChipMaker& make_chip)
 {
-    return std::make_unique<RegisterLogDecoder>(std::move(format), loop, make_chip);
+    return make_timed_writes_decoder(std::make_unique<register_logs::LogPlayer>(std::move(format), loop), make_chip);
 }

@@ -4,14 +4,9 @@
 #include <memory>
 
 #include "host/register_logs/register_log.h"
+#include "host/register_logs/timed_writes.h"
 
 namespace register_logs {
-
-struct LogSink {
-    virtual ~LogSink() = default;
-    virtual void write_register(int chip, int port, uint8_t address, uint8_t data) = 0;
-    virtual void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) = 0;
-};
 
 // A log may run at most this many commands in a second of its time, with this many at one
 // instant, far more than a chip's bus takes; beyond that it is held back until time passes,
@@ -19,14 +14,14 @@ struct LogSink {
 constexpr uint64_t commands_per_second = uint64_t{1} << 20;
 constexpr uint64_t largest_command_burst = uint64_t{1} << 20;
 
-class LogPlayer {
+class LogPlayer : public TimedWrites {
 public:
     LogPlayer(std::unique_ptr<LogFormat> format, bool loop);
-    const LogLayout& layout() const { return format_->layout(); }
+    const LogLayout& layout() const override { return format_->layout(); }
 
     // Runs the commands up to the next wait and returns its length in the layout's time units;
     // 0 when the log has ended (its end without a loop, or a loop that takes no time).
-    uint64_t run_to_wait(LogSink& sink);
+    uint64_t run_to_wait(LogSink& sink) override;
     // Commands run so far, loops included.
     uint64_t commands_run() const { return commands_run_; }
 
