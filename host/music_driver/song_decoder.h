@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The rate every decoder renders at: the usual rate of sound servers and of the music itself.
 constexpr int output_sample_rate = 44100;
@@ -40,6 +41,9 @@ struct OpenedSong {
     SongOpenResult result = SongOpenResult::not_playable;
     std::unique_ptr<SongDecoder> decoder;
     bool claimed = false;  // the content is this decoder's format even when not playable: no other is tried
+    // Lines for the driver's message line: companion files the song names that are missing or
+    // damaged (the song plays without those parts). UTF-8.
+    std::vector<std::string> notices;
 };
 
 // Largest music file accepted; a larger one is reported as not enough memory.
