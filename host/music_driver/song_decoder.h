@@ -63,4 +63,5 @@ OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& requ
 OpenedSong open_console_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_opl_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_register_log_music(const std::string& bytes, const SongRequest& request);
+OpenedSong open_m_song(const std::string& bytes, const SongRequest& request);
 void prepare_tracker_decoder();

@@ -38,7 +38,9 @@ OpenedSong open_song(const SongRequest& request)
         std::string bytes;
         if (!read_whole_file(request.host_path, bytes) || bytes.empty()) return song;
         using Opener = OpenedSong (*)(const std::string&, const SongRequest&);
-        for (Opener opener : {open_tracker_module, open_register_log_music, open_console_music, open_opl_music}) {
+        // The compiled songs have no signature of their own: they are tried after every format that has one.
+        for (Opener opener :
+             {open_tracker_module, open_register_log_music, open_console_music, open_opl_music, open_m_song}) {
             song = opener(bytes, request);
             if (song.result != SongOpenResult::not_playable || song.claimed) return song;
         }
