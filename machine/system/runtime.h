@@ -38,6 +38,11 @@ int dos_change_directory(const char* path);
 // the high byte (0 normal, 1 break key, 2 critical error, 3 stayed resident); -1 when it
 // cannot be started.
 int run_program(const char* path, const char* const arguments[]);
+// Where the installed program `name` is: looked for in `directories` (ended by nullptr), then along
+// PATH, never in the current directory; only folders written with their drive and root ("A:\DRV") or
+// as host paths count, and a name with a directory of its own only when it is one of them. The name
+// that starts it goes to `found` (size bytes); false when no such folder holds it or it does not fit.
+bool dos_find_installed_program(const char* name, const char* const directories[], char* found, int size);
 
 // Ends the program with `status`, giving the machine back in order.
 [[noreturn]] void dos_exit(int status);
