@@ -16,8 +16,9 @@ namespace {
 
 constexpr std::size_t read_chunk = 65536;
 
-// The whole file, read without moving the descriptor's position.
-std::optional<std::string> whole_file(int descriptor)
+// The whole file, read without moving the descriptor's position; `too_large` when it holds more
+// than longest_text_file bytes (it may have grown since its length was asked).
+std::optional<std::string> whole_file(int descriptor, bool& too_large)
 {
     std::string bytes;
     char chunk[read_chunk];
@@ -30,6 +31,10 @@ std::optional<std::string> whole_file(int descriptor)
         if (length == 0)
             return bytes;
         bytes.append(chunk, static_cast<std::size_t>(length));
+        if (bytes.size() > static_cast<std::size_t>(longest_text_file)) {
+            too_large = true;
+            return std::nullopt;
+        }
     }
 }
 
@@ -40,9 +45,13 @@ DosFile* dos_open_text(const char* name, DosTextEncoding* encoding)
     DosFile* file = dos_open(name, "rt");
     if (file == nullptr)
         return nullptr;
-    std::optional<std::string> bytes = whole_file(file->descriptor);
+    bool too_large = dos_file_length(file) > longest_text_file;
+    std::optional<std::string> bytes;
+    if (!too_large)
+        bytes = whole_file(file->descriptor, too_large);
     if (!bytes) {
         dos_close(file);
+        note_open_failure(too_large ? DosOpenFailure::too_large : DosOpenFailure::cannot_open);
         return nullptr;
     }
     DosTextEncoding found = detect_text_encoding(*bytes);
