@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <new>
 #include <poll.h>
-#include <sstream>
-#include <string>
 #include <signal.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include "host/music_driver/decoder_process.h"
+#include "host/music_driver/driver_wire.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ void limit_this_process(pid_t resident)
     close_range(decoder_request_descriptor + 1, ~0U, 0);
 }
 
-void send_status(SongOpenResult result)
+void send_status(SongOpenResult result, const std::vector<std::string>& notices = {})
 {
-    auto byte = static_cast<unsigned char>(result);
-    ssize_t written = write(decoder_status_descriptor, &byte, 1);
+    std::string message = decoder_status_message(result, notices);
+    ssize_t written = write(decoder_status_descriptor, message.data(), message.size());
     (void)written;
 }
 
@@ -56,7 +56,6 @@ bool wait_for_room(DecodedRing& ring)
     return true;
 }
 
-// The request line: number given, music number, loop, interpolation taps, then the path.
 bool read_request(SongRequest& request)
 {
     std::string line;
@@ -68,14 +67,11 @@ bool read_request(SongRequest& request)
         if (character == '\n') break;
         line.push_back(character);
     }
-    std::istringstream words(line);
-    int number_given = 0, loop = 0;
-    words >> number_given >> request.music_number >> loop >> request.interpolation_taps;
-    words.get();
-    std::getline(words, request.host_path);
-    request.number_given = number_given == 1;
-    request.loop = loop == 1;
-    return static_cast<bool>(words) || !request.host_path.empty();
+    std::optional<SongRequest> read = read_decoder_request_line(line);
+    if (!read)
+        return false;
+    request = *read;
+    return true;
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ int main(int argc, char* argv[])
     if (!read_request(request)) return 0;
     OpenedSong song = open_song(request);
     if (song.result != SongOpenResult::ok) {
-        send_status(song.result);
+        send_status(song.result, song.notices);
         return 0;
     }
     std::vector<std::int16_t> piece(static_cast<size_t>(decode_piece_frames) * 2);
@@ -102,7 +98,8 @@ int main(int argc, char* argv[])
         ring_put(*ring, piece.data(), rendered);
         bool ended = rendered < decode_piece_frames;
         if (ended) ring->finished.store(1, std::memory_order_release);
-        if (!answered) send_status(SongOpenResult::ok);  // its first piece is there to be heard
+        if (!answered)
+            send_status(SongOpenResult::ok, song.notices);  // its first piece is there to be heard
         answered = true;
         if (ended || !wait_for_room(*ring)) return 0;
     }

@@ -1,6 +1,8 @@
 // posix_spawn of the decoder program with its three descriptors; SIGKILL and waitpid at its end.
 #include "host/music_driver/decoder_process.h"
 
+#include "host/music_driver/driver_wire.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
@@ -78,9 +80,7 @@ bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
 
 bool send_song_request(DecoderProcess& decoder, const SongRequest& request)
 {
-    std::string line = std::string(request.number_given ? "1" : "0") + " " + std::to_string(request.music_number) + " "
-                       + (request.loop ? "1" : "0") + " " + std::to_string(request.interpolation_taps) + " "
-                       + request.host_path + "\n";
+    std::string line = decoder_request_line(request) + "\n";
     bool sent = decoder.request >= 0 && !decoder_exited(decoder)
                 && ::write(decoder.request, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     close_descriptor(decoder.request);

@@ -1,7 +1,6 @@
 // The resident program: control socket, audio output, owner watch and the ending signals.
-// The install run starts it detached, with the row name, fade units, volume, loop flag,
-// interpolation taps and the owner's pid and start time as its arguments, and reads its answer
-// from the ready pipe.
+// The install run starts it detached, with its install arguments (the row, the owner and the
+// settings), and reads its answer from the ready pipe.
 #include "host/music_driver/resident_driver.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "host/music_driver/audio_output.h"
 #include "host/music_driver/background_start.h"
 #include "host/music_driver/control_channel.h"
+#include "host/music_driver/driver_wire.h"
 #include "host/music_driver/monotonic_clock.h"
 #include "host/music_driver/resident_release.h"
 #include "host/music_driver/resident_state.h"
@@ -25,7 +25,6 @@ namespace {
 
 // Longest sleep the loop computes from a deadline; beyond that only the watch limits it.
 constexpr double max_sleep_seconds = 3600;
-constexpr int argument_count = 7;
 
 // Still ours to serve: the owner lives and nobody released the block behind our back.
 bool still_wanted(const ResidentDriver& driver)
@@ -111,17 +110,14 @@ void live(ResidentDriver& driver)
 int main(int argc, char* argv[])
 {
     static ResidentDriver driver;
-    driver.row = argc == argument_count ? driver_row_for(argv[0]) : nullptr;
-    if (driver.row == nullptr) {
+    std::optional<InstallSettings> install = read_install_arguments({argv, argv + argc});
+    if (!install) {
         send_background_answer(resident_no_program);
         return 1;
     }
-    driver.settings.fade_units = std::atoi(argv[1]);
-    driver.settings.volume_percent = std::atoi(argv[2]);
-    driver.settings.loop = std::atoi(argv[3]) != 0;
-    driver.settings.interpolation_taps = std::atoi(argv[4]);
-    driver.owner.pid = static_cast<pid_t>(std::atol(argv[5]));
-    driver.owner.start_time = std::strtoull(argv[6], nullptr, 10);
+    driver.row = install->row;
+    driver.settings = install->settings;
+    driver.owner = install->owner;
     driver.socket_path = control_socket_path(driver.row->executable);
     int result = settle(driver);
     send_background_answer(result);

@@ -1,10 +1,10 @@
 // The resident part's requests: play (through a decoder process), fade and stop.
 #include <algorithm>
-#include <sstream>
 #include <unistd.h>
 
 #include "host/music_driver/audio_output.h"
 #include "host/music_driver/driver_results.h"
+#include "host/music_driver/driver_wire.h"
 #include "host/music_driver/monotonic_clock.h"
 #include "host/music_driver/resident_state.h"
 
@@ -22,16 +22,20 @@ long fade_frames_for(int units)
     return std::max(1L, heard - std::min(heard * 3 / 4, output_delay_frames()));
 }
 
-bool start_play(ResidentDriver& driver, int caller, std::istringstream& words)
+void answer(ResidentDriver& driver, int caller, int code, const std::vector<std::string>& notices = {})
+{
+    answer_caller(driver.server, caller, reply_line({code, notices}));
+}
+
+bool start_play(ResidentDriver& driver, int caller, const DriverCommand& command)
 {
     SongRequest request;
-    int number_given = 0;
-    words >> number_given >> request.music_number;
-    words.get();  // the blank before the path, which may itself hold blanks
-    std::getline(words, request.host_path);
-    request.number_given = number_given == 1;
+    request.host_path = command.file_name;
+    request.number_given = !command.number_text.empty();
+    request.music_number = music_number_of(command.number_text);
     request.loop = driver.settings.loop;
     request.interpolation_taps = driver.settings.interpolation_taps;
+    request.board = driver.settings.board;
     auto song = std::make_unique<PlayingSong>();
     song->decoder = driver.spare;
     driver.spare = DecoderProcess{};
@@ -40,7 +44,7 @@ bool start_play(ResidentDriver& driver, int caller, std::istringstream& words)
         end_decoder(song->decoder);
         if (!start_decoder(driver.program_directory.c_str(), song->decoder) || !send_song_request(song->decoder, request)) {
             end_decoder(song->decoder);
-            answer_caller(driver.server, caller, result_not_enough_memory);
+            answer(driver, caller, result_not_enough_memory);
             return false;
         }
     }
@@ -68,19 +72,22 @@ void carry_out_requests(ResidentDriver& driver)
     int caller = -1;
     std::string line;
     while (!driver.pending.song && next_request(driver.server, caller, line)) {
-        std::istringstream words(line);
-        std::string verb;
-        words >> verb;
-        if (verb == "play") {
-            start_play(driver, caller, words);
-        } else if (verb == "fade") {
+        DriverCommand command = read_request_line(line);
+        switch (command.action) {
+        case DriverAction::play:
+            start_play(driver, caller, command);
+            break;
+        case DriverAction::fade:
             playback_fade(driver.playback, fade_frames_for(driver.settings.fade_units));
-            answer_caller(driver.server, caller, result_success);
-        } else if (verb == "stop") {
+            answer(driver, caller, result_success);
+            break;
+        case DriverAction::stop:
             playback_stop(driver.playback);
-            answer_caller(driver.server, caller, result_success);
-        } else {
-            answer_caller(driver.server, caller, result_bad_option);
+            answer(driver, caller, result_success);
+            break;
+        default:
+            answer(driver, caller, result_bad_option);
+            break;
         }
     }
 }
@@ -89,14 +96,14 @@ void settle_pending_play(ResidentDriver& driver, bool status_ready)
 {
     PendingPlay& pending = driver.pending;
     if (!pending.song) return;
-    unsigned char status = 0;
+    char message[longest_decoder_status];
     ssize_t got = 0;
-    if (status_ready) got = ::read(pending.song->decoder.status, &status, 1);
+    if (status_ready)
+        got = ::read(pending.song->decoder.status, message, sizeof message);
     if (got <= 0 && status_ready == false && monotonic_seconds() < pending.deadline) return;
-    auto opened = got == 1 ? static_cast<SongOpenResult>(status) : SongOpenResult::not_playable;
-    if (got == 1 && status > static_cast<unsigned char>(SongOpenResult::not_enough_memory))
-        opened = SongOpenResult::not_playable;
-    int code = result_for_song(opened);
+    // The decoder writes its status in one piece, so one read takes all of it.
+    DecoderStatus status = read_decoder_status(got > 0 ? std::string(message, static_cast<size_t>(got)) : "");
+    int code = result_for_song(status.result);
     if (code == result_success) {
         // A device about to close holds only silence or the end of a stopped song: a new
         // stream is heard at once, not after what that one still holds.
@@ -108,7 +115,7 @@ void settle_pending_play(ResidentDriver& driver, bool status_ready)
         end_decoder(pending.song->decoder);
         pending.song.reset();
     }
-    answer_caller(driver.server, pending.caller, code);
+    answer(driver, pending.caller, code, status.notices);
     pending = PendingPlay{};
     close_device_when_idle(driver);
     start_spare_decoder(driver);
