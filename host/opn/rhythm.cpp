@@ -86,14 +86,12 @@ void Rhythm::step(Instrument& instrument) {
 }
 
 void Rhythm::render(int32_t& left, int32_t& right) {
-    bool next_sample = ++divider_ == rhythm_sample_divider;
-    if (next_sample)
-        divider_ = 0;
+    divider_ = (divider_ + 1) % rhythm_divider_cycle;
     for (int i = 0; i < rhythm_instruments; ++i) {
         Instrument& instrument = instruments_[i];
         if (!instrument.playing)
             continue;
-        if (next_sample)
+        if (divider_ % rhythm_sample_dividers[i] == 0)
             step(instrument);
         int32_t value = (instrument.output * gains_[i] * output_scale) >> gain_bits;
         if (instrument.left)

@@ -26,8 +26,11 @@ constexpr std::array<RhythmRange, rhythm_instruments> rhythm_rom_ranges = {{
     {0x1F80, 0x1FFF},  // rim shot
 }};
 
-// The drums play one sample every this many output samples.
-constexpr int rhythm_sample_divider = 3;
+// Output samples each drum holds one of its samples for: the rhythm section's clock is the
+// master clock over 432, and the tom and rim shot play at half of it (docs/opn-chips.md).
+constexpr std::array<int, rhythm_instruments> rhythm_sample_dividers = {3, 3, 3, 3, 6, 6};
+// The slowest drum's divider: every drum's steps fall on a count of this many output samples.
+constexpr int rhythm_divider_cycle = 6;
 
 class Rhythm {
 public:
@@ -55,7 +58,7 @@ private:
     std::array<Instrument, rhythm_instruments> instruments_{};
     std::array<int32_t, rhythm_instruments> gains_{};
     uint8_t total_level_ = 0;  // 6 bits, 63 loudest
-    int divider_ = 0;
+    int divider_ = 0;  // counts 0 to rhythm_divider_cycle - 1
 };
 
 // Our own drum image, built at build time in the real ROM's layout.

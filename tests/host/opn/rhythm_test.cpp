@@ -2,8 +2,10 @@
 // user's ROM in place of ours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "host/opn/rhythm.h"
 #include "tests/host/opn/chip_fixture.h"
 
 namespace opn::testing {
@@ -48,6 +50,23 @@ TEST(Rhythm, TotalAndInstrumentLevelsAttenuateInThreeQuarterDecibelSteps) {
         ChipUnderTest chip(ChipType::ym2608);
         double level = rms(hit(chip, 0, 0xC0, c.level, c.total).left);
         EXPECT_NEAR(decibels(level / reference), c.decibels, 0.2) << c.level << " " << c.total;
+    }
+}
+
+// Each drum plays its ROM range at its own rate: the tom and rim shot hold each sample twice as
+// long as the others. A ROM of steady rises keeps every drum's output above zero while it plays.
+TEST(Rhythm, EachDrumPlaysItsRangeAtItsOwnRate) {
+    std::vector<uint8_t> rising(rhythm_rom_bytes, 0x11);
+    const int samples_per_rom_sample[6] = {3, 3, 3, 3, 6, 6};
+    for (int instrument = 0; instrument < 6; ++instrument) {
+        ChipUnderTest chip(ChipType::ym2608);
+        chip.chip().load_rhythm_rom(rising);
+        auto out = hit(chip, instrument, 0xC0, 31, 63, 1.0);
+        size_t sounding = std::count_if(out.left.begin(), out.left.end(), [](double value) { return value != 0; });
+        const RhythmRange& range = rhythm_rom_ranges[instrument];
+        size_t expected = (size_t{range.last} - range.first + 1) * 2 * samples_per_rom_sample[instrument];
+        EXPECT_NEAR(static_cast<double>(sounding), static_cast<double>(expected), samples_per_rom_sample[instrument])
+            << instrument_names[instrument];
     }
 }
 
