@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/opn/drum_recording.h"
 #include "host/opn/register_map.h"
 
 namespace opn {
@@ -35,6 +36,14 @@ void Rhythm::load_rom(std::span<const uint8_t> rom) {
     if (rom.size() != rom_.size())
         return;
     std::copy(rom.begin(), rom.end(), rom_.begin());
+}
+
+void Rhythm::load_recording(int index, std::span<const int16_t> recording, double recording_rate, double chip_rate) {
+    if (index < 0 || index >= rhythm_instruments)
+        return;
+    Instrument& instrument = instruments_[index];
+    instrument.playing = false;
+    instrument.recording = drum_values_at(recording, recording_rate, chip_rate / rhythm_sample_dividers[index]);
 }
 
 void Rhythm::write(uint8_t address, uint8_t data) {
@@ -70,10 +79,20 @@ void Rhythm::key_on(int index) {
     instrument.nibble_address = uint32_t{rhythm_rom_ranges[index].first} * 2;
     instrument.nibble_end = (uint32_t{rhythm_rom_ranges[index].last} + 1) * 2;
     instrument.decoder = {};
+    instrument.recording_at = 0;
     instrument.output = 0;
 }
 
 void Rhythm::step(Instrument& instrument) {
+    if (!instrument.recording.empty()) {
+        if (instrument.recording_at >= instrument.recording.size()) {
+            instrument.playing = false;
+            instrument.output = 0;
+            return;
+        }
+        instrument.output = instrument.recording[instrument.recording_at++];
+        return;
+    }
     if (instrument.nibble_address >= instrument.nibble_end) {
         instrument.playing = false;
         instrument.output = 0;

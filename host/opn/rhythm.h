@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "host/opn/adpcm_a.h"
 #include "host/opn/opn_chip.h"
@@ -37,6 +38,8 @@ public:
     Rhythm();
     void write(uint8_t address, uint8_t data);
     void load_rom(std::span<const uint8_t> rom);
+    // One drum from a recording at `recording_rate` instead of the ROM, resampled to its play rate.
+    void load_recording(int index, std::span<const int16_t> recording, double recording_rate, double chip_rate);
     void render(int32_t& left, int32_t& right);
 
 private:
@@ -45,6 +48,8 @@ private:
         uint32_t nibble_address = 0;
         uint32_t nibble_end = 0;
         AdpcmADecoder decoder;
+        std::vector<int16_t> recording;  // 12-bit values at the play rate; empty: the ROM plays
+        size_t recording_at = 0;
         uint8_t level = 0;  // 5 bits, 31 loudest
         bool left = false;
         bool right = false;
