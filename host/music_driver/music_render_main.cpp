@@ -1,4 +1,4 @@
-// music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM]: renders any file the music
+// music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER]: renders any file the music
 // driver plays to a 48 kHz stereo 16-bit WAV, as fast as its decoder goes.
 #include <chrono>
 #include <cmath>
@@ -11,7 +11,7 @@
 
 #include "host/music_driver/driver_results.h"
 #include "host/music_driver/render_resampler.h"
-#include "host/music_driver/rhythm_rom_setting.h"
+#include "host/music_driver/rhythm_drums.h"
 #include "host/music_driver/song_decoder.h"
 #include "host/music_driver/wav_file.h"
 
@@ -37,7 +37,7 @@ struct RenderCommand {
 
 void print_usage()
 {
-    std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM]\n");
+    std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER]\n");
 }
 
 bool parse_number(const std::string& word, int& number)
@@ -88,16 +88,6 @@ const char* open_failure(int status)
     }
 }
 
-void warn_about_rhythm_rom()
-{
-    RhythmRom rom = read_rhythm_rom_setting();
-    if (rom.state == RhythmRomState::unreadable)
-        std::fprintf(stderr, "music-render: cannot read the rhythm ROM %s; the built-in drums play\n", rom.path.c_str());
-    if (rom.state == RhythmRomState::wrong_size)
-        std::fprintf(stderr, "music-render: the rhythm ROM %s is not 8192 bytes; the built-in drums play\n",
-                     rom.path.c_str());
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -107,8 +97,7 @@ int main(int argc, char* argv[])
         print_usage();
         return status_usage;
     }
-    if (!command.rhythm_rom.empty()) setenv(rhythm_rom_variable, command.rhythm_rom.c_str(), 1);
-    warn_about_rhythm_rom();
+    if (!command.rhythm_rom.empty()) setenv(rhythm_drums_setting, command.rhythm_rom.c_str(), 1);
     SongRequest request;
     request.host_path = command.input;
     request.number_given = command.number.has_value();
@@ -125,6 +114,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "music-render: %s: %s\n", command.input.c_str(), open_failure(status));
         return status;
     }
+    for (const std::string& notice : song.notices) std::fprintf(stderr, "music-render: %s\n", notice.c_str());
     double seconds = command.seconds.value_or(longest_single_pass_seconds);
     auto wanted = static_cast<uint64_t>(std::llround(seconds * recording_rate));
     RenderResampler resampler(recording_rate);

@@ -137,6 +137,11 @@ void OpnChip::load_rhythm_rom(std::span<const uint8_t> rom) {
         rhythm_->load_rom(rom);
 }
 
+void OpnChip::load_rhythm_recording(int drum, std::span<const int16_t> recording, double recording_rate) {
+    if (rhythm_)
+        rhythm_->load_recording(drum, recording, recording_rate, sample_rate().hertz());
+}
+
 uint8_t OpnChip::read_status(int port) const {
     uint8_t status = timers_.flags();
     if (port == 1 && adpcm_)

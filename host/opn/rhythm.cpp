@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/opn/drum_recording.h"
 #include "host/opn/register_map.h"
 
 namespace opn {
@@ -30,6 +31,14 @@ void Rhythm::load_rom(std::span<const uint8_t> rom) {
     if (rom.size() != rom_.size())
         return;
     std::copy(rom.begin(), rom.end(), rom_.begin());
+}
+
+void Rhythm::load_recording(int index, std::span<const int16_t> recording, double recording_rate, double chip_rate) {
+    if (index < 0 || index >= rhythm_instruments)
+        return;
+    Instrument& instrument = instruments_[index];
+    instrument.playing = false;
+    instrument.recording = drum_values_at(recording, recording_rate, chip_rate / rhythm_sample_dividers[index]);
 }
 
 void Rhythm::write(uint8_t address, uint8_t data) {
@@ -66,10 +75,20 @@ void Rhythm::key_on(int index) {
     instrument.nibble_address = uint32_t{rhythm_rom_ranges[index].first} * 2;
     instrument.nibble_end = (uint32_t{rhythm_rom_ranges[index].last} + 1) * 2;
     instrument.decoder = {};
+    instrument.recording_at = 0;
     instrument.output = 0;
 }
 
 void Rhythm::step(Instrument& instrument) {
+    if (!instrument.recording.empty()) {
+        if (instrument.recording_at >= instrument.recording.size()) {
+            instrument.playing = false;
+            instrument.output = 0;
+            return;
+        }
+        instrument.output = instrument.recording[instrument.recording_at++];
+        return;
+    }
     if (instrument.nibble_address >= instrument.nibble_end) {
         instrument.playing = false;
         instrument.output = 0;
@@ -82,14 +101,12 @@ void Rhythm::step(Instrument& instrument) {
 }
 
 void Rhythm::render(int32_t& left, int32_t& right) {
-    bool next_sample = ++divider_ == rhythm_sample_divider;
-    if (next_sample)
-        divider_ = 0;
+    divider_ = (divider_ + 1) % rhythm_divider_cycle;
     for (int i = 0; i < rhythm_instruments; ++i) {
         Instrument& instrument = instruments_[i];
         if (!instrument.playing)
             continue;
-        if (next_sample)
+        if (divider_ % rhythm_sample_dividers[i] == 0)
             step(instrument);
         int32_t value = (instrument.output * gains_[i] * output_scale) >> gain_bits;
         if (instrument.left)

@@ -254,4 +254,99 @@ TEST_F(MusicRender, TheRhythmPlaysTheBuiltInDrumsOrTheUsersDump)
     EXPECT_GT(read_wav(scratch + "/refused.wav").level(0, 1.5), audible_level);
 }
 
+// A 16-bit mono WAV at 44.1 kHz: a tone of `hertz` for `seconds`.
+std::vector<uint8_t> tone_wav(double hertz, double seconds)
+{
+    constexpr uint32_t rate = 44100;
+    auto frames = static_cast<uint32_t>(rate * seconds);
+    std::vector<uint8_t> bytes;
+    auto text = [&](const char* word) {
+        for (int index = 0; index < 4; ++index) bytes.push_back(static_cast<uint8_t>(word[index]));
+    };
+    auto number = [&](uint32_t value, int count) {
+        for (int index = 0; index < count; ++index) bytes.push_back(static_cast<uint8_t>(value >> (8 * index)));
+    };
+    text("RIFF");
+    number(36 + 2 * frames, 4);
+    text("WAVE");
+    text("fmt ");
+    number(16, 4);
+    number(1, 2);
+    number(1, 2);
+    number(rate, 4);
+    number(2 * rate, 4);
+    number(2, 2);
+    number(16, 2);
+    text("data");
+    number(2 * frames, 4);
+    for (uint32_t frame = 0; frame < frames; ++frame)
+        number(static_cast<uint16_t>(std::lround(6000 * std::sin(2 * M_PI * hertz * frame / rate))), 2);
+    return bytes;
+}
+
+// Rises a second over [from, to) of the left side, from below -500 to above +500: the drums'
+// samples are held at their own rate, so a tone's images ripple about each zero crossing.
+double crossings_per_second(const Wav& wav, double from_seconds, double to_seconds)
+{
+    constexpr int band = 500;
+    int crossings = 0;
+    bool low = false;
+    size_t first = static_cast<size_t>(from_seconds * wav.rate), last = static_cast<size_t>(to_seconds * wav.rate);
+    for (size_t frame = first; frame < last && 2 * frame < wav.samples.size(); ++frame) {
+        int16_t sample = wav.samples[2 * frame];
+        if (sample < -band) low = true;
+        if (low && sample > band) {
+            ++crossings;
+            low = false;
+        }
+    }
+    return crossings / (to_seconds - from_seconds);
+}
+
+// The six drum samples (their names in any letter case) in `folder`, each a 1 kHz tone.
+void write_drum_samples(const std::string& folder, const std::string& damaged = "")
+{
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"2608_bd.wav", "2608_SD.WAV", "2608_Top.wav", "2608_HH.WAV", "2608_TOM.WAV", "2608_rim.WAV"}) {
+        std::vector<uint8_t> bytes = tone_wav(1000, 0.15);
+        if (damaged == name) bytes.assign(bytes.size(), 0x5A);
+        std::ofstream(folder + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+TEST_F(MusicRender, TheUsersDrumSamplesPlayFromBesideTheSongOrTheSettingAndADamagedOneFallsBack)
+{
+    // Bass drum, snare and hi-hat together: as samples, one 1 kHz tone.
+    std::filesystem::create_directories(scratch + "/song");
+    std::string song = write_file("song/drums.s98", drum_log());
+    write_drum_samples(scratch + "/song");
+    ProgramResult beside = render({song, "-o", "beside.wav"});
+    ASSERT_EQ(beside.status, 0) << beside.standard_output;
+    EXPECT_EQ(beside.standard_output.find("music-render: drum"), std::string::npos) << beside.standard_output;
+    Wav played = read_wav(scratch + "/beside.wav");
+    EXPECT_NEAR(crossings_per_second(played, 0.01, 0.14), 1000, 20);
+    EXPECT_GT(played.level(0.01, 0.14), audible_level);
+    std::string elsewhere = write_file("drums.s98", drum_log());
+    ASSERT_EQ(render({elsewhere, "-o", "ours.wav"}).status, 0);
+    EXPECT_GT(std::abs(crossings_per_second(read_wav(scratch + "/ours.wav"), 0.01, 0.14) - 1000), 100);
+
+    // The setting names a folder of samples for a song elsewhere.
+    write_drum_samples(scratch + "/kit");
+    ProgramResult named = render({elsewhere, "-o", "named.wav", "-r", scratch + "/kit"});
+    ASSERT_EQ(named.status, 0) << named.standard_output;
+    EXPECT_NEAR(crossings_per_second(read_wav(scratch + "/named.wav"), 0.01, 0.14), 1000, 20);
+
+    // A damaged sample: one message, and our own snare plays with the others' tones.
+    write_drum_samples(scratch + "/damaged", "2608_SD.WAV");
+    ProgramResult damaged = render({elsewhere, "-o", "damaged.wav", "-r", scratch + "/damaged"});
+    ASSERT_EQ(damaged.status, 0) << damaged.standard_output;
+    EXPECT_NE(damaged.standard_output.find("2608_SD.WAV is not a WAV file; our own drums play for the snare"),
+              std::string::npos)
+        << damaged.standard_output;
+    EXPECT_EQ(damaged.standard_output.find("music-render: "), damaged.standard_output.rfind("music-render: "))
+        << damaged.standard_output;
+    EXPECT_GT(std::abs(crossings_per_second(read_wav(scratch + "/damaged.wav"), 0.01, 0.14) - 1000), 50);
+}
+
 }  // namespace
