@@ -76,9 +76,11 @@ void carry_out_requests(ResidentDriver& driver)
         } else if (verb == "fade") {
             playback_fade(driver.playback, fade_frames_for(driver.settings.fade_units));
             answer_caller(driver.server, caller, result_success);
+            start_spare_decoder(driver);
         } else if (verb == "stop") {
             playback_stop(driver.playback);
             answer_caller(driver.server, caller, result_success);
+            start_spare_decoder(driver);
         } else {
             answer_caller(driver.server, caller, result_bad_option);
         }
@@ -141,6 +143,7 @@ void start_spare_decoder(ResidentDriver& driver)
 {
     if (driver.spare.pid > 0 && !decoder_exited(driver.spare)) return;
     end_decoder(driver.spare);
+    if (!playback_next_song_likely(driver.playback)) return;
     if (!start_decoder(driver.program_directory.c_str(), driver.spare)) end_decoder(driver.spare);
 }
 
