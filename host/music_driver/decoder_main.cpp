@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 #include <poll.h>
 #include <signal.h>
@@ -86,6 +87,8 @@ int main(int argc, char* argv[])
     SongRequest request;
     if (!read_request(request)) return 0;
     OpenedSong song = open_song(request);
+    // What opening needed only for a while (the file's bytes among it) goes back to the machine.
+    malloc_trim(0);
     if (song.result != SongOpenResult::ok) {
         send_status(song.result, song.notices);
         return 0;

@@ -88,7 +88,10 @@ void live(ResidentDriver& driver)
         watch.add_polls(polls);
         int ready = ::poll(polls.data(), polls.size(), poll_timeout(driver, watch));
         if (ready > 0 && (polls[0].revents & POLLIN)) break;
-        if (ready > 0 && (polls[1].revents & POLLIN)) end_finished_songs(driver);
+        if (ready > 0 && (polls[1].revents & POLLIN)) {
+            end_finished_songs(driver);
+            start_spare_decoder(driver);  // a song that ended by itself: the next may come at any time
+        }
         for (size_t index = 0; index < running.size(); ++index) {
             if (polls[3 + index].revents != 0) note_decoder_exit(driver, running[index]);
         }

@@ -80,10 +80,12 @@ void carry_out_requests(ResidentDriver& driver)
         case DriverAction::fade:
             playback_fade(driver.playback, fade_frames_for(driver.settings.fade_units));
             answer(driver, caller, result_success);
+            start_spare_decoder(driver);
             break;
         case DriverAction::stop:
             playback_stop(driver.playback);
             answer(driver, caller, result_success);
+            start_spare_decoder(driver);
             break;
         default:
             answer(driver, caller, result_bad_option);
@@ -148,6 +150,7 @@ void start_spare_decoder(ResidentDriver& driver)
 {
     if (driver.spare.pid > 0 && !decoder_exited(driver.spare)) return;
     end_decoder(driver.spare);
+    if (!playback_next_song_likely(driver.playback)) return;
     if (!start_decoder(driver.program_directory.c_str(), driver.spare)) end_decoder(driver.spare);
 }
 
