@@ -15,6 +15,7 @@
 #include "host/music_driver/song_decoder.h"
 #include "host/opn/register_map.h"
 #include "tests/host/music/driver_run.h"
+#include "tests/host/music/packed_song.h"
 
 namespace {
 
@@ -263,6 +264,34 @@ TEST_F(MusicRender, WhatKillsOrHoldsTheDecoderEndsTheSongWithinItsTime)
             std::filesystem::remove(scratch + "/out.wav");
             EXPECT_EQ(files(), std::vector<std::string>{"damaged.vgm"});
         }
+    }
+}
+
+TEST_F(MusicRender, OneUnpackLimitHoldsForEveryFormat)
+{
+    std::vector<uint8_t> fm = read_bytes(music + "/FMTUNE.VGM");
+    struct SizeCase {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int status;
+    };
+    const SizeCase cases[] = {
+        {"console music unpacking to 60 MB", vgz_unpacking_to(psg_vgm(3579545, false), 60), 0},
+        {"console music unpacking to 65 MB", vgz_unpacking_to(psg_vgm(3579545, false), 65), 9},
+        {"FM music unpacking to 60 MB", vgz_unpacking_to(fm, 60), 0},
+        {"FM music unpacking to 65 MB", vgz_unpacking_to(fm, 65), 9},
+    };
+    for (const SizeCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        write_file("large.vgz", test.bytes);
+        ASSERT_LT(test.bytes.size(), 1u << 20);
+        ProgramResult result = render({"large.vgz", "-o", "large.wav", "-t", "1"});
+        EXPECT_EQ(result.status, test.status) << result.standard_output;
+        if (test.status == 9) {
+            EXPECT_NE(result.standard_output.find("not enough memory"), std::string::npos);
+        }
+        EXPECT_EQ(std::filesystem::exists(scratch + "/large.wav"), test.status == 0);
+        std::filesystem::remove(scratch + "/large.wav");
     }
 }
 
