@@ -32,19 +32,10 @@ bool still_wanted(const ResidentDriver& driver)
     return owner_alive(driver.owner) && find_live_block(driver.row->executable) == getpid();
 }
 
-std::string own_directory()
-{
-    char own[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", own, sizeof own - 1);
-    if (length <= 0) return ".";
-    std::string path(own, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
 int settle(ResidentDriver& driver)
 {
     driver.ending_signals = ending_signal_descriptor();  // before SDL starts its threads
-    driver.program_directory = own_directory();
+    driver.program_directory = own_program_directory();
     driver.playback.ended_signal = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     driver.server.listening = open_control_socket(driver.socket_path);
     if (driver.server.listening < 0 || driver.playback.ended_signal < 0) return resident_no_socket;

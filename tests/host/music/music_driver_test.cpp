@@ -10,6 +10,7 @@
 #include "host/demo_music/module_writer.h"
 #include "host/demo_music/tune_notation.h"
 #include "tests/host/music/driver_sandbox.h"
+#include "tests/host/music/packed_song.h"
 
 namespace {
 
@@ -204,6 +205,8 @@ TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
     write_music_file("NOTES.TXT", {'s', 'o', 'n', 'g', 's', '\r', '\n'});
     write_music_file("EMPTY.MOD", {});
     write_music_file("DAMAGED.VGM", decoder_aborting_tune(music + "/PSGTUNE.VGM"));
+    std::ifstream psg(music + "/PSGTUNE.VGM", std::ios::binary);
+    write_music_file("HUGE.VGZ", vgz_unpacking_to(std::vector<uint8_t>((std::istreambuf_iterator<char>(psg)), {}), 65));
     install("KIVRA.COM");
     long play_mark = command("KIVRA.COM", {"MORNING.MOD"});
     ASSERT_GT(level_between(play_mark, output_lag_ms, 400), playing_level);
@@ -219,6 +222,7 @@ INSTANTIATE_TEST_SUITE_P(ResultCodes, BadPlayTest, ::testing::Values(
     BadPlay{"empty file", {"EMPTY.MOD"}, 1},
     BadPlay{"file whose decoder aborts", {"DAMAGED.VGM"}, 1},
     BadPlay{"directory", {"SUBDIR"}, 1},
+    BadPlay{"file unpacking beyond 64 MB", {"HUGE.VGZ"}, 9},
     BadPlay{"missing file", {"NOSUCH.MOD"}, 6},
     BadPlay{"missing directory", {"NODIR\\SONG.MOD"}, 6},
     BadPlay{"number above the subsongs", {"SUITE.MOD", "99"}, 5},

@@ -1,9 +1,13 @@
 // music-render: every format the driver plays becomes a stereo WAV at the output rate; each failure has its status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "host/demo_music/adpcm_b_encoder.h"
 #include "host/demo_music/opn_voices.h"
@@ -11,6 +15,7 @@
 #include "host/music_driver/song_decoder.h"
 #include "host/opn/register_map.h"
 #include "tests/host/music/driver_run.h"
+#include "tests/host/music/packed_song.h"
 
 namespace {
 
@@ -67,6 +72,14 @@ protected:
     void TearDown() override { std::filesystem::remove_all(scratch); }
 
     ProgramResult render(std::vector<std::string> arguments) { return run_host_program(MUSIC_RENDER_PROGRAM, arguments, scratch, 60); }
+    // The names in the scratch folder, hidden temporary files included.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         std::string path = scratch + "/" + name;
@@ -144,9 +157,22 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
         ProgramResult result = render(test.arguments);
         EXPECT_EQ(result.status, test.status);
         EXPECT_NE(result.standard_output.find(test.message), std::string::npos) << result.standard_output;
-        EXPECT_FALSE(std::filesystem::exists(scratch + "/a.wav"));
+        EXPECT_EQ(files(), (std::vector<std::string>{"damaged.vgm", "folder", "notes.txt"}));
     }
     EXPECT_EQ(render({fm, "1", "-o", "a.wav", "-t", "1"}).status, 0);
+}
+
+TEST_F(MusicRender, AWavThatCannotBeWrittenWholeLeavesNoFile)
+{
+    ProgramCall call;
+    call.program = MUSIC_RENDER_PROGRAM;
+    call.arguments = {music + "/FMTUNE.VGM", "-o", "full.wav", "-t", "20"};
+    call.working_directory = scratch;
+    call.file_size_limit = 1000000;  // the disk fills after about five seconds of sound
+    ProgramResult result = run_built_program(call);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.standard_error.find("cannot write full.wav"), std::string::npos) << result.standard_error;
+    EXPECT_TRUE(files().empty());
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path)
@@ -190,6 +216,104 @@ TEST_F(MusicRender, DamagedLogsAnswerNotPlayableOrPlayWhatIsValidAndAlwaysEnd)
             EXPECT_LE(read_wav(scratch + "/damaged.wav").frames(), 2u * recording_rate);
         }
         std::filesystem::remove(scratch + "/damaged.wav");
+    }
+}
+
+// A VGM for the SN76489 (the console decoder's): a tone for a second, then its end command, where
+// the loop points with a loop length of 0 samples when `loop_at_end`.
+std::vector<uint8_t> psg_vgm(uint32_t clock, bool loop_at_end, bool tone = true)
+{
+    std::vector<uint8_t> bytes = VgmWriter(VgmChips{}).bytes();
+    bytes.resize(0x100);
+    auto put_le32 = [&bytes](size_t at, uint32_t value) {
+        for (int byte = 0; byte < 4; ++byte) bytes[at + byte] = static_cast<uint8_t>(value >> (8 * byte));
+    };
+    put_le32(0x0C, clock);
+    if (tone) bytes.insert(bytes.end(), {0x50, 0x8E, 0x50, 0x3F, 0x50, 0x90, 0x61, 0x44, 0xAC});
+    if (loop_at_end) put_le32(0x1C, static_cast<uint32_t>(bytes.size() - 0x1C));
+    bytes.push_back(0x66);
+    put_le32(0x04, static_cast<uint32_t>(bytes.size() - 4));
+    return bytes;
+}
+
+TEST_F(MusicRender, WhatKillsOrHoldsTheDecoderEndsTheSongWithinItsTime)
+{
+    struct DamagedCase {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const DamagedCase cases[] = {
+        {"a loop at the end command, of no length, after a tone", psg_vgm(3579545, true)},
+        {"a loop at the end command, of no length, and nothing else", psg_vgm(3579545, true, false)},
+        {"a chip clock of 1 Hz", psg_vgm(1, false)},
+    };
+    for (const DamagedCase& test : cases) {
+        for (const char* seconds : {"", "2"}) {
+            SCOPED_TRACE(std::string(test.what) + (*seconds ? " with -t" : ""));
+            write_file("damaged.vgm", test.bytes);
+            std::vector<std::string> arguments = {"damaged.vgm", "-o", "out.wav"};
+            if (*seconds) arguments.insert(arguments.end(), {"-t", seconds});
+            ProgramResult result = render(arguments);
+            ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << " " << result.standard_output;
+            if (result.status == 0) {
+                EXPECT_LE(read_wav(scratch + "/out.wav").frames(), 2u * recording_rate);
+                EXPECT_NE(result.standard_output.find("the recording ends there"), std::string::npos);
+            } else {
+                EXPECT_NE(result.standard_output.find("not a playable file"), std::string::npos);
+            }
+            std::filesystem::remove(scratch + "/out.wav");
+            EXPECT_EQ(files(), std::vector<std::string>{"damaged.vgm"});
+        }
+    }
+}
+
+TEST_F(MusicRender, OneUnpackLimitHoldsForEveryFormat)
+{
+    std::vector<uint8_t> fm = read_bytes(music + "/FMTUNE.VGM");
+    struct SizeCase {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int status;
+    };
+    const SizeCase cases[] = {
+        {"console music unpacking to 60 MB", vgz_unpacking_to(psg_vgm(3579545, false), 60), 0},
+        {"console music unpacking to 65 MB", vgz_unpacking_to(psg_vgm(3579545, false), 65), 9},
+        {"FM music unpacking to 60 MB", vgz_unpacking_to(fm, 60), 0},
+        {"FM music unpacking to 65 MB", vgz_unpacking_to(fm, 65), 9},
+    };
+    for (const SizeCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        write_file("large.vgz", test.bytes);
+        ASSERT_LT(test.bytes.size(), 1u << 20);
+        ProgramResult result = render({"large.vgz", "-o", "large.wav", "-t", "1"});
+        EXPECT_EQ(result.status, test.status) << result.standard_output;
+        if (test.status == 9) {
+            EXPECT_NE(result.standard_output.find("not enough memory"), std::string::npos);
+        }
+        EXPECT_EQ(std::filesystem::exists(scratch + "/large.wav"), test.status == 0);
+        std::filesystem::remove(scratch + "/large.wav");
+    }
+}
+
+TEST_F(MusicRender, AnEndingSignalMidRenderLeavesNoFile)
+{
+    // A decoder that gives a second of sound and then spins: the render waits with its file open.
+    write_file("spins.vgm", psg_vgm(3579545, true));
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        ProgramCall call;
+        call.program = MUSIC_RENDER_PROGRAM;
+        call.arguments = {"spins.vgm", "-o", "out.wav", "-t", "20"};
+        call.working_directory = scratch;
+        RunningProgram running = start_built_program(call);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (files().size() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(files().size(), 2u) << "no file was being written";
+        kill(running.pid, number);
+        ProgramResult result = finish_built_program(running, 30);
+        EXPECT_EQ(result.signal, number);
+        EXPECT_EQ(files(), std::vector<std::string>{"spins.vgm"});
     }
 }
 

@@ -1,0 +1,60 @@
+#include "host/music_driver/render_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "host/music_driver/render_limits.h"
+
+namespace {
+
+bool parse_number(const std::string& word, int& number)
+{
+    char* end = nullptr;
+    long value = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || value < 0 || value > 0xFFFF) return false;
+    number = static_cast<int>(value);
+    return true;
+}
+
+bool parse_seconds(const std::string& word, double& seconds)
+{
+    char* end = nullptr;
+    seconds = std::strtod(word.c_str(), &end);
+    return *end == '\0' && seconds > 0 && seconds <= longest_render_seconds;
+}
+
+}  // namespace
+
+void print_render_usage()
+{
+    std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER]\n");
+}
+
+bool parse_render_command(int argc, char* argv[], RenderCommand& command)
+{
+    std::vector<std::string> words(argv + 1, argv + argc);
+    for (size_t index = 0; index < words.size(); ++index) {
+        const std::string& word = words[index];
+        bool has_value = index + 1 < words.size();
+        if ((word == "-o" || word == "-t" || word == "-r") && !has_value) return false;
+        if (word == "-o") {
+            command.output = words[++index];
+        } else if (word == "-r") {
+            command.rhythm_rom = words[++index];
+        } else if (word == "-t") {
+            double seconds = 0;
+            if (!parse_seconds(words[++index], seconds)) return false;
+            command.seconds = seconds;
+        } else if (command.input.empty()) {
+            command.input = word;
+        } else if (!command.number) {
+            int number = 0;
+            if (!parse_number(word, number)) return false;
+            command.number = number;
+        } else {
+            return false;
+        }
+    }
+    return !command.input.empty() && !command.output.empty();
+}
