@@ -10,6 +10,7 @@
 #include "machine/dos/directories.h"
 #include "machine/events/event_log.h"
 #include "machine/process/command_tail.h"
+#include "machine/process/machine_identity.h"
 #include "machine/process/output_pump.h"
 #include "machine/process/power.h"
 #include "machine/process/program_search.h"
@@ -23,17 +24,18 @@ namespace {
 
 constexpr int cannot_start = -1;
 
+// The blocks of this machine's programs: on a shared registry, another machine's never count.
 std::set<std::string> live_entry_names(const std::string& registry)
 {
     std::set<std::string> names;
-    for (const ResidentBlock& block : list_resident_blocks(registry))
+    for (const ResidentBlock& block : list_machine_blocks(registry, machine_of_this_process()))
         names.insert(block.entry_name);
     return names;
 }
 
 bool registered_since(const std::string& registry, const std::set<std::string>& before)
 {
-    for (const ResidentBlock& block : list_resident_blocks(registry))
+    for (const ResidentBlock& block : list_machine_blocks(registry, machine_of_this_process()))
         if (before.count(block.entry_name) == 0)
             return true;
     return false;
