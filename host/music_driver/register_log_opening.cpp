@@ -5,12 +5,12 @@
 OpenedSong open_register_log_music(const std::string& bytes, const SongRequest& request)
 {
     OpenedSong song;
-    register_logs::OpenedLog log = register_logs::open_register_log(bytes, largest_song_bytes);
+    register_logs::LogRead log = register_logs::open_register_log(bytes, largest_song_bytes);
     switch (log.result) {
-    case register_logs::LogOpenResult::ok: break;
-    case register_logs::LogOpenResult::too_large: song.result = SongOpenResult::not_enough_memory; return song;
-    case register_logs::LogOpenResult::not_a_log: return song;
-    case register_logs::LogOpenResult::damaged: song.claimed = true; return song;
+    case register_logs::ReadResult::ok: break;
+    case register_logs::ReadResult::too_large: song.result = SongOpenResult::not_enough_memory; return song;
+    case register_logs::ReadResult::not_this_format: return song;
+    case register_logs::ReadResult::damaged: song.claimed = true; return song;
     }
     // A log holds one song: number 1.
     if (track_index_for(request, 1) < 0) {

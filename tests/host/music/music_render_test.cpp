@@ -11,11 +11,22 @@
 
 #include "host/demo_music/adpcm_b_encoder.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
 #include "host/music_driver/song_decoder.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/little_endian.h"
+#include "host/register_logs/s98_writer.h"
+#include "host/register_logs/vgm_layout.h"
+#include "host/register_logs/vgm_writer.h"
 #include "tests/host/music/driver_run.h"
 #include "tests/host/music/packed_song.h"
+
+using register_logs::S98Device;
+using register_logs::S98Writer;
+using register_logs::VgmChips;
+using register_logs::VgmWriter;
+using register_logs::append_le16;
+using register_logs::put_le32;
+namespace vgm = register_logs::vgm;
 
 namespace {
 
@@ -123,8 +134,7 @@ TEST_F(MusicRender, WithoutATimeALoopingSongPlaysOncePlusNoMore)
 std::vector<uint8_t> damaged_fm_vgm()
 {
     std::vector<uint8_t> bytes = VgmWriter(VgmChips{3993600, 0, false, false}).bytes();
-    bytes[0x34] = 0xF0;  // the data offset points past the file
-    bytes[0x35] = 0xFF;
+    put_le32(bytes, vgm::data_field, 0xFFF0);  // the data offset points past the file
     return bytes;
 }
 
@@ -224,15 +234,16 @@ TEST_F(MusicRender, DamagedLogsAnswerNotPlayableOrPlayWhatIsValidAndAlwaysEnd)
 std::vector<uint8_t> psg_vgm(uint32_t clock, bool loop_at_end, bool tone = true)
 {
     std::vector<uint8_t> bytes = VgmWriter(VgmChips{}).bytes();
-    bytes.resize(0x100);
-    auto put_le32 = [&bytes](size_t at, uint32_t value) {
-        for (int byte = 0; byte < 4; ++byte) bytes[at + byte] = static_cast<uint8_t>(value >> (8 * byte));
-    };
-    put_le32(0x0C, clock);
-    if (tone) bytes.insert(bytes.end(), {0x50, 0x8E, 0x50, 0x3F, 0x50, 0x90, 0x61, 0x44, 0xAC});
-    if (loop_at_end) put_le32(0x1C, static_cast<uint32_t>(bytes.size() - 0x1C));
-    bytes.push_back(0x66);
-    put_le32(0x04, static_cast<uint32_t>(bytes.size() - 4));
+    bytes.resize(vgm::header_bytes);
+    put_le32(bytes, vgm::sn76489_clock_field, clock);
+    if (tone) {
+        for (uint8_t data : {0x8E, 0x3F, 0x90}) bytes.insert(bytes.end(), {vgm::command_sn76489, data});
+        bytes.push_back(vgm::command_wait);
+        append_le16(bytes, static_cast<uint16_t>(vgm::samples_per_second));
+    }
+    if (loop_at_end) put_le32(bytes, vgm::loop_field, static_cast<uint32_t>(bytes.size() - vgm::loop_field));
+    bytes.push_back(vgm::command_end);
+    put_le32(bytes, vgm::end_of_file_field, static_cast<uint32_t>(bytes.size() - vgm::end_of_file_field));
     return bytes;
 }
 

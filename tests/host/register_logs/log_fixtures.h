@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "host/register_logs/little_endian.h"
 #include "host/register_logs/log_player.h"
 
 using Bytes = std::vector<uint8_t>;
+using register_logs::append_le32;
+using register_logs::put_le32;
 
-void put_le32(Bytes& bytes, size_t offset, uint32_t value);
-void append_le32(Bytes& bytes, uint32_t value);
 std::string as_string(const Bytes& bytes);
 
 // An S98 header of `version` ('1', '2', '3') with room for `devices` device entries, the dump
