@@ -45,6 +45,8 @@ void S98Writer::wait(uint64_t syncs)
 
 void S98Writer::mark_loop() { loop_ = static_cast<long>(dump_.size()); }
 
+void S98Writer::clear_loop() { loop_ = -1; }
+
 size_t S98Writer::size() const
 {
     size_t tag = title_.empty() ? 0 : tag_of(title_).size() + 1;

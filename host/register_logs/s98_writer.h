@@ -21,6 +21,8 @@ public:
     void write(int device, int port, uint8_t address, uint8_t data);
     void wait(uint64_t syncs);
     void mark_loop();
+    // Forgets the loop point: the log plays once.
+    void clear_loop();
     void set_title(const std::string& utf8_title) { title_ = utf8_title; }
     // Bytes of the file so far (the header and the tag included).
     size_t size() const;

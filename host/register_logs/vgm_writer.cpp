@@ -70,6 +70,8 @@ void VgmWriter::mark_loop()
     loop_samples_from_ = total_samples_;
 }
 
+void VgmWriter::clear_loop() { loop_ = -1; }
+
 // The GD3 tag: the title as the English and the Japanese track name, the other strings empty.
 std::vector<uint8_t> VgmWriter::tag() const
 {

@@ -27,6 +27,8 @@ public:
     void adpcm_block(int chip, uint32_t address, std::span<const uint8_t> data);
     void wait(uint64_t samples);
     void mark_loop();
+    // Forgets the loop point: the log plays once.
+    void clear_loop();
     void set_title(const std::string& utf8_title) { title_ = utf8_title; }
     // The header's volume modifier: 32 steps a doubling, -64 to 192.
     void set_volume_modifier(int modifier) { volume_modifier_ = modifier; }

@@ -63,6 +63,11 @@ void RecordingSink::write_memory(int chip, size_t offset, std::span<const uint8_
     events.push_back(line);
 }
 
+void RecordingSink::mark_loop()
+{
+    events.push_back("loop @" + std::to_string(now));
+}
+
 uint64_t play_log(register_logs::LogPlayer& player, RecordingSink& sink, uint64_t longest_units)
 {
     while (sink.now < longest_units) {

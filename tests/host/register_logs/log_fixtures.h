@@ -21,12 +21,14 @@ void s98_device(Bytes& bytes, int index, uint32_t type, uint32_t clock, uint32_t
 Bytes vgm_header(uint32_t ym2203_clock, uint32_t ym2608_clock);
 void vgm_set_loop(Bytes& bytes, size_t loop_position);
 
-// What the log did, one line per event: "w chip port address data @units", "m chip offset size @units".
+// What the log did, one line per event: "w chip port address data @units", "m chip offset size @units",
+// "loop @units".
 struct RecordingSink : register_logs::LogSink {
     uint64_t now = 0;
     std::vector<std::string> events;
     void write_register(int chip, int port, uint8_t address, uint8_t data) override;
     void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) override;
+    void mark_loop() override;
 };
 
 // Plays the log until it ends or `longest_units` have passed; returns the time reached.

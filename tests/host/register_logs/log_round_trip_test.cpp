@@ -67,8 +67,13 @@ TEST(LogRoundTrip, AnS98LogReadsBackAsItWasWritten)
     ASSERT_TRUE(back.layout.loop_start.has_value());
     uint64_t loop_time = 9;  // three syncs of three units
     uint64_t pass = loop_time + 3 * (300 + (uint64_t{1} << 32));
-    std::vector<std::string> expected = {"w 0 0 28 F0 @0", "w 1 1 10 80 @3", "w 1 0 29 80 @9",
-                                         "w 0 0 28 00 @909", "w 1 0 29 80 @" + std::to_string(pass),
+    std::vector<std::string> expected = {"w 0 0 28 F0 @0",
+                                         "w 1 1 10 80 @3",
+                                         "loop @9",
+                                         "w 1 0 29 80 @9",
+                                         "w 0 0 28 00 @909",
+                                         "loop @" + std::to_string(pass),
+                                         "w 1 0 29 80 @" + std::to_string(pass),
                                          "w 0 0 28 00 @" + std::to_string(pass + 900)};
     ASSERT_GE(back.events.size(), expected.size());
     back.events.resize(expected.size());
@@ -104,9 +109,10 @@ TEST(LogRoundTrip, AVgmLogReadsBackAsItWasWritten)
     EXPECT_EQ(back.layout.units_per_second, 44100u);
     EXPECT_EQ(back.layout.title, japanese_title);
     EXPECT_DOUBLE_EQ(back.layout.gain, 2.0);
-    std::vector<std::string> expected = {"m 2 64 100 @0",       "w 1 0 28 01 @0",      "w 2 1 10 80 @0",
-                                         "w 0 0 28 F0 @70000",  "w 2 0 29 80 @70000",  "w 0 0 28 F0 @70010",
-                                         "w 2 0 29 80 @70010",  "w 0 0 28 F0 @70020",  "w 2 0 29 80 @70020"};
+    std::vector<std::string> expected = {"m 2 64 100 @0",      "w 1 0 28 01 @0",     "w 2 1 10 80 @0",
+                                         "loop @70000",        "w 0 0 28 F0 @70000", "w 2 0 29 80 @70000",
+                                         "loop @70010",        "w 0 0 28 F0 @70010", "w 2 0 29 80 @70010",
+                                         "loop @70020",        "w 0 0 28 F0 @70020", "w 2 0 29 80 @70020"};
     EXPECT_EQ(back.events, expected);
 }
 

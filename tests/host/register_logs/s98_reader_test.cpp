@@ -178,13 +178,15 @@ TEST(S98Reader, TheLoopPointRepeatsOnlyWhenLooping)
     size_t loop = bytes.size();
     bytes.insert(bytes.end(), {0x00, 0x02, 0x02, 0xFF, 0xFD});
     put_le32(bytes, s98::loop_field, static_cast<uint32_t>(loop));
-    std::vector<std::string> once = {"w 0 0 01 01 @0", "w 0 0 02 02 @1"};
+    // The loop point is told each time the log comes to it, its first pass included.
+    std::vector<std::string> once = {"w 0 0 01 01 @0", "loop @1", "w 0 0 02 02 @1"};
     EXPECT_EQ(events_of(bytes, false), once);
-    std::vector<std::string> looping = {"w 0 0 01 01 @0", "w 0 0 02 02 @1", "w 0 0 02 02 @2", "w 0 0 02 02 @3"};
+    std::vector<std::string> looping = {"w 0 0 01 01 @0", "loop @1", "w 0 0 02 02 @1", "loop @2",
+                                        "w 0 0 02 02 @2", "loop @3", "w 0 0 02 02 @3"};
     EXPECT_EQ(events_of(bytes, true, 4), looping);
     // A loop point outside the dump is no loop.
     put_le32(bytes, s98::loop_field, static_cast<uint32_t>(bytes.size() + 10));
-    EXPECT_EQ(events_of(bytes, true), once);
+    EXPECT_EQ(events_of(bytes, true), (std::vector<std::string>{"w 0 0 01 01 @0", "w 0 0 02 02 @1"}));
 }
 
 TEST(S98Reader, DamagedDumpsPlayUpToTheDamage)

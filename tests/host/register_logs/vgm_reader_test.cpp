@@ -173,13 +173,14 @@ TEST(VgmReader, TheLoopOffsetRepeatsFromItsCommand)
     size_t loop = bytes.size();
     bytes.insert(bytes.end(), {0x55, 0x02, 0x02, 0x62, 0x66});
     vgm_set_loop(bytes, loop);
-    std::vector<std::string> looping = {"w 0 0 01 01 @0", "w 0 0 02 02 @16", "w 0 0 02 02 @751", "w 0 0 02 02 @1486"};
+    std::vector<std::string> looping = {"w 0 0 01 01 @0",  "loop @16",         "w 0 0 02 02 @16", "loop @751",
+                                        "w 0 0 02 02 @751", "loop @1486", "w 0 0 02 02 @1486"};
     EXPECT_EQ(events_of(bytes, true, 1487), looping);
-    std::vector<std::string> once = {"w 0 0 01 01 @0", "w 0 0 02 02 @16"};
+    std::vector<std::string> once = {"w 0 0 01 01 @0", "loop @16", "w 0 0 02 02 @16"};
     EXPECT_EQ(events_of(bytes, false), once);
     // The loop offset counts from its own field: one pointing into the header is no loop.
     put_le32(bytes, vgm::loop_field, 4);
-    EXPECT_EQ(events_of(bytes, true), once);
+    EXPECT_EQ(events_of(bytes, true), (std::vector<std::string>{"w 0 0 01 01 @0", "w 0 0 02 02 @16"}));
 }
 
 TEST(VgmReader, PackedFilesAreUnpackedWithinTheLimit)
