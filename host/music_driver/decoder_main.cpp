@@ -9,27 +9,21 @@
 #include <poll.h>
 #include <signal.h>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include "host/music_driver/decoder_process.h"
+#include "host/music_driver/decoding_limits.h"
 #include "host/music_driver/driver_wire.h"
 
 namespace {
 
-constexpr rlim_t address_space_limit = 1024L * 1024 * 1024;
 constexpr size_t request_line_limit = 8192;
 
 void limit_this_process(pid_t resident)
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    limit_decoding_process();
     if (getppid() != resident) std::_Exit(1);  // the resident ended before we were ready
-    rlimit memory {address_space_limit, address_space_limit};
-    setrlimit(RLIMIT_AS, &memory);
-    rlimit no_core {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
     close_range(decoder_request_descriptor + 1, ~0U, 0);
 }
 

@@ -66,5 +66,5 @@ int track_index_for(const SongRequest& request, int track_count);
 OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& request);
 OpenedSong open_console_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_opl_music(const std::string& bytes, const SongRequest& request);
-OpenedSong open_register_log_music(const std::string& bytes, const SongRequest& request);
+OpenedSong open_fm_music(const std::string& bytes, const SongRequest& request);
 void prepare_tracker_decoder();

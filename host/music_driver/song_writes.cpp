@@ -1,0 +1,12 @@
+#include "host/music_driver/song_writes.h"
+
+OpenedWrites open_timed_writes(const std::string& bytes, const SongRequest& request)
+{
+    using Opener = OpenedWrites (*)(const std::string&, const SongRequest&);
+    OpenedWrites opened;
+    for (Opener opener : {open_register_log_writes}) {
+        opened = opener(bytes, request);
+        if (opened.result != SongOpenResult::not_playable || opened.claimed) return opened;
+    }
+    return opened;
+}
