@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/system/setting_names.h"
+
 namespace {
 
 constexpr int narrow_hex_digits = narrow_glyph_width * glyph_height / 4;
@@ -119,7 +121,7 @@ bool load_hex_font(const std::string& path, GlyphFont& font, std::string& error)
 
 bool load_window_font(GlyphFont& font, std::string& error, std::string& used_path)
 {
-    const char* chosen = std::getenv("PC98_WINDOW_FONT");
+    const char* chosen = std::getenv(setting_name::window_font);
     if (chosen && *chosen) {
         used_path = chosen;
         return load_hex_font(used_path, font, error);
