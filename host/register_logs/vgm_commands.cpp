@@ -13,6 +13,8 @@ constexpr uint8_t command_wait_frame_ntsc = 0x62;
 constexpr uint8_t command_wait_frame_pal = 0x63;
 constexpr uint8_t command_end = 0x66;
 constexpr uint8_t command_data_block = 0x67;
+// A data block's second byte (67h 66h): a player that knows no data blocks ends there.
+constexpr uint8_t data_block_second_byte = command_end;
 constexpr uint8_t first_short_wait = 0x70;     // 7nh: wait n+1 samples
 constexpr uint8_t first_wait_after_dac = 0x80;  // 8nh: a YM2612 sample write, then wait n
 constexpr uint64_t ntsc_frame_samples = 735;
@@ -44,7 +46,8 @@ LogCommand VgmCommands::chip_write(size_t position, int chip, int port) const
 LogCommand VgmCommands::data_block(size_t position) const
 {
     LogCommand command;
-    if (bytes_.byte(position + 1) != command_end) return command;
+    if (bytes_.byte(position + 1) != data_block_second_byte)
+        return command;
     uint32_t size_word = bytes_.le32(position + 3);
     size_t size = size_word & block_size_bits;
     size_t body = position + block_header_bytes;

@@ -40,7 +40,7 @@ void copy_path(char* target, const char* source)
 void choose_driver()
 {
     for (int16 index = first_compared_index; index <= last_compared_index; ++index) {
-        const DriverRow& row = driver_table.rows[index + 1];  // rows[] counts from row 1
+        const DriverTableRow& row = driver_table.rows[index + 1];  // rows[] counts from row 1
         if (equal_ignoring_ascii_case(play_settings.driver_name, row.executable)) {
             copy_path(driver_table.driver_path, row.path);
             driver_table.driver_index = index;

@@ -11,6 +11,7 @@
 #include "host/music_driver/song_decoder.h"
 #include "host/opn/register_map.h"
 #include "tests/host/music/driver_run.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
@@ -66,7 +67,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(scratch); }
 
-    ProgramResult render(std::vector<std::string> arguments) { return run_host_program(MUSIC_RENDER_PROGRAM, arguments, scratch, 60); }
+    ProgramResult render(std::vector<std::string> arguments)
+    {
+        return run_host_program(built::music_render, arguments, scratch, 60);
+    }
     std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         std::string path = scratch + "/" + name;
@@ -75,7 +79,7 @@ protected:
     }
 
     std::string scratch;
-    const std::string music = DEMO_MUSIC_DIRECTORY;
+    const std::string music = built::demo_music_directory;
 };
 
 TEST_F(MusicRender, EveryFormatOfTheDriverRendersToAStereoWavAtTheOutputRate)
