@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/base/hex_digits.h"
 #include "machine/system/setting_names.h"
 
 namespace {
@@ -12,24 +13,13 @@ constexpr int narrow_hex_digits = narrow_glyph_width * glyph_height / 4;
 constexpr int wide_hex_digits = wide_glyph_width * glyph_height / 4;
 constexpr int longest_code_digits = 6;
 
-int hex_value(char digit)
-{
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    return -1;
-}
-
 bool parse_hex_number(std::string_view digits, std::uint32_t& value)
 {
     if (digits.empty())
         return false;
     value = 0;
     for (char digit : digits) {
-        int nibble = hex_value(digit);
+        int nibble = hex_digit_value(digit);
         if (nibble < 0)
             return false;
         value = value * 16 + static_cast<std::uint32_t>(nibble);

@@ -29,13 +29,7 @@ void answer(ResidentDriver& driver, int caller, int code, const std::vector<std:
 
 bool start_play(ResidentDriver& driver, int caller, const DriverCommand& command)
 {
-    SongRequest request;
-    request.host_path = command.file_name;
-    request.number_given = !command.number_text.empty();
-    request.music_number = music_number_of(command.number_text);
-    request.loop = driver.settings.loop;
-    request.interpolation_taps = driver.settings.interpolation_taps;
-    request.board = driver.settings.board;
+    SongRequest request = song_request_for(command, driver.settings);
     auto song = std::make_unique<PlayingSong>();
     song->decoder = driver.spare;
     driver.spare = DecoderProcess{};
