@@ -24,7 +24,7 @@ LogCommand VgmCommands::chip_write(size_t position, int chip, int port) const
 LogCommand VgmCommands::data_block(size_t position) const
 {
     LogCommand command;
-    if (bytes_.byte(position + 1) != command_end) return command;
+    if (bytes_.byte(position + 1) != data_block_second_byte) return command;
     uint32_t size_word = bytes_.le32(position + block_size_at);
     size_t size = size_word & block_size_bits;
     size_t body = position + block_header_bytes;

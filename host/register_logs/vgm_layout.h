@@ -75,6 +75,8 @@ constexpr uint64_t pal_frame_samples = 882;
 constexpr uint64_t longest_wait = 0xFFFF;  // of one 61h command
 
 // Data blocks: 67h 66h type, a size word (its top bit for the second chip), then the body.
+// A data block's second byte (67h 66h) is the end command: a player that knows no data blocks ends there.
+constexpr uint8_t data_block_second_byte = command_end;
 constexpr uint8_t block_type_ym2608_adpcm = 0x81;
 constexpr size_t block_header_bytes = 7;
 constexpr size_t block_type_at = 2;

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "machine/process/machine_identity.h"
+#include "machine/system/setting_names.h"
 #include "machine/system/machine.h"
 
 namespace {
@@ -119,7 +120,7 @@ bool started_in_machine(int process_id, const std::string& machine)
     while ((length = ::read(descriptor, buffer, sizeof buffer)) > 0 && environment.size() < longest_environment)
         environment.append(buffer, static_cast<std::size_t>(length));
     ::close(descriptor);
-    std::string setting = std::string(1, '\0') + machine_environment_variable + "=" + machine + '\0';
+    std::string setting = std::string(1, '\0') + setting_name::machine + "=" + machine + '\0';
     environment += '\0';
     return environment.find(setting) != std::string::npos;
 }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-struct Machine;
+#include "machine/system/setting_names.h"
 
-inline constexpr const char* residency_environment_variable = "PC98_RESIDENCY";
+struct Machine;
 
 struct ResidentBlock {
     int process_id = 0;

@@ -81,13 +81,13 @@ int run_program(const char* path, const char* const arguments[])
         vector.push_back(std::move(word));
 
     std::string registry = machine_residency_directory(machine);
-    std::vector<std::string> settings{std::string(residency_environment_variable) + "=" + registry};
+    std::vector<std::string> settings{std::string(setting_name::residency) + "=" + registry};
     // The started program names the drives as this machine does, a drive it added included.
     std::string drives = machine.config.drive_map;
     if (!dos.added_drive.empty())
         drives += (drives.empty() ? "" : ";") + dos.added_drive;
     if (!drives.empty())
-        settings.push_back("PC98_DRIVES=" + drives);
+        settings.push_back(std::string(setting_name::drives) + "=" + drives);
 
     std::set<std::string> before = live_entry_names(registry);
     std::string directory = host_directory_of(dos.drives, dos.cursor, dos.cursor.current_drive);

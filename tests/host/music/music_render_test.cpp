@@ -21,6 +21,7 @@
 #include "host/register_logs/vgm_writer.h"
 #include "tests/host/music/driver_run.h"
 #include "tests/host/music/packed_song.h"
+#include "tests/support/built_paths.h"
 
 using register_logs::S98Device;
 using register_logs::S98Writer;
@@ -84,7 +85,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(scratch); }
 
-    ProgramResult render(std::vector<std::string> arguments) { return run_host_program(MUSIC_RENDER_PROGRAM, arguments, scratch, 60); }
+    ProgramResult render(std::vector<std::string> arguments)
+    {
+        return run_host_program(built::music_render, arguments, scratch, 60);
+    }
     // The names in the scratch folder, hidden temporary files included.
     std::vector<std::string> files() const
     {
@@ -101,7 +105,7 @@ protected:
     }
 
     std::string scratch;
-    const std::string music = DEMO_MUSIC_DIRECTORY;
+    const std::string music = built::demo_music_directory;
 };
 
 TEST_F(MusicRender, EveryFormatOfTheDriverRendersToAStereoWavAtTheOutputRate)
@@ -177,7 +181,7 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
 TEST_F(MusicRender, AWavThatCannotBeWrittenWholeLeavesNoFile)
 {
     ProgramCall call;
-    call.program = MUSIC_RENDER_PROGRAM;
+    call.program = built::music_render;
     call.arguments = {music + "/FMTUNE.VGM", "-o", "full.wav", "-t", "20"};
     call.working_directory = scratch;
     call.file_size_limit = 1000000;  // the disk fills after about five seconds of sound
@@ -315,7 +319,7 @@ TEST_F(MusicRender, AnEndingSignalMidRenderLeavesNoFile)
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(number);
         ProgramCall call;
-        call.program = MUSIC_RENDER_PROGRAM;
+        call.program = built::music_render;
         call.arguments = {"spins.vgm", "-o", "out.wav", "-t", "20"};
         call.working_directory = scratch;
         RunningProgram running = start_built_program(call);

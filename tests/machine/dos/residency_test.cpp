@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/system/setting_names.h"
 #include "machine/dos/memory.h"
 #include "machine/process/machine_identity.h"
 #include "machine/process/residency.h"
@@ -141,7 +142,7 @@ TEST(StayResident, LeavesARegisteredChildBehindOrNoChildAtAll)
         {tree.path("not-a-directory/registry"), false},  // the block cannot be registered
     };
     for (const Case& c : cases) {
-        ::setenv(residency_environment_variable, c.registry.c_str(), 1);
+        ::setenv(setting_name::residency, c.registry.c_str(), 1);
         pid_t resident = stay_resident(0x0300, "RESIDENT.COM", "");
         if (resident == 0) {
             ::pause();
@@ -161,17 +162,17 @@ TEST(StayResident, LeavesARegisteredChildBehindOrNoChildAtAll)
         EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << c.registry;
         EXPECT_EQ(errno, ECHILD) << c.registry;
     }
-    ::unsetenv(residency_environment_variable);
+    ::unsetenv(setting_name::residency);
 }
 
 TEST(ResidencyDirectory, ComesFromTheEnvironmentAndIsCreated)
 {
     TemporaryTree tree;
     std::string wanted = tree.path("deep/registry");
-    ::setenv(residency_environment_variable, wanted.c_str(), 1);
+    ::setenv(setting_name::residency, wanted.c_str(), 1);
     EXPECT_EQ(residency_directory(), wanted);
     EXPECT_TRUE(tree.exists("deep/registry"));
-    ::unsetenv(residency_environment_variable);
+    ::unsetenv(setting_name::residency);
     std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(residency_directory(), "/tmp/pc98-residency-" + std::to_string(::getuid()));
@@ -199,9 +200,9 @@ struct SavedEnvironment {
 TEST(ResidencyDirectory, AFolderOthersCanWriteIsNeverTrusted)
 {
     TemporaryTree tree;
-    SavedEnvironment environment{residency_environment_variable, "XDG_RUNTIME_DIR", machine_environment_variable};
-    ::unsetenv(residency_environment_variable);
-    ::unsetenv(machine_environment_variable);
+    SavedEnvironment environment{setting_name::residency, "XDG_RUNTIME_DIR", setting_name::machine};
+    ::unsetenv(setting_name::residency);
+    ::unsetenv(setting_name::machine);
     ::setenv("XDG_RUNTIME_DIR", tree.path("").c_str(), 1);
     std::string registry = tree.path("pc98-residency");
     // Made private when missing.
@@ -228,7 +229,7 @@ TEST(ResidencyDirectory, AFolderOthersCanWriteIsNeverTrusted)
     EXPECT_EQ(residency_directory(), "");
     ASSERT_EQ(::mkdir(tree.path("shared").c_str(), 0700), 0);
     ASSERT_EQ(::chmod(tree.path("shared").c_str(), 0770), 0);
-    ::setenv(residency_environment_variable, tree.path("shared").c_str(), 1);
+    ::setenv(setting_name::residency, tree.path("shared").c_str(), 1);
     EXPECT_EQ(residency_directory(), "");
     // And no private folder of its own is left instead: with XDG_RUNTIME_DIR set it would lie
     // beside the refused one (/tmp is not looked at: tests running meanwhile make and remove theirs).
@@ -293,9 +294,9 @@ std::string write_entry(const TemporaryTree& tree, pid_t process, const std::str
 // process, or a file that is not this user's own, is never its driver, its memory or its mouse.
 TEST_F(ResidencyTest, OnlyTheMachinesOwnProgramsAreItsBlocks)
 {
-    SavedEnvironment environment{machine_environment_variable};
+    SavedEnvironment environment{setting_name::machine};
     std::string machine = identity_of_this_process();  // the test process is the machine here
-    ::setenv(machine_environment_variable, machine.c_str(), 1);
+    ::setenv(setting_name::machine, machine.c_str(), 1);
     const std::uint16_t empty = largest_block_from_dos();
     bool as_root = ::getuid() == 0;
 
@@ -362,11 +363,11 @@ TEST_F(ResidencyTest, OnlyTheMachinesOwnProgramsAreItsBlocks)
 
 TEST_F(ResidencyTest, NothingRegistersOnceTheMachineThatStartedTheProgramHasEnded)
 {
-    SavedEnvironment environment{machine_environment_variable, residency_environment_variable};
+    SavedEnvironment environment{setting_name::machine, setting_name::residency};
     pid_t sleeper = start_sleeper();
     pid_t machine = start_sleeper();
     std::string identity = std::to_string(machine) + "-" + std::to_string(process_start_time(machine).value_or(0));
-    ::setenv(machine_environment_variable, identity.c_str(), 1);
+    ::setenv(setting_name::machine, identity.c_str(), 1);
     ASSERT_TRUE(register_resident_block(residency(), sleeper, 0x200, "TOLMA.COM", ""));
     EXPECT_EQ(list_resident_blocks(residency()).at(0).machine, identity);
     ASSERT_TRUE(release_resident_block(residency(), sleeper));
@@ -376,7 +377,7 @@ TEST_F(ResidencyTest, NothingRegistersOnceTheMachineThatStartedTheProgramHasEnde
     EXPECT_TRUE(list_resident_blocks(residency()).empty());
     // Its registry, once gone, is not made again.
     std::string gone = tree.path("gone-registry");
-    ::setenv(residency_environment_variable, gone.c_str(), 1);
+    ::setenv(setting_name::residency, gone.c_str(), 1);
     residency_directory();
     EXPECT_FALSE(tree.exists("gone-registry"));
     end_process(sleeper);
