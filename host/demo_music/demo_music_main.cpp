@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
     };
     for (const MDemoSong& song : m_demo_songs()) {
         outputs.push_back({song.file_name, m_demo_song_bytes(song)});
-        if (!song.embed_voices) {
+        if (!m_demo_song_embeds_voices(song)) {
             std::string name = song.file_name;
             outputs.push_back({name.substr(0, name.find('.')) + ".FF", demo_voice_file(song)});
         }

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr const char* river_text = R"(#Title	川辺の朝 Riverside Morning
+constexpr const char* river_text = R"(#Option	/V
+#Title	川辺の朝 Riverside Morning
 #Composer	TAVRIX demo
 #Arranger	TAVRIX demo
 #Memo	FM lead, bass and pad; SSG arpeggios and an echo with software envelopes
@@ -61,7 +62,8 @@ R0	l8 @129c @128c @130c @128c @129c @129c @130c @128c
 R1	l8 @129c @128c @130c @128c l16 @16c @16c @8c @8c @4c @4c @2c @2c
 )";
 
-constexpr const char* castle_text = R"(#Title	古城の鐘 Castle Bells
+constexpr const char* castle_text = R"(#Option	/V
+#Title	古城の鐘 Castle Bells
 #Composer	TAVRIX demo
 #Arranger	TAVRIX demo
 #PCMFile	DEMODRUM.PPC
@@ -148,9 +150,9 @@ G	o5 [g b >d<]2 o4 [b >e g<]2 o4 a >c e< a >d f+<  o5 g b >d< g4.
 )";
 
 const std::vector<MDemoSong> songs = {
-    {"RIVER.M", river_text, true},
-    {"CASTLE.M", castle_text, true},
-    {"CANDLE.M", candle_text, false},
+    {"RIVER.M", river_text},
+    {"CASTLE.M", castle_text},
+    {"CANDLE.M", candle_text},
 };
 
 std::string shift_jis(const std::string& utf8)
@@ -248,7 +250,12 @@ std::string m_demo_song_dos_text(const MDemoSong& song)
 
 std::vector<uint8_t> m_demo_song_bytes(const MDemoSong& song)
 {
-    return m_song_writer::song_bytes(m_song_writer::read_song_text(shift_jis(song.text), song.embed_voices));
+    return m_song_writer::song_bytes(m_song_writer::read_song_text(shift_jis(song.text)));
+}
+
+bool m_demo_song_embeds_voices(const MDemoSong& song)
+{
+    return m_song_writer::read_song_text(shift_jis(song.text)).embed_voices;
 }
 
 std::vector<uint8_t> demo_drum_bank()
@@ -258,7 +265,7 @@ std::vector<uint8_t> demo_drum_bank()
 
 std::vector<uint8_t> demo_voice_file(const MDemoSong& song)
 {
-    m_song_writer::Song parsed = m_song_writer::read_song_text(shift_jis(song.text), false);
+    m_song_writer::Song parsed = m_song_writer::read_song_text(shift_jis(song.text));
     std::vector<std::pair<m_song_writer::Voice, std::string>> voices;
     for (const m_song_writer::Voice& voice : parsed.voices)
         voices.push_back({voice, "Candle" + std::to_string(voice.number)});

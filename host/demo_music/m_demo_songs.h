@@ -7,8 +7,7 @@
 
 struct MDemoSong {
     const char* file_name;
-    const char* text;   // UTF-8; its memo strings go into the song as Shift-JIS
-    bool embed_voices;  // false: the song finds its voices in a .FF file beside it
+    const char* text;  // UTF-8; its memo strings go into the song as Shift-JIS
 };
 
 const std::vector<MDemoSong>& m_demo_songs();
@@ -18,5 +17,7 @@ std::vector<uint8_t> m_demo_song_bytes(const MDemoSong& song);
 
 // DEMODRUM.PPC: a taiko drum, a hand clap and a shaker, synthesised at 16 kHz.
 std::vector<uint8_t> demo_drum_bank();
-// The voice file of the songs compiled without voices: the voices their text defines.
+// Whether the song carries its voices; one that does not finds them in STEM.FF beside it.
+bool m_demo_song_embeds_voices(const MDemoSong& song);
+// That voice file: the voices the song's text defines.
 std::vector<uint8_t> demo_voice_file(const MDemoSong& song);

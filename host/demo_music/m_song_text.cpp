@@ -1,4 +1,5 @@
-// Reading the song text: lines of "#Name text" memo strings, "@n AL FB" FM voices with their
+// Reading the song text: lines of "#Name text" memo strings and the "#Option /V" that makes the
+// song carry its voices, "@n AL FB" FM voices with their
 // four operator lines, part lines ("A", "GH" and so on, then a blank and the commands) and
 // rhythm pattern lines ("R0 ..."). A line that starts with a blank, and anything after ";",
 // is a comment.
@@ -490,7 +491,7 @@ Voice read_voice(const std::vector<Line>& lines, size_t& index)
 
 }  // namespace
 
-Song read_song_text(const std::string& text, bool embed_voices)
+Song read_song_text(const std::string& text)
 {
     std::vector<Line> lines;
     std::istringstream stream(text);
@@ -507,7 +508,7 @@ Song read_song_text(const std::string& text, bool embed_voices)
     }
 
     Song song;
-    song.embed_voices = embed_voices;
+    song.embed_voices = false;
     std::map<int, Voice> voices;
     std::vector<std::pair<const Line*, size_t>> part_lines[part_count];
     std::map<int, std::vector<std::pair<const Line*, size_t>>> pattern_lines;
@@ -530,6 +531,10 @@ Song read_song_text(const std::string& text, bool embed_voices)
                 song.memos.push_back(rest);
             } else if (head == "#PCMFile") {
                 song.pcm_file = rest;
+            } else if (head == "#Option") {
+                if (rest != "/V" && rest != "/v")
+                    fail(line.number, "the only option this text takes is /V");
+                song.embed_voices = true;
             } else {
                 fail(line.number, "a definition this text does not know: " + head);
             }

@@ -8,7 +8,8 @@
 namespace m_song_writer {
 
 // `text` is ASCII but for its memo strings, which are taken as they stand (Shift-JIS for a DOS
-// song). Throws std::runtime_error naming the line and the command it cannot read.
-Song read_song_text(const std::string& text, bool embed_voices);
+// song). The line "#Option /V" makes the song carry its voices, as it makes the compiler do.
+// Throws std::runtime_error naming the line and the command it cannot read.
+Song read_song_text(const std::string& text);
 
 }  // namespace m_song_writer

@@ -15,9 +15,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// The song text compiled, carrying its voices unless told otherwise.
 Bytes compiled(const std::string& text, bool voices = true)
 {
-    return song_bytes(read_song_text(text, voices));
+    return song_bytes(read_song_text((voices ? "#Option\t/V\n" : "") + text));
 }
 
 size_t word_at(const Bytes& file, size_t offset)
@@ -126,12 +127,48 @@ TEST(MSongWriter, LoopsPointAtTheirCountAndCountAsTheyPlay)
     Bytes file = compiled("A\to4 l8 [c : d]3 e L [[f]2 g]2\n");
     Bytes part = part_bytes(file, 0);
     const Bytes expected = {
-        0xF9, 0x25, 0x00, 0x30, 0x0C, 0xF7, 0x25, 0x00, 0x32, 0x0C, 0xF8, 0x03, 0x02, 0x1B, 0x00,  // count 3, the
-                                                                                                   // counter one less
-                                                                                                   // for the exit, back
-                                                                                                   // to F9h's pointer
-        0x34, 0x0C, 0xF6, 0xF9, 0x3C, 0x00, 0xF9, 0x35, 0x00, 0x35, 0x0C, 0xF8, 0x02, 0x02, 0x30, 0x00,
-        0x37, 0x0C, 0xF8, 0x02, 0x02, 0x2D, 0x00, 0x80,
+        0xF9,
+        0x25,
+        0x00,
+        0x30,
+        0x0C,
+        0xF7,
+        0x25,
+        0x00,
+        0x32,
+        0x0C,
+        0xF8,
+        0x03,
+        0x02,
+        0x1B,
+        0x00,  // count 3, the
+               // counter one less
+               // for the exit, back
+               // to F9h's pointer
+        0x34,
+        0x0C,
+        0xF6,
+        0xF9,
+        0x3C,
+        0x00,
+        0xF9,
+        0x35,
+        0x00,
+        0x35,
+        0x0C,
+        0xF8,
+        0x02,
+        0x02,
+        0x30,
+        0x00,
+        0x37,
+        0x0C,
+        0xF8,
+        0x02,
+        0x02,
+        0x2D,
+        0x00,
+        0x80,
     };
     EXPECT_EQ(part, expected);
     // c d c d c, e: 72 ticks; then (f f g) twice: 72 looped.
@@ -184,12 +221,13 @@ TEST(MSongWriter, WithoutVoicesTheHeaderHasNoVoicePointerAndNoVoicesFollow)
 TEST(MSongWriter, TextItCannotReadIsRefusedWithItsLine)
 {
     const char* texts[] = {
-        "A\tc4 x\n", "A\to9 c\n", "A\tc5\n", "A\t[c4\n", "A\tc4]2\n", "K\tR0\n", "R0\tc\n", "#Tempo 60\n", "Z\tc\n",
+        "A\tc4 x\n", "A\to9 c\n", "A\tc5\n",     "A\t[c4\n", "A\tc4]2\n",
+        "K\tR0\n",   "R0\tc\n",   "#Tempo 60\n", "Z\tc\n",   "#Option\t/V/S\n",
     };
     for (const char* text : texts)
         EXPECT_THROW(compiled(text), std::exception) << text;
     try {
-        compiled("A\tc4\nB\tc4 x\n");
+        compiled("A\tc4\nB\tc4 x\n", false);
         FAIL();
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("line 2"), std::string::npos) << error.what();
