@@ -459,14 +459,13 @@ Voice read_voice(const std::vector<Line>& lines, size_t& index)
     // "@n AL FB" and then per operator: AR DR SR RR SL TL KS ML DT AMS.
     std::vector<int> values;
     int first_line = lines[index].number;
-    std::string text = lines[index].text.substr(1);
-    for (;;) {
-        std::istringstream words(text);
-        for (std::string word; words >> word;)
-            values.push_back(std::stoi(word, nullptr, 0));
+    for (size_t start = 1;; start = 0) {
+        Reader reader(lines[index], start);
+        while (!reader.done())
+            values.push_back(reader.number());
         if (values.size() >= 43 || index + 1 >= lines.size())
             break;
-        text = lines[++index].text;
+        ++index;
     }
     if (values.size() != 43)
         fail(first_line, "a voice takes its number, AL, FB and 4 x 10 operator values");

@@ -233,3 +233,20 @@ TEST(MSongWriter, TextItCannotReadIsRefusedWithItsLine)
         EXPECT_NE(std::string(error.what()).find("line 2"), std::string::npos) << error.what();
     }
 }
+
+TEST(MSongWriter, VoiceValuesAreDecimalEvenWithALeadingZeroOrHexAfterADollar)
+{
+    const std::string text = "@0 $4 07\n"
+                             " 08 $1 0 0 0 0 0 0 0 0\n"
+                             " 31 0 0 0 0 0 0 0 0 0\n"
+                             " 31 0 0 0 0 0 0 0 0 0\n"
+                             " 31 0 0 0 0 0 0 0 0 0\n"
+                             "A\t@0 c\n";
+    Bytes file = compiled(text);
+    size_t voice = word_at(file, 25) + 1;
+    ASSERT_EQ(file[voice], 0);
+    EXPECT_EQ(file[voice + 1 + 8], 0x08);   // operator 1's attack rate
+    EXPECT_EQ(file[voice + 1 + 12], 0x01);  // its decay rate
+    EXPECT_EQ(file[voice + 1 + 24], 7 << 3 | 4);
+    EXPECT_THROW(compiled("@0 4 x\n"), std::runtime_error);
+}
