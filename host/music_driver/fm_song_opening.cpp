@@ -1,5 +1,5 @@
-// The probe's entry for FM songs: their timed writes played on our own YM2203 and YM2608, a
-// YM2608's rhythm section with the drums found for the song.
+// The probe's entry for register logs, and the player of any FM song's timed writes on our own
+// YM2203 and YM2608, a YM2608's rhythm section with the drums found for the song.
 #include <algorithm>
 #include <memory>
 
@@ -7,14 +7,13 @@
 #include "host/music_driver/rhythm_drums.h"
 #include "host/music_driver/song_writes.h"
 
-OpenedSong open_fm_music(const std::string& bytes, const SongRequest& request)
+OpenedSong play_timed_writes(OpenedWrites opened, const SongRequest& request)
 {
-    OpenedWrites opened = open_timed_writes(bytes, request);
     OpenedSong song;
     song.result = opened.result;
     song.claimed = opened.claimed;
     song.notices = std::move(opened.notices);
-    if (opened.result != SongOpenResult::ok) return song;
+    if (opened.result != SongOpenResult::ok || !opened.writes) return song;
     const std::vector<register_logs::LogChip>& chips = opened.writes->layout().chips;
     bool has_rhythm = std::any_of(chips.begin(), chips.end(),
                                   [](const register_logs::LogChip& chip) { return chip.type == opn::ChipType::ym2608; });
@@ -27,4 +26,9 @@ OpenedSong open_fm_music(const std::string& bytes, const SongRequest& request)
     };
     song.decoder = make_timed_writes_decoder(std::move(opened.writes), make_chip);
     return song;
+}
+
+OpenedSong open_fm_music(const std::string& bytes, const SongRequest& request)
+{
+    return play_timed_writes(open_register_log_writes(bytes, request), request);
 }

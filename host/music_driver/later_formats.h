@@ -13,4 +13,5 @@ struct LaterSongFormats {
     OpenedSong (*fm)(const std::string& bytes, const SongRequest& request);
     OpenedSong (*console)(const std::string& bytes, const SongRequest& request);
     OpenedSong (*opl)(const std::string& bytes, const SongRequest& request);
+    OpenedSong (*m_song)(const std::string& bytes, const SongRequest& request);
 };

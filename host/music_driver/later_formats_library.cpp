@@ -3,6 +3,6 @@
 
 extern "C" const LaterSongFormats* music_driver_later_formats()
 {
-    static const LaterSongFormats formats{open_fm_music, open_console_music, open_opl_music};
+    static const LaterSongFormats formats{open_fm_music, open_console_music, open_opl_music, open_m_song};
     return &formats;
 }

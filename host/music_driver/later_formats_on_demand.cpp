@@ -50,3 +50,9 @@ OpenedSong open_opl_music(const std::string& bytes, const SongRequest& request)
     const LaterSongFormats* formats = later_formats();
     return formats != nullptr ? formats->opl(bytes, request) : OpenedSong{};
 }
+
+OpenedSong open_m_song(const std::string& bytes, const SongRequest& request)
+{
+    const LaterSongFormats* formats = later_formats();
+    return formats != nullptr ? formats->m_song(bytes, request) : OpenedSong{};
+}

@@ -67,4 +67,6 @@ OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& requ
 OpenedSong open_console_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_opl_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_fm_music(const std::string& bytes, const SongRequest& request);
+// The compiled .M songs have no signature of their own: the probe tries them after every format that has one.
+OpenedSong open_m_song(const std::string& bytes, const SongRequest& request);
 void prepare_tracker_decoder();

@@ -22,3 +22,7 @@ struct OpenedWrites {
 OpenedWrites open_timed_writes(const std::string& bytes, const SongRequest& request);
 // Each FM format's opener.
 OpenedWrites open_register_log_writes(const std::string& bytes, const SongRequest& request);
+OpenedWrites open_m_song_writes(const std::string& bytes, const SongRequest& request);
+
+// Plays opened writes on our chips, a YM2608's rhythm section with the drums found for the song.
+OpenedSong play_timed_writes(OpenedWrites opened, const SongRequest& request);
