@@ -10,6 +10,7 @@
 #include "host/demo_music/module_writer.h"
 #include "host/demo_music/tune_notation.h"
 #include "tests/host/music/driver_sandbox.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
     ASSERT_EQ(waitpid(owner, &status, 0), owner);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_GT(resident, 0);
-    for (int wait = 0; wait < 500 && process_alive(resident); ++wait) pause_milliseconds(10);
+    wait_until([&] { return !process_alive(resident); });
     EXPECT_FALSE(process_alive(resident));
     EXPECT_EQ(block_count(), 0);
 }
@@ -341,7 +342,7 @@ TEST_F(MusicDriverTest, AResidentWhoseBlockIsTakenAwayEndsItself)
             std::getline(block, first_line);
             if (first_line == "pid=" + std::to_string(resident)) std::filesystem::remove(entry.path());
         }
-        for (int wait = 0; wait < 500 && process_alive(resident); ++wait) pause_milliseconds(10);
+        wait_until([&] { return !process_alive(resident); });
         EXPECT_FALSE(process_alive(resident));
     }
 }
