@@ -33,9 +33,22 @@ bool read_until_end(int descriptor, std::string& text, std::chrono::steady_clock
     }
 }
 
+// The child's standard error goes nowhere; its messages go where that went.
+std::FILE* messages_apart()
+{
+    int messages = ::dup(STDERR_FILENO);
+    int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (messages < 0 || nowhere < 0) return stderr;
+    ::dup2(nowhere, STDERR_FILENO);
+    ::close(nowhere);
+    std::FILE* stream = ::fdopen(messages, "w");
+    if (stream != nullptr) std::setvbuf(stream, nullptr, _IONBF, 0);
+    return stream != nullptr ? stream : stderr;
+}
+
 }  // namespace
 
-ContainedResult run_contained(const std::function<int(int text_descriptor)>& work, double seconds)
+ContainedResult run_contained(const std::function<int(int text_descriptor, std::FILE* messages)>& work, double seconds)
 {
     ContainedResult result;
     int text[2];
@@ -52,7 +65,7 @@ ContainedResult run_contained(const std::function<int(int text_descriptor)>& wor
         ::close(text[0]);
         limit_decoding_process();
         if (::getppid() != parent) ::_exit(1);  // music-render ended before the limits held
-        int status = work(text[1]);
+        int status = work(text[1], messages_apart());
         std::fflush(nullptr);
         ::_exit(status);
     }

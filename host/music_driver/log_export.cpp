@@ -120,6 +120,7 @@ VgmOut::VgmOut(const LogLayout& layout, const std::string& title, LogExport& res
     if (count[0] > 2 || count[1] > 2) refuse("a VGM holds at most two chips of a kind");
     writer_ = std::make_unique<register_logs::VgmWriter>(chips);
     writer_->set_title(title);
+    writer_->set_tags(layout.tags);
     if (layout.gain > 0 && layout.gain != 1.0)
         writer_->set_volume_modifier(static_cast<int>(
             std::lround(std::log2(layout.gain) * register_logs::vgm::volume_modifier_per_doubling)));
@@ -190,6 +191,7 @@ S98Out::S98Out(const LogLayout& layout, const std::string& title, LogExport& res
     writer_ = std::make_unique<register_logs::S98Writer>(1, static_cast<uint32_t>(s98_units_for(layout.units_per_second)),
                                                          std::move(devices));
     writer_->set_title(title);
+    writer_->set_tags(layout.tags);
 }
 
 void S98Out::write_register(int chip, int port, uint8_t address, uint8_t data)

@@ -28,9 +28,9 @@ const char* kind_name(LogKind kind)
     return "";
 }
 
-int fail(const RenderCommand& command, int status, const std::string& why)
+int fail(const RenderCommand& command, int status, const std::string& why, std::FILE* messages = stderr)
 {
-    std::fprintf(stderr, "music-render: %s: %s\n", command.input.c_str(), why.c_str());
+    std::fprintf(messages, "music-render: %s: %s\n", command.input.c_str(), why.c_str());
     return status;
 }
 
@@ -41,7 +41,8 @@ const char* open_failure(SongOpenResult result, bool claimed)
     case SongOpenResult::not_enough_memory: return "not enough memory (the song is too large to play)";
     default: break;
     }
-    return claimed ? "not a playable file" : "not an FM song: only S98 and VGM/VGZ songs for the YM2203 or YM2608 have a register log to write";
+    return claimed ? "not a playable file"
+                   : "not an FM song: only S98 and VGM/VGZ songs for the YM2203 or YM2608 have a register log to write";
 }
 
 bool write_all(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -53,26 +54,29 @@ bool write_all(const std::string& path, const std::vector<uint8_t>& bytes)
 }
 
 // The child's part: the whole export into `temporary`, the summary line to `text`.
-int export_into(const RenderCommand& command, SongRequest request, LogKind kind, const std::string& temporary, int text)
+int export_into(const RenderCommand& command, SongRequest request, LogKind kind, const std::string& temporary, int text,
+                std::FILE* messages)
 {
     auto started = std::chrono::steady_clock::now();
     std::string bytes;
     SongOpenResult read = read_song_bytes(request.host_path, bytes);
-    if (read != SongOpenResult::ok) return fail(command, result_for_song(read), open_failure(read, true));
+    if (read != SongOpenResult::ok) return fail(command, result_for_song(read), open_failure(read, true), messages);
     request.loop = true;  // the loop point shows itself where the song comes back to it
     OpenedWrites opened = open_timed_writes(bytes, request);
     if (opened.result != SongOpenResult::ok)
-        return fail(command, result_for_song(opened.result), open_failure(opened.result, opened.claimed));
+        return fail(command, result_for_song(opened.result), open_failure(opened.result, opened.claimed), messages);
     std::string title = opened.writes->layout().title;
     LogExport log = export_log(*opened.writes, kind, title);
     if (log.result == LogExport::Result::too_large)
-        return fail(command, result_not_enough_memory, "not enough memory (its log would be above 64 MB)");
+        return fail(command, result_not_enough_memory, "not enough memory (its log would be above 64 MB)", messages);
     for (const std::string& note : log.notes) {
-        if (log.result == LogExport::Result::cannot_express) return fail(command, status_output_failed, "cannot be written as " + std::string(kind_name(kind)) + ": " + note);
-        std::fprintf(stderr, "music-render: %s: %s\n", command.input.c_str(), note.c_str());
+        if (log.result == LogExport::Result::cannot_express)
+            return fail(command, status_output_failed, std::string("cannot be written as ") + kind_name(kind) + ": " + note,
+                        messages);
+        fail(command, result_success, note, messages);
     }
     if (!write_all(temporary, log.bytes)) {
-        std::fprintf(stderr, "music-render: cannot write %s\n", command.output.c_str());
+        std::fprintf(messages, "music-render: cannot write %s\n", command.output.c_str());
         return status_output_failed;
     }
     double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -98,7 +102,8 @@ int render_log(const RenderCommand& command, const SongRequest& request, LogKind
     }
     std::string temporary = output.temporary_path();
     ContainedResult result = run_contained(
-        [&](int text) { return export_into(command, request, kind, temporary, text); }, export_seconds);
+        [&](int text, std::FILE* messages) { return export_into(command, request, kind, temporary, text, messages); },
+        export_seconds);
     if (!result.finished) return fail(command, result_not_playable, "not a playable file");
     if (result.status != result_success) return result.status;
     if (!output.commit()) {

@@ -30,7 +30,8 @@ bool parse_seconds(const std::string& word, double& seconds)
 void print_render_usage()
 {
     std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM]\n"
-                         "       music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98\n");
+                         "       music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98\n"
+                         "       music-render FILE [NUMBER] -i\n");
 }
 
 bool parse_render_command(int argc, char* argv[], RenderCommand& command)
@@ -40,7 +41,9 @@ bool parse_render_command(int argc, char* argv[], RenderCommand& command)
         const std::string& word = words[index];
         bool has_value = index + 1 < words.size();
         if ((word == "-o" || word == "-t" || word == "-r") && !has_value) return false;
-        if (word == "-o") {
+        if (word == "-i") {
+            command.facts = true;
+        } else if (word == "-o") {
             command.output = words[++index];
         } else if (word == "-r") {
             command.rhythm_rom = words[++index];
@@ -60,5 +63,6 @@ bool parse_render_command(int argc, char* argv[], RenderCommand& command)
     }
     // A register log holds the song's own time: it takes no length.
     if (command.seconds && log_kind_for(command.output)) return false;
+    if (command.facts) return !command.input.empty() && command.output.empty() && !command.seconds;
     return !command.input.empty() && !command.output.empty();
 }

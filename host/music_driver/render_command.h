@@ -13,6 +13,7 @@ struct RenderCommand {
     std::string output;
     std::optional<double> seconds;
     std::string rhythm_rom;
+    bool facts = false;  // -i: print the song's facts instead of rendering it
 };
 
 // False when the words are not a music-render command (the usage is then printed).
