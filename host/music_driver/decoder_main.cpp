@@ -50,7 +50,7 @@ bool wait_for_room(DecodedRing& ring)
     return true;
 }
 
-// The request line: number given, music number, loop, interpolation taps, then the path.
+// The request line: number given, music number, loop, interpolation taps, sound board, then the path.
 bool read_request(SongRequest& request)
 {
     std::string line;
@@ -63,12 +63,14 @@ bool read_request(SongRequest& request)
         line.push_back(character);
     }
     std::istringstream words(line);
-    int number_given = 0, loop = 0;
-    words >> number_given >> request.music_number >> loop >> request.interpolation_taps;
+    int number_given = 0, loop = 0, board = 0;
+    words >> number_given >> request.music_number >> loop >> request.interpolation_taps >> board;
     words.get();
     std::getline(words, request.host_path);
     request.number_given = number_given == 1;
     request.loop = loop == 1;
+    bool known_board = board >= static_cast<int>(SoundBoard::standard) && board <= static_cast<int>(SoundBoard::pc9801_73);
+    request.board = known_board ? static_cast<SoundBoard>(board) : SoundBoard::standard;
     return static_cast<bool>(words) || !request.host_path.empty();
 }
 

@@ -106,7 +106,7 @@ bool send_song_request(DecoderProcess& decoder, const SongRequest& request)
 {
     std::string line = std::string(request.number_given ? "1" : "0") + " " + std::to_string(request.music_number) + " "
                        + (request.loop ? "1" : "0") + " " + std::to_string(request.interpolation_taps) + " "
-                       + request.host_path + "\n";
+                       + std::to_string(static_cast<int>(request.board)) + " " + request.host_path + "\n";
     bool sent = decoder.request >= 0 && !decoder_exited(decoder)
                 && ::write(decoder.request, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     close_descriptor(decoder.request);

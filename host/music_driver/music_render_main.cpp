@@ -1,8 +1,8 @@
-// music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM]: renders any file the music
-// driver plays to a 48 kHz stereo 16-bit WAV, as fast as its decoder goes. The song is decoded
-// by the driver's own decoder program, in a process of its own.
-// music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98: writes an FM song's register log instead.
-// music-render FILE [NUMBER] -i: prints what is known of the song.
+// music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM] [-b BOARD]: renders any file the
+// music driver plays to a 48 kHz stereo 16-bit WAV, as fast as its decoder goes. The song is
+// decoded by the driver's own decoder program, in a process of its own.
+// music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98 [-b BOARD]: writes an FM song's register log instead.
+// music-render FILE [NUMBER] -i [-b BOARD]: prints what is known of the song.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +37,7 @@ SongRequest request_for(const RenderCommand& command)
     request.number_given = command.number.has_value();
     request.music_number = command.number.value_or(0);
     request.loop = command.seconds.has_value();
+    request.board = command.board;
     return request;
 }
 

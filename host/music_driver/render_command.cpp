@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 #include <vector>
 
 #include "host/music_driver/log_export.h"
@@ -25,13 +26,31 @@ bool parse_seconds(const std::string& word, double& seconds)
     return *end == '\0' && seconds > 0 && seconds <= longest_render_seconds;
 }
 
+// The -b names of the boards, any letter case.
+bool parse_board(const std::string& word, SoundBoard& board)
+{
+    struct BoardName {
+        const char* name;
+        SoundBoard board;
+    };
+    static constexpr BoardName names[] = {
+        {"26k", SoundBoard::pc9801_26k}, {"86", SoundBoard::pc9801_86}, {"73", SoundBoard::pc9801_73}};
+    for (const BoardName& entry : names) {
+        if (strcasecmp(word.c_str(), entry.name) != 0) continue;
+        board = entry.board;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void print_render_usage()
 {
-    std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM]\n"
-                         "       music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98\n"
-                         "       music-render FILE [NUMBER] -i\n");
+    std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM] [-b BOARD]\n"
+                         "       music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98 [-b BOARD]\n"
+                         "       music-render FILE [NUMBER] -i [-b BOARD]\n"
+                         "BOARD: 26k, 86 or 73 (the default: a YM2608 with ADPCM RAM)\n");
 }
 
 bool parse_render_command(int argc, char* argv[], RenderCommand& command)
@@ -40,11 +59,13 @@ bool parse_render_command(int argc, char* argv[], RenderCommand& command)
     for (size_t index = 0; index < words.size(); ++index) {
         const std::string& word = words[index];
         bool has_value = index + 1 < words.size();
-        if ((word == "-o" || word == "-t" || word == "-r") && !has_value) return false;
+        if ((word == "-o" || word == "-t" || word == "-r" || word == "-b") && !has_value) return false;
         if (word == "-i") {
             command.facts = true;
         } else if (word == "-o") {
             command.output = words[++index];
+        } else if (word == "-b") {
+            if (!parse_board(words[++index], command.board)) return false;
         } else if (word == "-r") {
             command.rhythm_rom = words[++index];
         } else if (word == "-t") {

@@ -163,6 +163,8 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
         {{fm, "-o", "a.wav", "-t", "0"}, 2, "usage"},
         {{fm, "-o", "a.wav", "-t", "99999"}, 2, "usage"},
         {{fm, "one", "-o", "a.wav"}, 2, "usage"},
+        {{fm, "-o", "a.wav", "-b", "98"}, 2, "usage"},
+        {{fm, "-o", "a.wav", "-b"}, 2, "usage"},
         {{fm, "-o", "no/such/folder/a.wav"}, 3, "cannot write"},
     };
     for (const FailureCase& test : cases) {
@@ -640,6 +642,21 @@ TEST_F(MusicRender, FactsOfAFileThatCannotBeReadHaveItsStatus)
             EXPECT_EQ(lines_of(result.standard_output).size(), 1u) << result.standard_output;
         }
         EXPECT_NE(result.standard_output.find(test.message), std::string::npos) << result.standard_output;
+    }
+}
+
+TEST_F(MusicRender, ABoardIsTakenByNameAndALogKeepsItsOwnChips)
+{
+    const std::string fm = music + "/FMTUNE.VGM";
+    ASSERT_EQ(render({fm, "-o", "standard.wav", "-t", "2"}).status, 0);
+    std::vector<int16_t> standard = read_wav(scratch + "/standard.wav").samples;
+    for (const char* board : {"26k", "86", "73", "26K"}) {
+        SCOPED_TRACE(board);
+        ProgramResult result = render({fm, "-o", "board.wav", "-t", "2", "-b", board});
+        ASSERT_EQ(result.status, 0) << result.standard_output;
+        EXPECT_TRUE(read_wav(scratch + "/board.wav").samples == standard);
+        EXPECT_EQ(render({fm, "-i", "-b", board}).status, 0);
+        EXPECT_EQ(render({fm, "-b", board, "-o", "board.s98"}).status, 0);
     }
 }
 
