@@ -7,7 +7,8 @@ namespace {
 
 void add_memo(SongFacts& facts, const char* label, const char* value)
 {
-    if (value != nullptr && *value != '\0') facts.memos.push_back(std::string(label) + ": " + as_utf8(value));
+    if (value != nullptr && *value != '\0')
+        facts.memos.push_back(std::string(label) + ": " + as_utf8(value));
 }
 
 }  // namespace
@@ -15,10 +16,12 @@ void add_memo(SongFacts& facts, const char* label, const char* value)
 DescribedSong describe_console_music(const std::string& bytes, const SongRequest& request)
 {
     DescribedSong described;
-    if (bytes.size() < 4) return described;
+    if (bytes.size() < 4)
+        return described;
     const char* extension = gme_identify_header(bytes.data());
     gme_type_t type = extension != nullptr && *extension != '\0' ? gme_identify_extension(extension) : nullptr;
-    if (type == nullptr) return described;
+    if (type == nullptr)
+        return described;
     described.claimed = true;
     Music_Emu* emulator = gme_new_emu(type, output_sample_rate);
     if (emulator == nullptr) {
@@ -35,11 +38,13 @@ DescribedSong describe_console_music(const std::string& bytes, const SongRequest
         SongFacts& facts = described.facts;
         std::string system = gme_type_system(type);
         facts.format = std::string(gme_type_extension(type)) + " (" + system + ")";
-        for (int voice = 0; voice < gme_voice_count(emulator); ++voice) facts.parts.push_back(gme_voice_name(emulator, voice));
+        for (int voice = 0; voice < gme_voice_count(emulator); ++voice)
+            facts.parts.push_back(gme_voice_name(emulator, voice));
         facts.title = as_utf8(info->song);
         facts.composer = as_utf8(info->author);
         add_memo(facts, "game", info->game);
-        if (system != info->system) add_memo(facts, "system", info->system);
+        if (system != info->system)
+            add_memo(facts, "system", info->system);
         add_memo(facts, "copyright", info->copyright);
         add_memo(facts, "comment", info->comment);
         add_memo(facts, "logged by", info->dumper);
@@ -50,7 +55,8 @@ DescribedSong describe_console_music(const std::string& bytes, const SongRequest
             facts.length_seconds = info->length / 1000.0;
         }
         int tracks = gme_track_count(emulator);
-        if (tracks > 1) facts.notes.push_back(std::to_string(tracks) + " tracks (music numbers 1-" + std::to_string(tracks) + ")");
+        if (tracks > 1)
+            facts.notes.push_back(std::to_string(tracks) + " tracks (music numbers 1-" + std::to_string(tracks) + ")");
         gme_free_info(info);
     }
     gme_delete(emulator);

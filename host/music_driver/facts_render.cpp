@@ -18,9 +18,12 @@ constexpr double describe_seconds = 30.0;
 const char* failure(SongOpenResult result)
 {
     switch (result) {
-    case SongOpenResult::number_out_of_range: return "music number out of range";
-    case SongOpenResult::not_enough_memory: return "not enough memory (the song is too large to play)";
-    default: return "not a playable file";
+    case SongOpenResult::number_out_of_range:
+        return "music number out of range";
+    case SongOpenResult::not_enough_memory:
+        return "not enough memory (the song is too large to play)";
+    default:
+        return "not a playable file";
     }
 }
 
@@ -34,7 +37,8 @@ int describe_into(const RenderCommand& command, const SongRequest& request, int 
     std::string lines = facts_text(described.facts);
     for (size_t done = 0; done < lines.size();) {
         ssize_t sent = ::write(text, lines.data() + done, lines.size() - done);
-        if (sent <= 0) return result_not_playable;
+        if (sent <= 0)
+            return result_not_playable;
         done += static_cast<size_t>(sent);
     }
     return result_success;
@@ -44,13 +48,14 @@ int describe_into(const RenderCommand& command, const SongRequest& request, int 
 
 int print_song_facts(const RenderCommand& command, const SongRequest& request)
 {
-    ContainedResult result =
-        run_contained([&](int text, std::FILE* messages) { return describe_into(command, request, text, messages); },
-                      describe_seconds);
+    ContainedResult result = run_contained(
+        [&](int text, std::FILE* messages) { return describe_into(command, request, text, messages); },
+        describe_seconds);
     if (!result.finished) {
         std::fprintf(stderr, "music-render: %s: not a playable file\n", command.input.c_str());
         return result_not_playable;
     }
-    if (result.status == result_success) std::fputs(utf8_for_locale(result.text).c_str(), stdout);
+    if (result.status == result_success)
+        std::fputs(utf8_for_locale(result.text).c_str(), stdout);
     return result.status;
 }

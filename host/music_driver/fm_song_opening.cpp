@@ -9,6 +9,7 @@ OpenedSong open_fm_music(const std::string& bytes, const SongRequest& request)
     song.result = opened.result;
     song.claimed = opened.claimed;
     song.notices = std::move(opened.notices);
-    if (opened.result == SongOpenResult::ok) song.decoder = make_timed_writes_decoder(std::move(opened.writes), opn::make_chip);
+    if (opened.result == SongOpenResult::ok)
+        song.decoder = make_timed_writes_decoder(std::move(opened.writes), opn::make_chip);
     return song;
 }

@@ -11,7 +11,8 @@ DescribedSong describe_opl_music(const std::string& bytes, const SongRequest& re
     DescribedSong described;
     CEmuopl chip(output_sample_rate, true, true);
     std::unique_ptr<CPlayer> player(CAdPlug::factory(request.host_path, &chip));
-    if (!player) return described;
+    if (!player)
+        return described;
     described.claimed = true;
     int subsongs = static_cast<int>(player->getsubsongs());
     int index = track_index_for(request, subsongs < 1 ? 1 : subsongs);
@@ -25,9 +26,12 @@ DescribedSong describe_opl_music(const std::string& bytes, const SongRequest& re
     facts.title = as_utf8(player->gettitle());
     facts.composer = as_utf8(player->getauthor());
     std::string description = as_utf8(player->getdesc());
-    if (!description.empty()) facts.memos.push_back(description);
+    if (!description.empty())
+        facts.memos.push_back(description);
     facts.length_seconds = player->songlength(index) / 1000.0;
-    if (subsongs > 1) facts.notes.push_back(std::to_string(subsongs) + " subsongs (music numbers 1-" + std::to_string(subsongs) + ")");
+    if (subsongs > 1)
+        facts.notes.push_back(std::to_string(subsongs) + " subsongs (music numbers 1-" + std::to_string(subsongs) +
+                              ")");
     described.result = SongOpenResult::ok;
     return described;
 }

@@ -19,10 +19,16 @@ bool valid_utf8(const std::string& text)
 {
     for (size_t at = 0; at < text.size();) {
         auto lead = static_cast<unsigned char>(text[at]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x06 ? 2 : (lead >> 4) == 0x0E ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || at + length > text.size()) return false;
+        size_t length = lead < 0x80           ? 1
+                        : (lead >> 5) == 0x06 ? 2
+                        : (lead >> 4) == 0x0E ? 3
+                        : (lead >> 3) == 0x1E ? 4
+                                              : 0;
+        if (length == 0 || at + length > text.size())
+            return false;
         for (size_t next = 1; next < length; ++next)
-            if ((static_cast<unsigned char>(text[at + next]) & 0xC0) != 0x80) return false;
+            if ((static_cast<unsigned char>(text[at + next]) & 0xC0) != 0x80)
+                return false;
         at += length;
     }
     return true;
@@ -32,7 +38,8 @@ bool valid_utf8(const std::string& text)
 
 std::string as_utf8(const std::string& text)
 {
-    if (valid_utf8(text)) return text;
+    if (valid_utf8(text))
+        return text;
     std::string utf8;
     for (unsigned char letter : text) {
         if (letter < 0x80) {
@@ -51,11 +58,14 @@ DescribedSong describe_song(const SongRequest& request)
     try {
         std::string bytes;
         described.result = read_song_bytes(request.host_path, bytes);
-        if (described.result != SongOpenResult::ok) return described;
+        if (described.result != SongOpenResult::ok)
+            return described;
         using Describer = DescribedSong (*)(const std::string&, const SongRequest&);
-        for (Describer describe : {describe_tracker_module, describe_fm_song, describe_console_music, describe_opl_music}) {
+        for (Describer describe :
+             {describe_tracker_module, describe_fm_song, describe_console_music, describe_opl_music}) {
             described = describe(bytes, request);
-            if (described.result != SongOpenResult::not_playable || described.claimed) break;
+            if (described.result != SongOpenResult::not_playable || described.claimed)
+                break;
         }
     } catch (const std::bad_alloc&) {
         described = DescribedSong{};

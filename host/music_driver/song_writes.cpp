@@ -6,7 +6,8 @@ OpenedWrites open_timed_writes(const std::string& bytes, const SongRequest& requ
     OpenedWrites opened;
     for (Opener opener : {open_register_log_writes}) {
         opened = opener(bytes, request);
-        if (opened.result != SongOpenResult::not_playable || opened.claimed) return opened;
+        if (opened.result != SongOpenResult::not_playable || opened.claimed)
+            return opened;
     }
     return opened;
 }

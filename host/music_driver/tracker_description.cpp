@@ -12,8 +12,10 @@ std::vector<std::string> lines_of(const std::string& text)
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find_first_not_of(' ') != std::string::npos)
+            lines.push_back(line);
     }
     return lines;
 }
@@ -25,7 +27,8 @@ DescribedSong describe_tracker_module(const std::string& bytes, const SongReques
     DescribedSong described;
     int probe = openmpt::probe_file_header(openmpt::probe_file_header_flags_default2,
                                            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (probe != openmpt::probe_file_header_result_success) return described;
+    if (probe != openmpt::probe_file_header_result_success)
+        return described;
     described.claimed = true;
     try {
         std::ostringstream discarded_log;
@@ -44,8 +47,11 @@ DescribedSong describe_tracker_module(const std::string& bytes, const SongReques
         facts.composer = module.get_metadata("artist");
         facts.memos = lines_of(module.get_metadata("message"));
         std::string tracker = module.get_metadata("tracker");
-        if (!tracker.empty()) facts.notes.push_back("made with " + tracker);
-        if (subsongs > 1) facts.notes.push_back(std::to_string(subsongs) + " subsongs (music numbers 1-" + std::to_string(subsongs) + ")");
+        if (!tracker.empty())
+            facts.notes.push_back("made with " + tracker);
+        if (subsongs > 1)
+            facts.notes.push_back(std::to_string(subsongs) + " subsongs (music numbers 1-" + std::to_string(subsongs) +
+                                  ")");
         facts.length_seconds = module.get_duration_seconds();
         described.result = SongOpenResult::ok;
     } catch (const openmpt::exception&) {

@@ -19,7 +19,8 @@ std::string next_string(const LogBytes& bytes, size_t& offset, size_t end)
     while (offset + 2 <= end) {
         uint16_t unit = bytes.le16(offset);
         offset += 2;
-        if (unit == 0) break;
+        if (unit == 0)
+            break;
         if (units.size() < 2 * longest_tag_string) {
             units.push_back(static_cast<char>(unit & 0xFF));
             units.push_back(static_cast<char>(unit >> 8));
@@ -32,15 +33,18 @@ std::string next_string(const LogBytes& bytes, size_t& offset, size_t end)
 
 void read_vgm_tag(const LogBytes& bytes, size_t offset, LogLayout& layout)
 {
-    if (!bytes.holds(offset, vgm::tag_strings_at)) return;
+    if (!bytes.holds(offset, vgm::tag_strings_at))
+        return;
     auto magic = bytes.span(offset, vgm::magic_bytes);
-    if (!std::equal(magic.begin(), magic.end(), vgm::tag_magic)) return;
+    if (!std::equal(magic.begin(), magic.end(), vgm::tag_magic))
+        return;
     size_t start = offset + vgm::tag_strings_at;
     size_t length = bytes.le32(offset + vgm::tag_length_at);
     size_t end = length <= bytes.size() - start ? start + length : bytes.size();
     size_t at = start;
     std::string strings[vgm::tag_string_count];
-    for (std::string& text : strings) text = next_string(bytes, at, end);
+    for (std::string& text : strings)
+        text = next_string(bytes, at, end);
     auto either = [&strings](int english, int japanese) {
         return strings[english].empty() ? strings[japanese] : strings[english];
     };
@@ -54,7 +58,8 @@ void read_vgm_tag(const LogBytes& bytes, size_t offset, LogLayout& layout)
         {s98::comment_key, strings[vgm::tag_notes]},
     };
     for (const auto& [key, value] : named)
-        if (!value.empty()) layout.tags.emplace_back(key, value);
+        if (!value.empty())
+            layout.tags.emplace_back(key, value);
 }
 
 }  // namespace register_logs

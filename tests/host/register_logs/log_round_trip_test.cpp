@@ -30,7 +30,8 @@ ReadBack read_back(const std::vector<uint8_t>& bytes, uint64_t longest_units)
 {
     register_logs::LogRead log = register_logs::open_register_log(as_string(bytes), no_limit);
     EXPECT_EQ(log.result, ReadResult::ok);
-    if (!log.format) return {};
+    if (!log.format)
+        return {};
     ReadBack back;
     back.layout = log.format->layout();
     LogPlayer player(std::move(log.format), true);
@@ -42,8 +43,8 @@ ReadBack read_back(const std::vector<uint8_t>& bytes, uint64_t longest_units)
 
 TEST(LogRoundTrip, AnS98LogReadsBackAsItWasWritten)
 {
-    register_logs::S98Writer writer(3, 1000, {{ChipType::ym2203, 3993600, register_logs::s98::panning_all_right},
-                                              {ChipType::ym2608, 8000000, 0}});
+    register_logs::S98Writer writer(
+        3, 1000, {{ChipType::ym2203, 3993600, register_logs::s98::panning_all_right}, {ChipType::ym2608, 8000000, 0}});
     writer.set_title(japanese_title);
     writer.set_tags(tags);
     writer.write(0, 0, 0x28, 0xF0);
@@ -115,10 +116,10 @@ TEST(LogRoundTrip, AVgmLogReadsBackAsItWasWritten)
     EXPECT_EQ(back.layout.title, japanese_title);
     EXPECT_EQ(back.layout.tags, tags);  // in the order of the tag's fields
     EXPECT_DOUBLE_EQ(back.layout.gain, 2.0);
-    std::vector<std::string> expected = {"m 2 64 100 @0",      "w 1 0 28 01 @0",     "w 2 1 10 80 @0",
-                                         "loop @70000",        "w 0 0 28 F0 @70000", "w 2 0 29 80 @70000",
-                                         "loop @70010",        "w 0 0 28 F0 @70010", "w 2 0 29 80 @70010",
-                                         "loop @70020",        "w 0 0 28 F0 @70020", "w 2 0 29 80 @70020"};
+    std::vector<std::string> expected = {"m 2 64 100 @0", "w 1 0 28 01 @0",     "w 2 1 10 80 @0",
+                                         "loop @70000",   "w 0 0 28 F0 @70000", "w 2 0 29 80 @70000",
+                                         "loop @70010",   "w 0 0 28 F0 @70010", "w 2 0 29 80 @70010",
+                                         "loop @70020",   "w 0 0 28 F0 @70020", "w 2 0 29 80 @70020"};
     EXPECT_EQ(back.events, expected);
 }
 
