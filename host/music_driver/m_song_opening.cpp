@@ -102,9 +102,9 @@ std::vector<std::string> parts_of(const m_songs::PreparedSong& prepared, SoundBo
 
 }  // namespace
 
-MSongWrites open_m_song_writes(const std::string& bytes, const SongRequest& request)
+OpenedWrites open_m_song_writes(const std::string& bytes, const SongRequest& request)
 {
-    MSongWrites opened;
+    OpenedWrites opened;
     m_songs::PreparedSong prepared = m_songs::prepare_song(bytes_of(bytes), request.host_path, board_of(request.board),
                                                            request.loop);
     if (prepared.result == m_songs::LayoutResult::not_this_format)
@@ -122,6 +122,7 @@ MSongWrites open_m_song_writes(const std::string& bytes, const SongRequest& requ
         return opened;
     sequencer->set_title(utf8(prepared.memos.title));
     opened.writes = std::move(sequencer);
+    opened.format = ".M";
     opened.notices = std::move(prepared.notices);
     opened.result = SongOpenResult::ok;
     return opened;
@@ -129,14 +130,7 @@ MSongWrites open_m_song_writes(const std::string& bytes, const SongRequest& requ
 
 OpenedSong open_m_song(const std::string& bytes, const SongRequest& request)
 {
-    OpenedSong song;
-    MSongWrites opened = open_m_song_writes(bytes, request);
-    song.claimed = opened.claimed;
-    song.result = opened.result;
-    song.notices = std::move(opened.notices);
-    if (opened.writes)
-        song.decoder = make_timed_writes_decoder(std::move(opened.writes), opn::make_chip);
-    return song;
+    return play_timed_writes(open_m_song_writes(bytes, request), request);
 }
 
 std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongRequest& request)

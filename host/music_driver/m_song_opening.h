@@ -8,17 +8,11 @@
 
 #include "host/music_driver/song_decoder.h"
 #include "host/music_driver/song_facts.h"
+#include "host/music_driver/song_writes.h"
 #include "host/register_logs/timed_writes.h"
 
-struct MSongWrites {
-    SongOpenResult result = SongOpenResult::not_playable;
-    bool claimed = false;  // the bytes are a compiled song, even when not playable
-    std::unique_ptr<register_logs::TimedWrites> writes;
-    std::vector<std::string> notices;
-};
-
 // The song's register writes on its board's chip, timed; for the log export and the decoder.
-MSongWrites open_m_song_writes(const std::string& bytes, const SongRequest& request);
+OpenedWrites open_m_song_writes(const std::string& bytes, const SongRequest& request);
 // Format, board, chips, parts, memo strings, companions and lengths; nullopt when the bytes are
 // not a compiled song.
 std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongRequest& request);

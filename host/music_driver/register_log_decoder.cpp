@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/music_driver/chip_stream.h"
-#include "host/music_driver/rhythm_rom_setting.h"
 #include "host/register_logs/log_player.h"
 
 namespace {
@@ -58,11 +57,8 @@ RegisterLogDecoder::RegisterLogDecoder(std::unique_ptr<register_logs::TimedWrite
     : writes_(std::move(writes))
 {
     const register_logs::LogLayout& layout = writes_->layout();
-    RhythmRom rhythm = read_rhythm_rom_setting();
     for (const register_logs::LogChip& log_chip : layout.chips) {
         std::unique_ptr<opn::Chip> chip = make_chip(log_chip.type, log_chip.clock);
-        if (log_chip.type == opn::ChipType::ym2608 && rhythm.state == RhythmRomState::loaded)
-            chip->load_rhythm_rom(rhythm.bytes);
         streams_.push_back(std::make_unique<ChipStream>(std::move(chip), log_chip.left_muted, log_chip.right_muted));
     }
     sink_.streams = &streams_;

@@ -21,6 +21,7 @@ public:
     void render(int32_t* stereo, size_t frames) override;
     void write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) override;
     void load_rhythm_rom(std::span<const uint8_t> rom) override;
+    void load_rhythm_recording(int drum, std::span<const int16_t> recording, double recording_rate) override;
     uint8_t read_status(int port) const override;
 
 private:

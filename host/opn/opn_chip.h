@@ -41,6 +41,10 @@ public:
     // Replaces the built-in drum image with a user's 8 KB rhythm ROM dump (any other size is
     // left unused: check it first); no effect on the YM2203.
     virtual void load_rhythm_rom(std::span<const uint8_t> rom) = 0;
+    // Replaces drum `drum` (0-5: bass drum, snare, top cymbal, hi-hat, tom, rim shot) with a
+    // recording of it (a user's WAV: 16-bit mono at `recording_rate`), resampled to the rate that
+    // drum plays at and played as the ROM's drum would be; no effect on the YM2203.
+    virtual void load_rhythm_recording(int drum, std::span<const int16_t> recording, double recording_rate) = 0;
     // The status register of a port: bit 0 timer A, bit 1 timer B; on the OPNA's port 1 also
     // the ADPCM flags (bit 2 end of sample or memory, bit 3 memory ready, bit 5 playing).
     virtual uint8_t read_status(int port) const = 0;

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/opn/drum_recording.h"
 #include "host/opn/register_map.h"
 
 namespace opn {
 namespace {
 
-constexpr uint8_t key_dump = 0x80;
-constexpr uint8_t pan_left = 0x80;
-constexpr uint8_t pan_right = 0x40;
-constexpr uint8_t instrument_level_mask = 0x1F;
-constexpr uint8_t total_level_mask = 0x3F;
 constexpr int instrument_level_top = 31;
 constexpr int total_level_top = 63;
 constexpr double decibels_per_level = 0.75;
@@ -37,24 +33,33 @@ void Rhythm::load_rom(std::span<const uint8_t> rom) {
     std::copy(rom.begin(), rom.end(), rom_.begin());
 }
 
+void Rhythm::load_recording(int index, std::span<const int16_t> recording, double recording_rate, double chip_rate) {
+    if (index < 0 || index >= rhythm_instruments)
+        return;
+    Instrument& instrument = instruments_[index];
+    instrument.playing = false;
+    instrument.recording = drum_values_at(recording, recording_rate, chip_rate / rhythm_sample_dividers[index]);
+}
+
 void Rhythm::write(uint8_t address, uint8_t data) {
     if (address == reg::rhythm_key) {
+        unsigned struck = reg::rhythm_key_instruments.get(data);
         for (int i = 0; i < rhythm_instruments; ++i) {
-            if (!(data >> i & 1))
+            if (!(struck >> i & 1))
                 continue;
-            if (data & key_dump)
+            if (data & reg::rhythm_key_dump)
                 instruments_[i].playing = false;
             else
                 key_on(i);
         }
     } else if (address == reg::rhythm_total_level) {
-        total_level_ = data & total_level_mask;
+        total_level_ = reg::rhythm_total_level_bits.get(data);
         refresh_gains();
     } else if (address >= reg::rhythm_instrument_first && address <= reg::rhythm_instrument_last) {
         Instrument& instrument = instruments_[address - reg::rhythm_instrument_first];
-        instrument.level = data & instrument_level_mask;
-        instrument.left = data & pan_left;
-        instrument.right = data & pan_right;
+        instrument.level = reg::rhythm_instrument_level.get(data);
+        instrument.left = data & reg::rhythm_left;
+        instrument.right = data & reg::rhythm_right;
         refresh_gains();
     }
 }
@@ -70,10 +75,20 @@ void Rhythm::key_on(int index) {
     instrument.nibble_address = uint32_t{rhythm_rom_ranges[index].first} * 2;
     instrument.nibble_end = (uint32_t{rhythm_rom_ranges[index].last} + 1) * 2;
     instrument.decoder = {};
+    instrument.recording_at = 0;
     instrument.output = 0;
 }
 
 void Rhythm::step(Instrument& instrument) {
+    if (!instrument.recording.empty()) {
+        if (instrument.recording_at >= instrument.recording.size()) {
+            instrument.playing = false;
+            instrument.output = 0;
+            return;
+        }
+        instrument.output = instrument.recording[instrument.recording_at++];
+        return;
+    }
     if (instrument.nibble_address >= instrument.nibble_end) {
         instrument.playing = false;
         instrument.output = 0;
@@ -86,14 +101,12 @@ void Rhythm::step(Instrument& instrument) {
 }
 
 void Rhythm::render(int32_t& left, int32_t& right) {
-    bool next_sample = ++divider_ == rhythm_sample_divider;
-    if (next_sample)
-        divider_ = 0;
+    divider_ = (divider_ + 1) % rhythm_divider_cycle;
     for (int i = 0; i < rhythm_instruments; ++i) {
         Instrument& instrument = instruments_[i];
         if (!instrument.playing)
             continue;
-        if (next_sample)
+        if (divider_ % rhythm_sample_dividers[i] == 0)
             step(instrument);
         int32_t value = (instrument.output * gains_[i] * output_scale) >> gain_bits;
         if (instrument.left)

@@ -35,8 +35,8 @@ struct HighPass {
     double operator()(double x) { return x - low(x); }
 };
 
-double one_pole(double cutoff_hz) {
-    return 1 - std::exp(-2 * pi * cutoff_hz / rhythm_sample_rate);
+double one_pole(double cutoff_hz, double rate) {
+    return 1 - std::exp(-2 * pi * cutoff_hz / rate);
 }
 
 double decay(double t, double seconds) {
@@ -44,9 +44,9 @@ double decay(double t, double seconds) {
 }
 
 // A kick: a sine falling from 160 to 50 Hz with a short click on top.
-double bass_drum(double t, Noise& noise, double& phase) {
+double bass_drum(double t, double rate, Noise& noise, double& phase) {
     double frequency = 50 + 110 * decay(t, 0.012);
-    phase += 2 * pi * frequency / rhythm_sample_rate;
+    phase += 2 * pi * frequency / rate;
     return std::sin(phase) * decay(t, 0.030) + 0.3 * noise.next() * decay(t, 0.002);
 }
 
@@ -77,19 +77,19 @@ double rim_shot(double t) {
 
 }  // namespace
 
-std::vector<int16_t> synthesise(Drum drum, size_t count) {
+std::vector<int16_t> synthesise(Drum drum, size_t count, double sample_rate) {
     std::vector<int16_t> samples(count);
     Noise noise(0x2608u + static_cast<uint32_t>(drum) * 7919u);
-    HighPass band_low{{one_pole(1500)}};
-    LowPass band_high{one_pole(6000)};
-    HighPass bright{{one_pole(5000)}};
+    HighPass band_low{{one_pole(1500, sample_rate)}};
+    LowPass band_high{one_pole(6000, sample_rate)};
+    HighPass bright{{one_pole(5000, sample_rate)}};
     double phase = 0;
-    double length = count / rhythm_sample_rate;
+    double length = count / sample_rate;
     for (size_t i = 0; i < count; ++i) {
-        double t = i / rhythm_sample_rate;
+        double t = i / sample_rate;
         double x = 0;
         switch (drum) {
-        case Drum::bass: x = bass_drum(t, noise, phase); break;
+        case Drum::bass: x = bass_drum(t, sample_rate, noise, phase); break;
         case Drum::snare: x = snare(t, noise, band_low, band_high); break;
         case Drum::top_cymbal: x = metal(t, noise, bright) * decay(t, 0.20); break;
         case Drum::hi_hat: x = metal(t, noise, bright) * decay(t, 0.012); break;

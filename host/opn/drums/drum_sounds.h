@@ -1,4 +1,4 @@
-// Our own six drum sounds, synthesised at the rhythm section's sample rate, as 12-bit samples.
+// Our own six drum sounds, synthesised at the rate each drum plays at, as 12-bit samples.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -6,12 +6,9 @@
 
 namespace opn::drums {
 
-// The rhythm section's sample rate at the OPNA's standard clock (7987200 Hz / 432).
-constexpr double rhythm_sample_rate = 7987200.0 / 432;
-
 enum class Drum { bass, snare, top_cymbal, hi_hat, tom, rim_shot };
 
-// `count` samples of the drum, fading to silence by the last one.
-std::vector<int16_t> synthesise(Drum drum, size_t count);
+// `count` samples of the drum at `sample_rate`, fading to silence by the last one.
+std::vector<int16_t> synthesise(Drum drum, size_t count, double sample_rate);
 
 }  // namespace opn::drums

@@ -15,12 +15,16 @@ constexpr opn::drums::Drum drum_order[] = {
     opn::drums::Drum::bass, opn::drums::Drum::snare, opn::drums::Drum::top_cymbal,
     opn::drums::Drum::hi_hat, opn::drums::Drum::tom, opn::drums::Drum::rim_shot};
 
+// The OPNA's output rate at its standard clock; each drum plays at a divider of it.
+constexpr double chip_sample_rate = opn::ym2608_default_clock / 144.0;
+
 std::vector<uint8_t> build_image() {
     std::vector<uint8_t> image(opn::rhythm_rom_bytes, 0);
     for (int i = 0; i < opn::rhythm_instruments; ++i) {
         const opn::RhythmRange& range = opn::rhythm_rom_ranges[i];
         size_t bytes = size_t{range.last} - range.first + 1;
-        std::vector<int16_t> sound = opn::drums::synthesise(drum_order[i], bytes * 2);
+        double rate = chip_sample_rate / opn::rhythm_sample_dividers[i];
+        std::vector<int16_t> sound = opn::drums::synthesise(drum_order[i], bytes * 2, rate);
         std::vector<uint8_t> coded = opn::drums::encode_adpcm_a(sound);
         std::copy(coded.begin(), coded.end(), image.begin() + range.first);
     }

@@ -46,6 +46,7 @@ public:
     }
     void write_adpcm_memory(size_t, std::span<const uint8_t>) override {}
     void load_rhythm_rom(std::span<const uint8_t> rom) override { record_->rhythm_rom.assign(rom.begin(), rom.end()); }
+    void load_rhythm_recording(int, std::span<const int16_t>, double) override {}
     uint8_t read_status(int) const override { return 0; }
 
 private:

@@ -17,7 +17,8 @@ struct Installation {
     bool with_solan_row = true;
     // Driver rows 2..6 installed in drivers_dir (others left out: "driver not found").
     std::vector<std::string> installed_drivers{"KIVRA.COM", "TOLMA.COM", "PERDIX.COM", "VANTO.COM", "QUILLO.COM"};
-    bool solan_installed = true;      // SOLANV3.EXE in solan_dir, found along PATH
+    bool solan_installed = true;      // SOLANV3.EXE in solan_dir
+    bool solan_on_path = true;        // solan_dir is also on PATH
     bool companion_installed = true;  // razeva3ru.exe beside it
 };
 
