@@ -29,11 +29,17 @@ run_suite() {
 }
 
 if [ $sanitize = 1 ]; then
-  # Any report ends the program that made it, so the test that ran it fails. Leaks are not
-  # looked for: the programs end by exit from anywhere, as DOS programs do.
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # A report ends the program that made it with status 86, which no test expects, and is kept
+  # in build-sanitize/sanitizer-reports/; their summaries are listed at the end. (A test that
+  # crashes a decoder on purpose leaves a SEGV report of its own.)
+  reports=$PWD/build-sanitize/sanitizer-reports
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  export ASAN_OPTIONS=exitcode=86:log_path=$reports/asan
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=86:log_path=$reports/ubsan
   run_suite build-sanitize gcc g++ -DTAVRIX_SANITIZE=ON
+  echo "== sanitizer reports: $(find "$reports" -type f | wc -l)"
+  grep -h '^SUMMARY' "$reports"/* 2>/dev/null || true
   exit 0
 fi
 run_suite build gcc g++
