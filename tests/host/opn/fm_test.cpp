@@ -214,6 +214,7 @@ TEST(FmLfo, AmplitudeModulationSwingsByTheSensitivitysDepth) {
         chip.set_frequency(0, 1040, 4);
         chip.write(0, 0x22, 0x08 | 0);
         chip.key(0, 0xF);
+        chip.skip_output_delay();
         std::vector<double> x = chip.render_left(0.5);
         auto window = static_cast<size_t>(0.005 * chip.sample_rate());
         double lowest = 1e9, highest = 0;
@@ -255,6 +256,7 @@ TEST(FmKeyOn, AStruckOperatorSoundsFromTheSampleAfterItsKeyOn) {
         chip.set_frequency(0, 1040, 4);
         chip.render(0.01);
         chip.key(0, 0x1);
+        chip.skip_output_delay();
         std::vector<double> x = chip.render_left(0.001);
         return std::vector<double>(x.begin(), x.begin() + 3);
     };
@@ -284,6 +286,7 @@ TEST(FmLfo, RunsAtTheMeasuredFrequencyOfEachRate) {
         chip.set_frequency(0, 1040, 7);  // about 3.5 kHz, so the tremolo's envelope is fine-grained
         chip.write(0, 0x22, 0x08 | rate);
         chip.key(0, 0xF);
+        chip.skip_output_delay();
         std::vector<double> x = chip.render_left(1.0);
         // The tremolo's envelope: the peak of every 32 samples.
         constexpr size_t window = 32;
