@@ -555,6 +555,49 @@ FeatureFile six_loud_channels(bool ssg)
     return music_file("six_loud_channels_and_ssg", parts, 6);
 }
 
+// The composite-sine mode: timer A's overflows key channel 3's operators on (and off at once),
+// at three timer rates, with operator 1 alone sounding and then all four.
+FeatureFile composite_sine_mode()
+{
+    DriverLog log;
+    FmPatch patch;
+    patch.feedback_algorithm = 7;
+    for (FmOperatorPatch& slot : patch.operators) slot = {0x01, 0x7F, 0x1F, 0x00, 0x00, 0x01, 0};
+    patch.operators[0].total_level = 0x10;
+    write_fm_patch(log.write, third_channel, patch);
+    const double hertz_of[4] = {700, 1200, 2500, 300};  // operators 1-4
+    constexpr uint8_t register_of[3] = {1, 2, 0};         // operators 1-3 at A9h, AAh, A8h
+    for (int op = 0; op < 3; ++op) {
+        FmFrequency frequency = fm_frequency_for(hertz_of[op], chip_rate);
+        log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_high + register_of[op]),
+                  static_cast<uint8_t>(frequency.block << 3 | frequency.f_number >> 8));
+        log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_low + register_of[op]),
+                  static_cast<uint8_t>(frequency.f_number & 0xFF));
+    }
+    write_fm_frequency(log.write, third_channel, fm_frequency_for(hertz_of[3], chip_rate));
+    log.start_music(false);
+    constexpr uint8_t csm_running_a = 0x85;  // composite sine, timer A loaded and running, its flag on
+    int seconds = 0;
+    for (bool all : {false, true}) {
+        if (all) {
+            constexpr int slot_offset[4] = {0, 8, 4, 12};
+            for (int op = 1; op < 4; ++op)
+                log.write(0, static_cast<uint8_t>(opn::reg::total_level + third_channel + slot_offset[op]), 0x14);
+        }
+        for (int samples : {100, 300, 800}) {
+            int value = 1024 - samples;
+            log.write(0, opn::reg::timer_a_high, static_cast<uint8_t>(value >> 2));
+            log.write(0, opn::reg::timer_a_low, static_cast<uint8_t>(value & 3));
+            log.write(0, opn::reg::timer_control, csm_running_a);
+            for (int tick = 0; tick < ticks_per_second * 3 / 4; ++tick) log.end_tick();
+            log.write(0, opn::reg::timer_control, 0);
+            for (int tick = 0; tick < ticks_per_second / 4; ++tick) log.end_tick();
+            ++seconds;
+        }
+    }
+    return {"composite_sine_mode", log.bytes(), seconds};
+}
+
 }  // namespace
 
 std::vector<FeatureFile> music_files()
@@ -576,5 +619,6 @@ std::vector<FeatureFile> music_files()
     files.push_back(fm_beside_ssg());
     files.push_back(six_loud_channels(false));
     files.push_back(six_loud_channels(true));
+    files.push_back(composite_sine_mode());
     return files;
 }
