@@ -27,6 +27,7 @@ constexpr int key_slot_shift = 4;
 constexpr uint8_t ssg_level_mask = 0x0F;
 constexpr uint8_t ssg_tones_only = 0x38;
 constexpr uint8_t initial_ssg_coarse = 0x01;  // a period of 100h
+constexpr uint8_t initial_noise_period = 0x10;
 constexpr int long_file_seconds = 600;
 constexpr int loop_body_seconds = 24;
 
@@ -48,12 +49,14 @@ public:
             vgm_.wait(driver_write_samples);
             used_ += driver_write_samples;
         };
-        // The driver's first writes give the SSG tones periods: until then each flips at every
-        // SSG tick, and where its square stands after a long stretch of that the two sides do
-        // not agree (docs/opn-chips.md); right after the reset they do.
+        // The driver's first writes give the SSG tones and noise periods: until then each tone
+        // flips at every SSG tick and the noise steps at every other, and where a square or the
+        // noise's sequence stands after a long stretch of that the two sides do not agree
+        // (docs/opn-chips.md); right after the reset they do.
         enable_six_channels(write);
         for (int channel = 0; channel < 3; ++channel)
             write(0, static_cast<uint8_t>(opn::reg::ssg_tone_coarse + 2 * channel), initial_ssg_coarse);
+        write(0, opn::reg::ssg_noise_period, initial_noise_period);
     }
     OpnRegisterWrite write;
     // The lead-in ends: the music starts on the next tick.
