@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fronts/fronts.h"
+#include "fronts/installed_copy.h"
 #include "machine/process/power.h"
 #include "machine/system/machine.h"
 #include "machine/system/program.h"
@@ -33,12 +34,13 @@ std::string executable_path(const char* fallback)
 
 int main(int argc, char* argv[])
 {
-    std::string program = executable_path(argv[0]);
+    MachineConfig config = config_from_environment();
+    ProgramPlace place = place_program(executable_path(argv[0]), config.drive_map);
+    config.drive_map = place.drive_map;
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
-    arguments[0] = program.data();
+    arguments[0] = place.executable.data();
 
-    MachineConfig config = config_from_environment();
     // Before the front: the power supply is forked while this process is still single-threaded.
     power_on(config);
     static std::unique_ptr<Front> front = make_front(config);

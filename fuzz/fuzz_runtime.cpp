@@ -39,6 +39,17 @@ DosFile* dos_open(const char* name, const char* mode)
     return nullptr;
 }
 
+// The fuzzed file always opens, and holds far less than a text file may.
+DosOpenFailure dos_open_failure()
+{
+    return DosOpenFailure::cannot_open;
+}
+
+long dos_file_length(DosFile*)
+{
+    return 0;
+}
+
 // The machine's own detection and conversion, with the converted text read from memory.
 DosFile* dos_open_text(const char* name, DosTextEncoding* encoding)
 {
@@ -100,7 +111,9 @@ int dos_close(DosFile* file)
     return result == 0 ? 0 : -1;
 }
 
-void dos_print(DosStream, const char*) {}
+void dos_print(DosStream, const char*)
+{
+}
 
 void dos_exit(int status)
 {

@@ -68,7 +68,6 @@ fi
 export PC98_DRIVES="D=$demo_dir;M=$music;P=$playlists"
 # No PC98_RESIDENCY: each run is a PC-9801 of its own, with a registry it removes at its end.
 unset PC98_RESIDENCY
-export PATH="D:\\DRIVERS;$drivers:$PATH"  # the first row's driver is started by its name
 # On C: at the host root, so that host paths mean themselves.
 cd /
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the demo and the tests need; does nothing when all are there.
+# Installs the Debian 12 packages the build, the demo, the tests and the Debian package need; does nothing when all are there.
 set -euo pipefail
 packages=(
   g++ cmake make ninja-build pkg-config
@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   tmux screen unifont locales
   pulseaudio pulseaudio-utils
+  groff-base dpkg-dev file
 )
 missing=()
 for package in "${packages[@]}"; do

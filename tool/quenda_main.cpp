@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/text_encoding.h"
 #include "machine/system/program.h"
 #include "machine/system/runtime.h"
 #include "tool/directory_search.h"
@@ -31,6 +32,20 @@ void settle_playlist_name(const char* argument, char (&name)[playlist_name_size]
         std::strcat(name, playlist_extension);
 }
 
+// A playlist this run cannot take: why, and status 2.
+[[noreturn]] void refuse_playlist(const char* playlist_name, DosOpenFailure failure)
+{
+    const char* reason = "が見つかりません";
+    if (failure == DosOpenFailure::not_a_file)
+        reason = "は通常のファイルではありません";
+    else if (failure == DosOpenFailure::too_large)
+        reason = "は大きすぎます（4MB まで）";
+    else if (failure == DosOpenFailure::denied || failure == DosOpenFailure::read_only)
+        reason = "に書き込めません";
+    dos_printf(DosStream::standard_error, "指定されたファイル %s %s\n", playlist_name, reason);
+    dos_exit(status_no_playlist);
+}
+
 }
 
 int dos_main(int argc, char* argv[])
@@ -42,16 +57,17 @@ int dos_main(int argc, char* argv[])
     settle_playlist_name(argv[2], playlist_name);
 
     DosFile* playlist = dos_open(playlist_name, "r+b");
-    if (playlist == nullptr) {
-        dos_printf(DosStream::standard_error, "指定されたファイル %s が見つかりません\n", playlist_name);
-        dos_exit(status_no_playlist);
+    if (playlist == nullptr)
+        refuse_playlist(playlist_name, dos_open_failure());
+    if (dos_file_length(playlist) > longest_text_file) {
+        dos_close(playlist);
+        refuse_playlist(playlist_name, DosOpenFailure::too_large);
     }
     wait_for_turn(playlist, playlist_name);
     static PlaylistScan scan;
     if (!scan_playlist(playlist_name, scan)) {
         dos_close(playlist);
-        dos_printf(DosStream::standard_error, "指定されたファイル %s が見つかりません\n", playlist_name);
-        dos_exit(status_no_playlist);
+        refuse_playlist(playlist_name, dos_open_failure());
     }
     if (scan.files_line == 0) {
         dos_close(playlist);

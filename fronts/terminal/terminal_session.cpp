@@ -1,6 +1,7 @@
 #include "fronts/terminal/terminal_session.h"
 
 #include <curses.h>
+#include <malloc.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -161,5 +162,8 @@ void follow_window_size(TerminalSession& session)
 {
     auto [line_count, column_count] = terminal_lines_and_columns();
     resizeterm(line_count, column_count);
+    // The windows curses started with at the large size shrank: their memory goes back now,
+    // not only when the heap's top happens to be free.
+    malloc_trim(0);
     reset_painter(session.painter);
 }

@@ -3,8 +3,12 @@
 
 #include "host/demo_music/fm_tune_notes.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
+#include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/vgm_writer.h"
+
+using register_logs::VgmChips;
+using register_logs::VgmWriter;
 
 namespace {
 
@@ -14,8 +18,8 @@ constexpr double ssg_clock = opn_clock / 2.0;  // tones sound at ssg_clock / (16
 constexpr uint64_t samples_per_step = 44100 / 4;  // an eighth at 120 beats a minute
 constexpr uint64_t release_gap = 441;             // key off this long before the next note
 constexpr int lead = 0, bass = 1, bell = 2;
-constexpr uint8_t ssg_tones_and_noise_c = 0x1C;  // mixer: tones A and B, noise on C
-constexpr uint8_t ssg_envelope_level = 0x10;
+constexpr uint8_t ssg_tones_and_noise_c = opn::reg::ssg_mixer_value(0b011, 0b100);
+constexpr uint8_t ssg_envelope_level = opn::reg::ssg_level_uses_envelope;
 constexpr uint8_t ssg_decay_shape = 0x00;        // one fall, then silence
 constexpr uint8_t noise_period = 0x02;
 constexpr uint8_t chord_level = 0x09;
@@ -24,7 +28,7 @@ constexpr int hat_envelope_period = 0x0180;
 FmPatch lead_patch()
 {
     FmPatch patch;
-    patch.feedback_algorithm = 5 << 3 | 4;  // two pairs, bright feedback on operator 1
+    patch.feedback_algorithm = opn::reg::feedback_algorithm_value(5, 4);  // two pairs, bright feedback on operator 1
     patch.operators[0] = {0x01, 0x22, 0x1F, 0x06, 0x02, 0x27, 0};
     patch.operators[1] = {0x01, 0x06, 0x1F, 0x04, 0x02, 0x27, 0};
     patch.operators[2] = {0x03, 0x2C, 0x1F, 0x08, 0x03, 0x27, 0};
@@ -35,7 +39,7 @@ FmPatch lead_patch()
 FmPatch bass_patch()
 {
     FmPatch patch;
-    patch.feedback_algorithm = 6 << 3 | 0;  // a chain: a plucked, growling bass
+    patch.feedback_algorithm = opn::reg::feedback_algorithm_value(6, 0);  // a chain: a plucked, growling bass
     patch.operators[0] = {0x00, 0x1E, 0x1F, 0x0A, 0x04, 0x48, 0};
     patch.operators[1] = {0x01, 0x24, 0x1F, 0x0C, 0x04, 0x48, 0};
     patch.operators[2] = {0x00, 0x1A, 0x1F, 0x0E, 0x05, 0x48, 0};
@@ -46,7 +50,7 @@ FmPatch bass_patch()
 FmPatch bell_patch()
 {
     FmPatch patch;
-    patch.feedback_algorithm = 2 << 3 | 5;  // one modulator over three carriers
+    patch.feedback_algorithm = opn::reg::feedback_algorithm_value(2, 5);  // one modulator over three carriers
     patch.operators[0] = {0x07, 0x24, 0x1F, 0x0C, 0x06, 0x39, 0};
     patch.operators[1] = {0x01, 0x14, 0x1F, 0x0A, 0x06, 0x39, 0};
     patch.operators[2] = {0x04, 0x18, 0x1F, 0x0A, 0x06, 0x39, 0};

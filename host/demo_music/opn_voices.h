@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "host/opn/register_map.h"
+
 // Writes one register: port 0 or 1 (the OPNA's second bank), address, data.
 using OpnRegisterWrite = std::function<void(int port, uint8_t address, uint8_t data)>;
 
@@ -21,7 +23,7 @@ struct FmOperatorPatch {
 struct FmPatch {
     uint8_t feedback_algorithm = 0x07;
     FmOperatorPatch operators[4];  // operators 1 to 4
-    uint8_t pan_lfo_sensitivity = 0xC0;  // both sides, no LFO
+    uint8_t pan_lfo_sensitivity = opn::reg::pan_left | opn::reg::pan_right;  // no LFO
 };
 
 struct FmFrequency {

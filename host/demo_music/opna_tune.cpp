@@ -7,8 +7,11 @@
 #include "host/demo_music/adpcm_b_encoder.h"
 #include "host/demo_music/fm_tune_notes.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/s98_writer.h"
+
+using register_logs::S98Device;
+using register_logs::S98Writer;
 
 namespace {
 
@@ -19,11 +22,12 @@ constexpr uint32_t sync_numerator = 10;       // a sync is 10 ms
 constexpr uint32_t sync_denominator = 1000;
 constexpr uint64_t syncs_per_step = 25;       // an eighth at 120 beats a minute
 constexpr int lead = 0, bass = 1, pad_first = 2, pad_count = 3, echo = 5;
-constexpr uint8_t lfo_on_rate_3 = 0x0B;       // LFO enabled, about 6 Hz
-constexpr uint8_t vibrato = 0xC0 | 0x03;      // both sides, pitch sensitivity 3
-constexpr uint8_t right_only = 0x40;
-constexpr uint8_t left_only = 0x80;
-constexpr uint8_t ssg_tone_a_only = 0x3E;
+constexpr uint8_t lfo_on_rate_3 = opn::reg::lfo_enable | opn::reg::lfo_rate.put(3);  // about 6 Hz
+constexpr uint8_t right_only = opn::reg::pan_right;
+constexpr uint8_t left_only = opn::reg::pan_left;
+constexpr uint8_t both_sides = opn::reg::pan_left | opn::reg::pan_right;
+constexpr uint8_t vibrato = both_sides | opn::reg::pm_sensitivity.put(3);
+constexpr uint8_t ssg_tone_a_only = opn::reg::ssg_mixer_value(0b001, 0);
 constexpr uint8_t arpeggio_level = 0x08;
 constexpr uint8_t rhythm_levels[6] = {28, 26, 18, 20, 24, 22};
 constexpr uint8_t rhythm_total = 0x38;
@@ -34,7 +38,7 @@ constexpr uint8_t hit_level = 0xC0;
 FmPatch lead_patch()
 {
     FmPatch patch;
-    patch.feedback_algorithm = 4 << 3 | 4;
+    patch.feedback_algorithm = opn::reg::feedback_algorithm_value(4, 4);
     patch.operators[0] = {0x01, 0x20, 0x1F, 0x05, 0x02, 0x26, 0};
     patch.operators[1] = {0x01, 0x04, 0x1F, 0x03, 0x02, 0x26, 0};
     patch.operators[2] = {0x02, 0x28, 0x1F, 0x07, 0x02, 0x26, 0};
@@ -46,7 +50,7 @@ FmPatch lead_patch()
 FmPatch bass_patch()
 {
     FmPatch patch;
-    patch.feedback_algorithm = 5 << 3 | 1;
+    patch.feedback_algorithm = opn::reg::feedback_algorithm_value(5, 1);
     patch.operators[0] = {0x00, 0x1C, 0x1F, 0x0B, 0x04, 0x47, 0};
     patch.operators[1] = {0x00, 0x20, 0x1F, 0x0D, 0x04, 0x47, 0};
     patch.operators[2] = {0x01, 0x1A, 0x1F, 0x0E, 0x05, 0x47, 0};
@@ -58,7 +62,7 @@ FmPatch bass_patch()
 FmPatch pad_patch(uint8_t pan)
 {
     FmPatch patch;
-    patch.feedback_algorithm = 0 << 3 | 7;
+    patch.feedback_algorithm = opn::reg::feedback_algorithm_value(0, 7);
     patch.operators[0] = {0x01, 0x2A, 0x0E, 0x02, 0x01, 0x15, 0};
     patch.operators[1] = {0x02, 0x30, 0x0E, 0x02, 0x01, 0x15, 0};
     patch.operators[2] = {0x04, 0x38, 0x0E, 0x02, 0x01, 0x15, 0};
@@ -120,7 +124,7 @@ std::vector<uint8_t> opna_tune_s98()
     write(0, opn::reg::lfo_control, lfo_on_rate_3);
     write_fm_patch(write, lead, lead_patch());
     write_fm_patch(write, bass, bass_patch());
-    const uint8_t pad_pans[pad_count] = {left_only, 0xC0, right_only};
+    const uint8_t pad_pans[pad_count] = {left_only, both_sides, right_only};
     for (int pad = 0; pad < pad_count; ++pad) write_fm_patch(write, pad_first + pad, pad_patch(pad_pans[pad]));
     write_fm_patch(write, echo, echo_patch());
     write(0, opn::reg::ssg_mixer, ssg_tone_a_only);

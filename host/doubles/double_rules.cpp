@@ -8,18 +8,26 @@
 #include <strings.h>
 #include <vector>
 
+#include "host/music_driver/driver_command.h"
+
 namespace {
 
 struct KindWord {
-    const char* word;
+    std::string word;
     CallKind kind;
 };
 
-constexpr KindWord kind_words[] = {
-    {"install", CallKind::install}, {"play", CallKind::play},   {"fade", CallKind::fade},
-    {"/f", CallKind::fade},         {"stop", CallKind::stop},   {"/s", CallKind::stop},
-    {"release", CallKind::release}, {"/r", CallKind::release},
-};
+// A kind's name first, then the driver's own word for it.
+const std::vector<KindWord>& kind_words()
+{
+    static const std::vector<KindWord> words = {
+        {"install", CallKind::install}, {"play", CallKind::play},
+        {"fade", CallKind::fade},       {action_word(DriverAction::fade), CallKind::fade},
+        {"stop", CallKind::stop},       {action_word(DriverAction::stop), CallKind::stop},
+        {"release", CallKind::release}, {action_word(DriverAction::release), CallKind::release},
+    };
+    return words;
+}
 
 struct SignalWord {
     const char* word;
@@ -39,7 +47,7 @@ bool known_kind_word(const std::string& word)
 {
     if (word == "*")
         return true;
-    for (const KindWord& entry : kind_words)
+    for (const KindWord& entry : kind_words())
         if (same_word(word, entry.word))
             return true;
     return false;
@@ -49,7 +57,7 @@ bool kind_matches(const std::string& word, CallKind kind)
 {
     if (word == "*")
         return true;
-    for (const KindWord& entry : kind_words)
+    for (const KindWord& entry : kind_words())
         if (same_word(word, entry.word))
             return entry.kind == kind;
     return false;
@@ -107,13 +115,9 @@ bool apply_behaviour(const std::vector<std::string>& words, CallBehaviour& behav
 
 const char* call_kind_name(CallKind kind)
 {
-    switch (kind) {
-    case CallKind::install: return "install";
-    case CallKind::play: return "play";
-    case CallKind::fade: return "fade";
-    case CallKind::stop: return "stop";
-    case CallKind::release: return "release";
-    }
+    for (const KindWord& entry : kind_words())
+        if (entry.kind == kind)
+            return entry.word.c_str();
     return "?";
 }
 

@@ -1,32 +1,35 @@
 // A music driver whose behaviour a test chooses; installed under any driver row's executable name.
+// It reads its words with the driver's own reader and its row's rules from the driver's own table.
 #include <string>
 
 #include "host/doubles/double_run.h"
+#include "host/music_driver/driver_command.h"
+#include "host/music_driver/driver_rows.h"
 
 namespace {
 
-// Rows 2 and 4 leave memory when run again without arguments while resident.
-bool released_by_bare_run(const std::string& program)
-{
-    std::string name = upper_case(program);
-    return name == "KIVRA.COM" || name == "PERDIX.COM";
-}
-
 CallKind classify(const DoubleCall& call)
 {
-    if (call.arguments.empty())
-        return released_by_bare_run(call.program) && double_is_resident(call.program) ? CallKind::release
-                                                                                       : CallKind::install;
-    std::string first = upper_case(call.arguments[0]);
-    if (first == "/R")
-        return CallKind::release;
-    if (first == "/F")
+    DriverCommand command = read_driver_words(call.arguments);
+    switch (command.action) {
+    case DriverAction::play:
+        return CallKind::play;
+    case DriverAction::fade:
         return CallKind::fade;
-    if (first == "/S")
+    case DriverAction::stop:
         return CallKind::stop;
-    if (first[0] == '/' || first[0] == '-')
-        return CallKind::install;
-    return CallKind::play;
+    case DriverAction::release:
+        return CallKind::release;
+    case DriverAction::install: {
+        const DriverRow* row = driver_row_for(call.program.c_str());
+        bool bare_release = row != nullptr && row->release_without_arguments && !command.had_arguments;
+        return bare_release && double_is_resident(call.program) ? CallKind::release : CallKind::install;
+    }
+    case DriverAction::help:
+    case DriverAction::bad_option:
+        break;  // any option word a playlist gives installs the double
+    }
+    return CallKind::install;
 }
 
 }

@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr unsigned char gzip_magic_first = 0x1F;
-constexpr unsigned char gzip_magic_second = 0x8B;
-
 struct ConsoleDecoder : SongDecoder {
     Music_Emu* emulator = nullptr;
     ~ConsoleDecoder() override { gme_delete(emulator); }
@@ -19,13 +16,10 @@ struct ConsoleDecoder : SongDecoder {
     }
 };
 
-// The format named by the file's first bytes; compressed VGM is recognised by its gzip wrapper.
+// The format named by the file's first bytes (a VGZ comes here unpacked).
 gme_type_t identify_content(const std::string& bytes)
 {
     if (bytes.size() < 4) return nullptr;
-    auto first = static_cast<unsigned char>(bytes[0]);
-    auto second = static_cast<unsigned char>(bytes[1]);
-    if (first == gzip_magic_first && second == gzip_magic_second) return gme_identify_extension("vgz");
     const char* extension = gme_identify_header(bytes.data());
     if (extension == nullptr || *extension == '\0') return nullptr;
     return gme_identify_extension(extension);
@@ -44,8 +38,7 @@ OpenedSong open_console_music(const std::string& bytes, const SongRequest& reque
         song.result = SongOpenResult::not_enough_memory;
         return song;
     }
-    // The file itself is loaded, so the gzip reader inside the library unpacks VGZ.
-    if (gme_load_file(decoder->emulator, request.host_path.c_str()) != nullptr) return song;
+    if (gme_load_data(decoder->emulator, bytes.data(), static_cast<long>(bytes.size())) != nullptr) return song;
     int index = track_index_for(request, gme_track_count(decoder->emulator));
     if (index < 0) {
         song.result = SongOpenResult::number_out_of_range;

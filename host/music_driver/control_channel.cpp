@@ -105,33 +105,21 @@ int open_control_socket(const std::string& path)
     return listening;
 }
 
-int send_control_request(const std::string& path, const std::string& request)
+bool send_control_request(const std::string& path, const std::string& request, std::string& reply)
 {
     sockaddr_un address;
     int directory = -1;
-    if (!socket_address(path, address, directory)) return -1;
+    if (!socket_address(path, address, directory))
+        return false;
     int connection = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (connection < 0) {
         close_directory(directory);
-        return -1;
+        return false;
     }
     bound_waits(connection);
     bool connected = ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close_directory(directory);
-    std::string reply;
     bool answered = connected && write_all(connection, request + "\n") && read_line(connection, reply);
     ::close(connection);
-    if (!answered || reply.empty()) return -1;
-    return std::atoi(reply.c_str());
-}
-
-bool read_control_request(int connection, std::string& request)
-{
-    bound_waits(connection);
-    return read_line(connection, request);
-}
-
-void send_control_reply(int connection, int code)
-{
-    write_all(connection, std::to_string(code) + "\n");
+    return answered;
 }

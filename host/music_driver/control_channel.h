@@ -8,9 +8,5 @@ std::string control_socket_path(const char* executable);
 // Resident side: a listening socket with owner-only permissions, or -1.
 int open_control_socket(const std::string& path);
 
-// Run side: sends one request line and returns the reply's number, or -1 when nobody answers.
-int send_control_request(const std::string& path, const std::string& request);
-
-// Resident side: reads one request line from an accepted connection (bounded wait).
-bool read_control_request(int connection, std::string& request);
-void send_control_reply(int connection, int code);
+// Run side: sends one request line and reads the reply line; false when nobody answers.
+bool send_control_request(const std::string& path, const std::string& request, std::string& reply);

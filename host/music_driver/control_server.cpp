@@ -103,10 +103,10 @@ bool next_request(ControlServer& server, int& socket, std::string& line)
     return false;
 }
 
-void answer_caller(ControlServer& server, int socket, int code)
+void answer_caller(ControlServer& server, int socket, const std::string& reply)
 {
-    std::string reply = std::to_string(code) + "\n";
-    ssize_t sent = ::send(socket, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    std::string line = reply + "\n";
+    ssize_t sent = ::send(socket, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     (void)sent;
     for (size_t index = 0; index < server.callers.size(); ++index) {
         if (server.callers[index].socket == socket) {

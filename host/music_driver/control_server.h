@@ -33,6 +33,6 @@ double next_caller_deadline(const ControlServer& server);
 
 // The request line of the oldest complete caller; false when none.
 bool next_request(ControlServer& server, int& socket, std::string& line);
-// Sends the answer and lets the caller go.
-void answer_caller(ControlServer& server, int socket, int code);
+// Sends the answer (a reply line) and lets the caller go.
+void answer_caller(ControlServer& server, int socket, const std::string& reply);
 void close_control_server(ControlServer& server);

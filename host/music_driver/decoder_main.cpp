@@ -4,38 +4,34 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 #include <poll.h>
-#include <sstream>
-#include <string>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "host/music_driver/code_pages.h"
 #include "host/music_driver/decoder_process.h"
+#include "host/music_driver/decoding_limits.h"
+#include "host/music_driver/driver_wire.h"
 
 namespace {
 
-constexpr rlim_t address_space_limit = 1024L * 1024 * 1024;
 constexpr size_t request_line_limit = 8192;
 
 void limit_this_process(pid_t resident)
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    limit_decoding_process();
     if (getppid() != resident) std::_Exit(1);  // the resident ended before we were ready
-    rlimit memory {address_space_limit, address_space_limit};
-    setrlimit(RLIMIT_AS, &memory);
-    rlimit no_core {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
     close_range(decoder_request_descriptor + 1, ~0U, 0);
 }
 
-void send_status(SongOpenResult result)
+void send_status(SongOpenResult result, const std::vector<std::string>& notices = {})
 {
-    auto byte = static_cast<unsigned char>(result);
-    ssize_t written = write(decoder_status_descriptor, &byte, 1);
+    std::string message = decoder_status_message(result, notices);
+    ssize_t written = write(decoder_status_descriptor, message.data(), message.size());
     (void)written;
 }
 
@@ -56,7 +52,6 @@ bool wait_for_room(DecodedRing& ring)
     return true;
 }
 
-// The request line: number given, music number, loop, interpolation taps, then the path.
 bool read_request(SongRequest& request)
 {
     std::string line;
@@ -68,14 +63,11 @@ bool read_request(SongRequest& request)
         if (character == '\n') break;
         line.push_back(character);
     }
-    std::istringstream words(line);
-    int number_given = 0, loop = 0;
-    words >> number_given >> request.music_number >> loop >> request.interpolation_taps;
-    words.get();
-    std::getline(words, request.host_path);
-    request.number_given = number_given == 1;
-    request.loop = loop == 1;
-    return static_cast<bool>(words) || !request.host_path.empty();
+    std::optional<SongRequest> read = read_decoder_request_line(line);
+    if (!read)
+        return false;
+    request = *read;
+    return true;
 }
 
 }  // namespace
@@ -87,11 +79,12 @@ int main(int argc, char* argv[])
     DecodedRing* ring = map_ring(decoder_ring_descriptor);
     if (ring == nullptr) return 1;
     prepare_decoders();
+    release_code_pages();  // while it waits, perhaps long, for its song
     SongRequest request;
     if (!read_request(request)) return 0;
     OpenedSong song = open_song(request);
     if (song.result != SongOpenResult::ok) {
-        send_status(song.result);
+        send_status(song.result, song.notices);
         return 0;
     }
     std::vector<std::int16_t> piece(static_cast<size_t>(decode_piece_frames) * 2);
@@ -102,7 +95,12 @@ int main(int argc, char* argv[])
         ring_put(*ring, piece.data(), rendered);
         bool ended = rendered < decode_piece_frames;
         if (ended) ring->finished.store(1, std::memory_order_release);
-        if (!answered) send_status(SongOpenResult::ok);  // its first piece is there to be heard
+        if (!answered) {
+            send_status(SongOpenResult::ok, song.notices);  // its first piece is there to be heard
+            // What only the opening needed goes back: memory (the file's bytes among it) and code.
+            malloc_trim(0);
+            release_code_pages();
+        }
         answered = true;
         if (ended || !wait_for_room(*ring)) return 0;
     }

@@ -1,7 +1,10 @@
 // posix_spawn of the decoder program with its three descriptors; SIGKILL and waitpid at its end.
 #include "host/music_driver/decoder_process.h"
 
+#include "host/music_driver/driver_wire.h"
+
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,7 +24,27 @@ void close_descriptor(int& descriptor)
     descriptor = -1;
 }
 
+// The descriptor moved above those the decoder finds open, so that no duplication into them
+// overwrites a source before that one is duplicated (a program with few descriptors open gets
+// its pipes at 3 to 6).
+int above_decoder_descriptors(int descriptor)
+{
+    if (descriptor < 0 || descriptor > decoder_request_descriptor) return descriptor;
+    int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, decoder_request_descriptor + 1);
+    ::close(descriptor);
+    return moved;
+}
+
 }  // namespace
+
+std::string own_program_directory()
+{
+    char own[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", own, sizeof own - 1);
+    if (length <= 0) return ".";
+    std::string path(own, static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
 
 bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
 {
@@ -35,9 +58,11 @@ bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
         return false;
     }
     decoder.request = request[1];
-    int memory = create_ring_memory();
+    status[1] = above_decoder_descriptors(status[1]);
+    request[0] = above_decoder_descriptors(request[0]);
+    int memory = above_decoder_descriptors(create_ring_memory());
     decoder.status = status[0];
-    decoder.wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    decoder.wake = above_decoder_descriptors(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     decoder.ring = memory >= 0 ? map_ring(memory) : nullptr;
     std::string program = std::string(resident_directory) + "/" + decoder_program_name;
     std::vector<std::string> words = {decoder_program_name, std::to_string(::getpid())};
@@ -45,13 +70,16 @@ bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     bool started = false;
-    if (decoder.wake >= 0 && decoder.ring != nullptr) {
+    if (decoder.wake >= 0 && decoder.ring != nullptr && status[1] >= 0 && request[0] >= 0) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, status[1], decoder_status_descriptor);
         posix_spawn_file_actions_adddup2(&actions, memory, decoder_ring_descriptor);
         posix_spawn_file_actions_adddup2(&actions, decoder.wake, decoder_wake_descriptor);
         posix_spawn_file_actions_adddup2(&actions, request[0], decoder_request_descriptor);
+        // It has no console: what its libraries print on their way down goes nowhere.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t none;
@@ -78,9 +106,7 @@ bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
 
 bool send_song_request(DecoderProcess& decoder, const SongRequest& request)
 {
-    std::string line = std::string(request.number_given ? "1" : "0") + " " + std::to_string(request.music_number) + " "
-                       + (request.loop ? "1" : "0") + " " + std::to_string(request.interpolation_taps) + " "
-                       + request.host_path + "\n";
+    std::string line = decoder_request_line(request) + "\n";
     bool sent = decoder.request >= 0 && !decoder_exited(decoder)
                 && ::write(decoder.request, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     close_descriptor(decoder.request);

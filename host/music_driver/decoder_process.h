@@ -1,6 +1,7 @@
 // One song's decoder, run as a process of its own so that nothing it does to itself (a crash,
 // an assertion, an endless loop, memory without end) can reach the resident driver.
 #pragma once
+#include <string>
 #include <sys/types.h>
 
 #include "host/music_driver/decoded_ring.h"
@@ -28,6 +29,8 @@ struct DecoderProcess {
     DecodedRing* ring = nullptr;
 };
 
+// The folder of the running program, where the decoder program lives beside it.
+std::string own_program_directory();
 // Starts a decoder, `resident_directory` holding the decoder program. It readies itself (its
 // libraries' tables take longer than opening most songs) and waits for its song, so one started
 // ahead lets the next song start at once. False when it cannot be started.

@@ -3,8 +3,33 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <strings.h>
 
 namespace {
+
+struct ActionLetter {
+    char letter;
+    DriverAction action;
+};
+
+// The actions' words: the letter alone after "/" or "-". The first of an action's letters is the
+// one it is written with.
+constexpr ActionLetter action_letters[] = {
+    {option_letter::fade, DriverAction::fade},       {option_letter::stop, DriverAction::stop},
+    {option_letter::release, DriverAction::release}, {option_letter::help, DriverAction::help},
+    {option_letter::help_too, DriverAction::help},
+};
+
+struct BoardName {
+    SoundBoard board;
+    const char* name;
+};
+
+constexpr BoardName board_names[] = {
+    {SoundBoard::pc9801_26k, "26K"},
+    {SoundBoard::pc9801_86, "86"},
+    {SoundBoard::pc9801_73, "73"},
+};
 
 bool is_option_word(const std::string& word)
 {
@@ -39,37 +64,64 @@ bool read_interpolation(const std::string& word, int& taps)
     return true;
 }
 
+bool read_board(const std::string& word, SoundBoard& board)
+{
+    std::optional<SoundBoard> named = sound_board_named(word.substr(2));
+    if (!named)
+        return false;
+    board = *named;
+    return true;
+}
+
 // One option word; false when it is not understood.
 bool apply_option(const std::string& word, DriverCommand& command)
 {
     char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word[1])));
     if (word.size() == 2) {
-        switch (letter) {
-        case 'F': command.action = DriverAction::fade; return true;
-        case 'S': command.action = DriverAction::stop; return true;
-        case 'R': command.action = DriverAction::release; return true;
-        case '?':
-        case 'H': command.action = DriverAction::help; return true;
-        case 'N': command.settings.loop = false; return true;
-        default: return false;
+        for (const ActionLetter& action : action_letters) {
+            if (letter == action.letter) {
+                command.action = action.action;
+                return true;
+            }
         }
+        if (letter != option_letter::once)
+            return false;
+        command.settings.loop = false;
+        return true;
     }
     switch (letter) {
-    case 'F': return read_option_value(word, 0, longest_fade_units, command.settings.fade_units);
-    case 'V': return read_option_value(word, 0, 100, command.settings.volume_percent);
-    case 'I': return read_interpolation(word, command.settings.interpolation_taps);
+    case option_letter::fade:
+        return read_option_value(word, 0, longest_fade_length, command.settings.fade_length);
+    case option_letter::volume:
+        return read_option_value(word, 0, 100, command.settings.volume_percent);
+    case option_letter::interpolation:
+        return read_interpolation(word, command.settings.interpolation_taps);
+    case option_letter::board:
+        return read_board(word, command.settings.board);
     default: return false;
     }
+}
+
+std::string option_word(char letter, const std::string& value = "")
+{
+    return std::string("/") + letter + value;
 }
 
 }  // namespace
 
 DriverCommand read_driver_command(int argc, char* argv[])
 {
+    std::vector<std::string> words;
+    for (int index = 1; index < argc; ++index)
+        words.emplace_back(argv[index]);
+    return read_driver_words(words);
+}
+
+DriverCommand read_driver_words(const std::vector<std::string>& words)
+{
     DriverCommand command;
-    command.had_arguments = argc > 1;
-    for (int index = 1; index < argc; ++index) {
-        std::string word = argv[index];
+    command.had_arguments = !words.empty();
+    for (const std::string& word : words) {
         if (word.empty()) continue;
         if (command.action == DriverAction::play) {
             if (command.number_text.empty()) command.number_text = word;
@@ -87,6 +139,50 @@ DriverCommand read_driver_command(int argc, char* argv[])
         command.file_name = word;
     }
     return command;
+}
+
+std::string action_word(DriverAction action)
+{
+    for (const ActionLetter& entry : action_letters) {
+        if (entry.action == action)
+            return option_word(static_cast<char>(std::tolower(static_cast<unsigned char>(entry.letter))));
+    }
+    return "";
+}
+
+std::vector<std::string> settings_words(const DriverSettings& settings)
+{
+    const DriverSettings defaults;
+    std::vector<std::string> words;
+    if (settings.fade_length != defaults.fade_length)
+        words.push_back(option_word(option_letter::fade, std::to_string(settings.fade_length)));
+    if (settings.volume_percent != defaults.volume_percent)
+        words.push_back(option_word(option_letter::volume, std::to_string(settings.volume_percent)));
+    if (!settings.loop)
+        words.push_back(option_word(option_letter::once));
+    if (settings.interpolation_taps != defaults.interpolation_taps)
+        words.push_back(option_word(option_letter::interpolation, std::to_string(settings.interpolation_taps)));
+    if (settings.board != defaults.board)
+        words.push_back(option_word(option_letter::board, sound_board_name(settings.board)));
+    return words;
+}
+
+const char* sound_board_name(SoundBoard board)
+{
+    for (const BoardName& entry : board_names) {
+        if (entry.board == board)
+            return entry.name;
+    }
+    return "";
+}
+
+std::optional<SoundBoard> sound_board_named(const std::string& name)
+{
+    for (const BoardName& entry : board_names) {
+        if (strcasecmp(name.c_str(), entry.name) == 0)
+            return entry.board;
+    }
+    return std::nullopt;
 }
 
 int music_number_of(const std::string& number_text)

@@ -2,15 +2,16 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "host/common/resident_registry.h"
 #include "host/music_driver/control_channel.h"
 #include "host/music_driver/driver_command.h"
 #include "host/music_driver/driver_messages.h"
 #include "host/music_driver/driver_results.h"
 #include "host/music_driver/driver_rows.h"
+#include "host/music_driver/driver_wire.h"
 #include "host/music_driver/music_file_names.h"
 #include "host/music_driver/owner_watch.h"
 #include "host/music_driver/resident_driver.h"
-#include "host/common/resident_registry.h"
 #include "host/music_driver/resident_release.h"
 
 namespace {
@@ -51,11 +52,19 @@ int release(pid_t resident)
     return result_success;
 }
 
-// A reply of the resident part: its result, or "not resident" when it did not answer.
+// A reply of the resident part: its result after its notices, or "not resident" when it did not
+// answer.
 int relay(const DriverRow& row, const std::string& request)
 {
-    int code = send_control_request(control_socket_path(row.executable), request);
-    return code < 0 ? fail(result_not_resident, driver_messages.not_resident) : code;
+    std::string line;
+    std::optional<DriverReply> reply;
+    if (send_control_request(control_socket_path(row.executable), request, line))
+        reply = read_reply_line(line);
+    if (!reply)
+        return fail(result_not_resident, driver_messages.not_resident);
+    for (const std::string& notice : reply->notices)
+        print_line(standard_output, shift_jis_for_utf8(notice).c_str());
+    return reply->code;
 }
 
 int play(const DriverRow& row, const DriverCommand& command)
@@ -67,10 +76,7 @@ int play(const DriverRow& row, const DriverCommand& command)
     struct stat info {};
     if (stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return fail(result_not_playable, driver_messages.not_playable);
-    bool number_given = !command.number_text.empty();
-    int number = music_number_of(command.number_text);
-    std::string request = "play " + std::to_string(number_given ? 1 : 0) + " " + std::to_string(number) + " " + *path;
-    int code = relay(row, request);
+    int code = relay(row, play_request_line(*path, command.number_text));
     switch (code) {
     case result_not_playable: return fail(code, driver_messages.not_playable);
     case result_number_out_of_range: return fail(code, driver_messages.number_out_of_range);
@@ -100,10 +106,10 @@ int main(int argc, char* argv[])
     case DriverAction::release: return release(resident);
     case DriverAction::fade:
         if (resident <= 0) return fail(result_not_resident, driver_messages.not_resident);
-        return relay(*row, "fade");
+        return relay(*row, fade_request_line());
     case DriverAction::stop:
         if (resident <= 0) return fail(result_not_resident, driver_messages.not_resident);
-        return relay(*row, "stop");
+        return relay(*row, stop_request_line());
     case DriverAction::play:
         if (resident <= 0) return fail(result_not_resident, driver_messages.not_resident);
         return play(*row, command);

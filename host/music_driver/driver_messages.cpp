@@ -1,7 +1,6 @@
 // Texts of the music driver; compiled as Shift-JIS like the DOS programs' own.
 #include "host/music_driver/driver_messages.h"
 
-
 const DriverMessages driver_messages = {
     "音源ドライバを常駐しました",
     "音源ドライバは既に常駐しています",
@@ -19,7 +18,7 @@ const DriverMessages driver_messages = {
     "オプションが違います: ",
     "ドライバ名で起動してください (SOLANV3.EXE KIVRA.COM TOLMA.COM PERDIX.COM VANTO.COM QUILLO.COM)",
     {
-        "使い方: ドライバ [/F長さ] [/V音量] [/I補間] [/N]  常駐",
+        "使い方: ドライバ [/F長さ] [/V音量] [/I補間] [/N] [/Bボード]  常駐",
         "        ドライバ ファイル名 [曲番号]      演奏",
         "        ドライバ /f                        フェードアウト",
         "        ドライバ /s                        演奏停止",
@@ -27,6 +26,7 @@ const DriverMessages driver_messages = {
         "  /F長さ フェードアウトの長さ (0-60、標準 3、1 につき 0.4 秒)",
         "  /V音量 音量 (0-100、標準 100)   /N 曲を繰り返さない",
         "  /I補間 サンプルの補間のタップ数 (1、2、4、8、標準 8)",
+        "  /Bボード 音源ボード (26K、86、73、標準は ADPCM メモリ付きの YM2608)",
         nullptr,
     },
 };

@@ -18,7 +18,7 @@ struct DriverMessages {
     const char* companion_missing;
     const char* bad_option;
     const char* unknown_row;
-    const char* usage[9];
+    const char* usage[10];
 };
 
 extern const DriverMessages driver_messages;

@@ -167,6 +167,12 @@ std::vector<int> playback_running_decoders(Playback& playback)
     return running;
 }
 
+bool playback_next_song_likely(Playback& playback)
+{
+    std::lock_guard<std::mutex> guard(playback.lock);
+    return !playback.song || playback.fade_total_frames > 0;
+}
+
 std::vector<std::unique_ptr<PlayingSong>> playback_take_ended(Playback& playback, bool& idle)
 {
     std::lock_guard<std::mutex> guard(playback.lock);

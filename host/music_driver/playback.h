@@ -41,6 +41,8 @@ void playback_stop(Playback& playback);
 void playback_decoder_gone(Playback& playback, int status);
 // Status pipes of decoders still running, for the control loop to watch.
 std::vector<int> playback_running_decoders(Playback& playback);
+// True when a next song is likely soon: nothing is heard, or the song heard is fading out.
+bool playback_next_song_likely(Playback& playback);
 // Takes the songs that are over; true in `idle` when nothing is left to be heard.
 std::vector<std::unique_ptr<PlayingSong>> playback_take_ended(Playback& playback, bool& idle);
 

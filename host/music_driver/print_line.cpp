@@ -58,20 +58,14 @@ bool read_by_starter(int descriptor)
     return found;
 }
 
-std::string text_for_locale(const std::string& shift_jis)
+namespace {
+
+// `text` through `converter`; a byte it cannot take becomes "?".
+std::string converted(iconv_t converter, const std::string& text)
 {
-    static iconv_t converter = [] {
-        std::setlocale(LC_CTYPE, "");
-        const char* codeset = nl_langinfo(CODESET);
-        if (locale_is_shift_jis(codeset)) return reinterpret_cast<iconv_t>(-1);
-        bool plain = std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || *codeset == '\0';
-        iconv_t made = iconv_open(plain ? "UTF-8" : codeset, "CP932");
-        return made != reinterpret_cast<iconv_t>(-1) ? made : iconv_open("UTF-8", "CP932");
-    }();
-    if (converter == reinterpret_cast<iconv_t>(-1)) return shift_jis;
     std::string result;
-    char* input = const_cast<char*>(shift_jis.data());
-    size_t input_left = shift_jis.size();
+    char* input = const_cast<char*>(text.data());
+    size_t input_left = text.size();
     while (input_left > 0) {
         char buffer[512];
         char* output = buffer;
@@ -86,6 +80,32 @@ std::string text_for_locale(const std::string& shift_jis)
     }
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     return result;
+}
+
+}  // namespace
+
+std::string text_for_locale(const std::string& shift_jis)
+{
+    static iconv_t converter = [] {
+        std::setlocale(LC_CTYPE, "");
+        const char* codeset = nl_langinfo(CODESET);
+        if (locale_is_shift_jis(codeset))
+            return reinterpret_cast<iconv_t>(-1);
+        bool plain = std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || *codeset == '\0';
+        iconv_t made = iconv_open(plain ? "UTF-8" : codeset, "CP932");
+        return made != reinterpret_cast<iconv_t>(-1) ? made : iconv_open("UTF-8", "CP932");
+    }();
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return shift_jis;
+    return converted(converter, shift_jis);
+}
+
+std::string shift_jis_for_utf8(const std::string& utf8)
+{
+    static iconv_t converter = iconv_open("CP932", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return utf8;
+    return converted(converter, utf8);
 }
 
 void print_line(int descriptor, const char* prefix, const char* text)

@@ -14,3 +14,5 @@ void print_line(int descriptor, const char* prefix, const char* text);
 bool read_by_starter(int descriptor);
 // Shift-JIS text in the locale's character set (UTF-8 for the plain C locale).
 std::string text_for_locale(const std::string& shift_jis);
+// UTF-8 text in Shift-JIS, for print_line; a character Shift-JIS does not hold becomes "?".
+std::string shift_jis_for_utf8(const std::string& utf8);

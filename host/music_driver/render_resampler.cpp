@@ -16,6 +16,7 @@ RenderResampler::RenderResampler(int target_rate) : ratio_(static_cast<double>(t
 {
     soxr_error_t error = nullptr;
     soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    io.flags |= SOXR_NO_DITHER;  // rounded, so that a render is the same every time
     soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     resampler_ = soxr_create(output_sample_rate, target_rate, channels, &error, &io, &quality, nullptr);
     if (error != nullptr)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/music_driver/background_start.h"
+#include "host/music_driver/driver_wire.h"
 #include "host/music_driver/resident_driver.h"
 
 namespace {
@@ -40,18 +41,9 @@ int hand_over(void* context)
 
 int install_resident_driver(const DriverRow& row, const DriverSettings& settings, const OwnerIdentity& owner)
 {
-    // Element 0 is the row's name, so the process list shows which driver is resident.
     static Launch launch;
     launch.program = resident_program_path();
-    launch.arguments = {
-        row.executable,
-        std::to_string(settings.fade_units),
-        std::to_string(settings.volume_percent),
-        settings.loop ? "1" : "0",
-        std::to_string(settings.interpolation_taps),
-        std::to_string(owner.pid),
-        std::to_string(owner.start_time),
-    };
+    launch.arguments = install_arguments(row, settings, owner);
     BackgroundStart start {hand_over, nullptr, &launch, resident_ready_silent, ready_timeout_seconds};
     pid_t pid = -1;
     return start_background(start, pid);

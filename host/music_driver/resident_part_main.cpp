@@ -1,7 +1,6 @@
 // The resident program: control socket, audio output, owner watch and the ending signals.
-// The install run starts it detached, with the row name, fade units, volume, loop flag,
-// interpolation taps and the owner's pid and start time as its arguments, and reads its answer
-// from the ready pipe.
+// The install run starts it detached, with its install arguments (the row, the owner and the
+// settings), and reads its answer from the ready pipe.
 #include "host/music_driver/resident_driver.h"
 
 #include <algorithm>
@@ -15,7 +14,9 @@
 #include "host/common/resident_registry.h"
 #include "host/music_driver/audio_output.h"
 #include "host/music_driver/background_start.h"
+#include "host/music_driver/code_pages.h"
 #include "host/music_driver/control_channel.h"
+#include "host/music_driver/driver_wire.h"
 #include "host/music_driver/monotonic_clock.h"
 #include "host/music_driver/resident_release.h"
 #include "host/music_driver/resident_state.h"
@@ -25,7 +26,6 @@ namespace {
 
 // Longest sleep the loop computes from a deadline; beyond that only the watch limits it.
 constexpr double max_sleep_seconds = 3600;
-constexpr int argument_count = 7;
 
 // Still ours to serve: the owner lives and nobody released the block behind our back.
 bool still_wanted(const ResidentDriver& driver)
@@ -33,19 +33,10 @@ bool still_wanted(const ResidentDriver& driver)
     return owner_alive(driver.owner) && find_live_block(driver.row->executable) == getpid();
 }
 
-std::string own_directory()
-{
-    char own[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", own, sizeof own - 1);
-    if (length <= 0) return ".";
-    std::string path(own, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
 int settle(ResidentDriver& driver)
 {
     driver.ending_signals = ending_signal_descriptor();  // before SDL starts its threads
-    driver.program_directory = own_directory();
+    driver.program_directory = own_program_directory();
     driver.playback.ended_signal = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     driver.server.listening = open_control_socket(driver.socket_path);
     if (driver.server.listening < 0 || driver.playback.ended_signal < 0) return resident_no_socket;
@@ -78,6 +69,7 @@ int poll_timeout(const ResidentDriver& driver, const ResidentWatch& watch)
 void live(ResidentDriver& driver)
 {
     ResidentWatch watch(driver.owner);
+    release_code_pages();  // the start is over
     for (;;) {
         std::vector<pollfd> polls = {{driver.ending_signals, POLLIN, 0}, {driver.playback.ended_signal, POLLIN, 0},
                                      {driver.pending.song ? driver.pending.song->decoder.status : -1, POLLIN, 0}};
@@ -89,12 +81,17 @@ void live(ResidentDriver& driver)
         watch.add_polls(polls);
         int ready = ::poll(polls.data(), polls.size(), poll_timeout(driver, watch));
         if (ready > 0 && (polls[0].revents & POLLIN)) break;
-        if (ready > 0 && (polls[1].revents & POLLIN)) end_finished_songs(driver);
+        if (ready > 0 && (polls[1].revents & POLLIN)) {
+            end_finished_songs(driver);
+            start_spare_decoder(driver);  // a song that ended by itself: the next may come at any time
+        }
         for (size_t index = 0; index < running.size(); ++index) {
             if (polls[3 + index].revents != 0) note_decoder_exit(driver, running[index]);
         }
         if (ready >= 0) serve_control_polls(driver.server, polls, control_first);
+        bool was_pending = driver.pending.song != nullptr;
         settle_pending_play(driver, ready > 0 && polls[2].revents != 0);
+        if (was_pending && !driver.pending.song) release_code_pages();  // a song's start is over
         carry_out_requests(driver);
         close_device_once_heard(driver);
         if (ready >= 0 && watch.time_to_look(polls, watch_first) && (watch.owner_ended() || !still_wanted(driver))) break;
@@ -111,17 +108,14 @@ void live(ResidentDriver& driver)
 int main(int argc, char* argv[])
 {
     static ResidentDriver driver;
-    driver.row = argc == argument_count ? driver_row_for(argv[0]) : nullptr;
-    if (driver.row == nullptr) {
+    std::optional<InstallSettings> install = read_install_arguments({argv, argv + argc});
+    if (!install) {
         send_background_answer(resident_no_program);
         return 1;
     }
-    driver.settings.fade_units = std::atoi(argv[1]);
-    driver.settings.volume_percent = std::atoi(argv[2]);
-    driver.settings.loop = std::atoi(argv[3]) != 0;
-    driver.settings.interpolation_taps = std::atoi(argv[4]);
-    driver.owner.pid = static_cast<pid_t>(std::atol(argv[5]));
-    driver.owner.start_time = std::strtoull(argv[6], nullptr, 10);
+    driver.row = install->row;
+    driver.settings = install->settings;
+    driver.owner = install->owner;
     driver.socket_path = control_socket_path(driver.row->executable);
     int result = settle(driver);
     send_background_answer(result);

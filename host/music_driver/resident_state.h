@@ -26,7 +26,7 @@ struct ResidentDriver {
     ControlServer server;
     Playback playback;
     PendingPlay pending;  // its song is empty when none
-    DecoderProcess spare; // started ahead, waiting for the next song
+    DecoderProcess spare;       // started ahead while a next song is likely, waiting for it
     double close_deadline = 0;  // nothing plays: the device closes then, once its last sound is heard
 };
 
@@ -45,7 +45,9 @@ void end_finished_songs(ResidentDriver& driver);
 void close_device_once_heard(ResidentDriver& driver);
 // A running song's decoder status pipe showed its end.
 void note_decoder_exit(ResidentDriver& driver, int status);
-// Starts the decoder that waits for the next song, unless one waits already.
+// Starts the decoder that waits for the next song when one is likely soon (nothing plays, or the
+// song fades: the player fades or stops before it starts another), unless one waits already.
+// While a song simply plays, no second decoder holds memory.
 void start_spare_decoder(ResidentDriver& driver);
 // Stops everything at the end of the resident part.
 void end_all_songs(ResidentDriver& driver);

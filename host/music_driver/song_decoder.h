@@ -46,10 +46,14 @@ struct OpenedSong {
     std::vector<std::string> notices;
 };
 
-// Largest music file accepted; a larger one is reported as not enough memory.
+// Largest song accepted, as its file and unpacked; a larger one is reported as not enough memory,
+// as is one whose decoder holds more than this (and its own working memory) once it is open.
 constexpr long largest_song_bytes = 64L * 1024 * 1024;
 
 OpenedSong open_song(const SongRequest& request);
+// The bytes of the song file at `path`, unpacked when gzip-packed, within largest_song_bytes:
+// ok, not_playable (no regular file, empty, damaged packing) or not_enough_memory.
+SongOpenResult read_song_bytes(const std::string& path, std::string& bytes);
 
 // Readies what the decoders build once per process (filter tables and the like), so that the
 // first open_song of a process started ahead of its song is as quick as any later one.
@@ -62,5 +66,7 @@ int track_index_for(const SongRequest& request, int track_count);
 OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& request);
 OpenedSong open_console_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_opl_music(const std::string& bytes, const SongRequest& request);
-OpenedSong open_register_log_music(const std::string& bytes, const SongRequest& request);
+OpenedSong open_fm_music(const std::string& bytes, const SongRequest& request);
+// The compiled .M songs have no signature of their own: the probe tries them after every format that has one.
+OpenedSong open_m_song(const std::string& bytes, const SongRequest& request);
 void prepare_tracker_decoder();

@@ -1,37 +1,35 @@
 // The resident part's requests: play (through a decoder process), fade and stop.
 #include <algorithm>
-#include <sstream>
 #include <unistd.h>
 
 #include "host/music_driver/audio_output.h"
 #include "host/music_driver/driver_results.h"
+#include "host/music_driver/driver_wire.h"
 #include "host/music_driver/monotonic_clock.h"
 #include "host/music_driver/resident_state.h"
 
 namespace {
 
-// The fade of "/F<n>" is heard to its end n units after the request: within the n × 57 retrace
-// edges (about 0.5 s each) that the player waits with a fade time of n.
-constexpr long fade_unit_frames = output_sample_rate * 2 / 5;
+// The fade of "/F<n>" is heard to its end n × 0.4 s after the request: within the player's wait
+// for a fade time of n, n fade units of 57 retrace edges (about 0.505 s each).
+constexpr long frames_per_fade_length = output_sample_rate * 2 / 5;
 
 // Frames to fade over so that the fade, heard after the output's own delay, ends in time; a
 // quarter of the length at least, however long the delay.
-long fade_frames_for(int units)
+long fade_frames_for(int fade_length)
 {
-    long heard = units * fade_unit_frames;
+    long heard = fade_length * frames_per_fade_length;
     return std::max(1L, heard - std::min(heard * 3 / 4, output_delay_frames()));
 }
 
-bool start_play(ResidentDriver& driver, int caller, std::istringstream& words)
+void answer(ResidentDriver& driver, int caller, int code, const std::vector<std::string>& notices = {})
 {
-    SongRequest request;
-    int number_given = 0;
-    words >> number_given >> request.music_number;
-    words.get();  // the blank before the path, which may itself hold blanks
-    std::getline(words, request.host_path);
-    request.number_given = number_given == 1;
-    request.loop = driver.settings.loop;
-    request.interpolation_taps = driver.settings.interpolation_taps;
+    answer_caller(driver.server, caller, reply_line({code, notices}));
+}
+
+bool start_play(ResidentDriver& driver, int caller, const DriverCommand& command)
+{
+    SongRequest request = song_request_for(command, driver.settings);
     auto song = std::make_unique<PlayingSong>();
     song->decoder = driver.spare;
     driver.spare = DecoderProcess{};
@@ -40,7 +38,7 @@ bool start_play(ResidentDriver& driver, int caller, std::istringstream& words)
         end_decoder(song->decoder);
         if (!start_decoder(driver.program_directory.c_str(), song->decoder) || !send_song_request(song->decoder, request)) {
             end_decoder(song->decoder);
-            answer_caller(driver.server, caller, result_not_enough_memory);
+            answer(driver, caller, result_not_enough_memory);
             return false;
         }
     }
@@ -68,19 +66,24 @@ void carry_out_requests(ResidentDriver& driver)
     int caller = -1;
     std::string line;
     while (!driver.pending.song && next_request(driver.server, caller, line)) {
-        std::istringstream words(line);
-        std::string verb;
-        words >> verb;
-        if (verb == "play") {
-            start_play(driver, caller, words);
-        } else if (verb == "fade") {
-            playback_fade(driver.playback, fade_frames_for(driver.settings.fade_units));
-            answer_caller(driver.server, caller, result_success);
-        } else if (verb == "stop") {
+        DriverCommand command = read_request_line(line);
+        switch (command.action) {
+        case DriverAction::play:
+            start_play(driver, caller, command);
+            break;
+        case DriverAction::fade:
+            playback_fade(driver.playback, fade_frames_for(driver.settings.fade_length));
+            answer(driver, caller, result_success);
+            start_spare_decoder(driver);
+            break;
+        case DriverAction::stop:
             playback_stop(driver.playback);
-            answer_caller(driver.server, caller, result_success);
-        } else {
-            answer_caller(driver.server, caller, result_bad_option);
+            answer(driver, caller, result_success);
+            start_spare_decoder(driver);
+            break;
+        default:
+            answer(driver, caller, result_bad_option);
+            break;
         }
     }
 }
@@ -89,14 +92,14 @@ void settle_pending_play(ResidentDriver& driver, bool status_ready)
 {
     PendingPlay& pending = driver.pending;
     if (!pending.song) return;
-    unsigned char status = 0;
+    char message[longest_decoder_status];
     ssize_t got = 0;
-    if (status_ready) got = ::read(pending.song->decoder.status, &status, 1);
+    if (status_ready)
+        got = ::read(pending.song->decoder.status, message, sizeof message);
     if (got <= 0 && status_ready == false && monotonic_seconds() < pending.deadline) return;
-    auto opened = got == 1 ? static_cast<SongOpenResult>(status) : SongOpenResult::not_playable;
-    if (got == 1 && status > static_cast<unsigned char>(SongOpenResult::not_enough_memory))
-        opened = SongOpenResult::not_playable;
-    int code = result_for_song(opened);
+    // The decoder writes its status in one piece, so one read takes all of it.
+    DecoderStatus status = read_decoder_status(got > 0 ? std::string(message, static_cast<size_t>(got)) : "");
+    int code = result_for_song(status.result);
     if (code == result_success) {
         // A device about to close holds only silence or the end of a stopped song: a new
         // stream is heard at once, not after what that one still holds.
@@ -108,7 +111,7 @@ void settle_pending_play(ResidentDriver& driver, bool status_ready)
         end_decoder(pending.song->decoder);
         pending.song.reset();
     }
-    answer_caller(driver.server, pending.caller, code);
+    answer(driver, pending.caller, code, status.notices);
     pending = PendingPlay{};
     close_device_when_idle(driver);
     start_spare_decoder(driver);
@@ -141,6 +144,7 @@ void start_spare_decoder(ResidentDriver& driver)
 {
     if (driver.spare.pid > 0 && !decoder_exited(driver.spare)) return;
     end_decoder(driver.spare);
+    if (!playback_next_song_likely(driver.playback)) return;
     if (!start_decoder(driver.program_directory.c_str(), driver.spare)) end_decoder(driver.spare);
 }
 

@@ -9,16 +9,7 @@
 namespace opn {
 namespace {
 
-constexpr uint8_t control1_start = 0x80;
-constexpr uint8_t control1_record = 0x40;
-constexpr uint8_t control1_external_memory = 0x20;
-constexpr uint8_t control1_repeat = 0x10;
-constexpr uint8_t control1_reset = 0x01;
-constexpr uint8_t control2_left = 0x80;
-constexpr uint8_t control2_right = 0x40;
-constexpr uint8_t control2_eight_bit_memory = 0x02;
-constexpr uint8_t flag_control_reset = 0x80;
-constexpr uint8_t maskable_flags = 0x1F;
+constexpr uint8_t memory_write_mode = reg::adpcm_record | reg::adpcm_external_memory;
 // Start, stop and limit count in 32-byte units with 8-bit memory, 4-byte units with 1-bit memory.
 constexpr uint32_t eight_bit_unit_shift = 5;
 constexpr uint32_t one_bit_unit_shift = 2;
@@ -37,7 +28,7 @@ constexpr int level_shift = 8;  // level 255 is nearly full scale
 AdpcmB::AdpcmB() : memory_(adpcm_memory_bytes, 0) {}
 
 uint32_t AdpcmB::unit_shift() const {
-    return control2_ & control2_eight_bit_memory ? eight_bit_unit_shift : one_bit_unit_shift;
+    return control2_ & reg::adpcm_eight_bit_memory ? eight_bit_unit_shift : one_bit_unit_shift;
 }
 
 void AdpcmB::write(uint8_t address, uint8_t data) {
@@ -54,38 +45,37 @@ void AdpcmB::write(uint8_t address, uint8_t data) {
     case reg::adpcm_delta_n_high: delta_n_ = static_cast<uint16_t>((delta_n_ & 0x00FF) | data << 8); break;
     case reg::adpcm_level: level_ = data; break;
     case reg::adpcm_data:
-        if ((control1_ & (control1_record | control1_external_memory)) == (control1_record | control1_external_memory) &&
-            !(control1_ & control1_start)) {
+        if ((control1_ & memory_write_mode) == memory_write_mode && !(control1_ & reg::adpcm_start)) {
             memory_[memory_address_ & memory_mask] = data;
             if (memory_address_ == stop_byte())
-                flags_ |= adpcm_flag_end;
+                flags_ |= reg::status_adpcm_end;
             memory_address_ = memory_address_ == limit_byte() ? 0 : memory_address_ + 1;
-            flags_ |= adpcm_flag_ready;
+            flags_ |= reg::status_adpcm_ready;
         }
         break;
     case reg::adpcm_flag_control:
-        if (data & flag_control_reset)
+        if (data & reg::adpcm_flag_reset)
             flags_ = 0;
-        flag_mask_ = data & maskable_flags;
+        flag_mask_ = reg::adpcm_flag_mask.get(data);
         break;
     }
 }
 
 void AdpcmB::write_control1(uint8_t data) {
-    bool was_started = control1_ & control1_start;
+    bool was_started = control1_ & reg::adpcm_start;
     control1_ = data;
-    if (data & control1_reset) {
+    if (data & reg::adpcm_reset) {
         playing_ = false;
         return;
     }
-    if (!(data & control1_start)) {
+    if (!(data & reg::adpcm_start)) {
         playing_ = false;
         memory_address_ = start_byte();
-        if ((data & (control1_record | control1_external_memory)) == (control1_record | control1_external_memory))
-            flags_ |= adpcm_flag_ready;
+        if ((data & memory_write_mode) == memory_write_mode)
+            flags_ |= reg::status_adpcm_ready;
         return;
     }
-    if (!was_started && (data & control1_external_memory))
+    if (!was_started && (data & reg::adpcm_external_memory))
         start_playback();
 }
 
@@ -124,8 +114,8 @@ void AdpcmB::decode_next() {
         return;
     }
     if (byte_address == stop_byte()) {
-        flags_ |= adpcm_flag_end;
-        if (control1_ & control1_repeat) {
+        flags_ |= reg::status_adpcm_end;
+        if (control1_ & reg::adpcm_repeat) {
             int32_t held = value_;
             restart_decoder();
             previous_ = held;
@@ -151,14 +141,14 @@ void AdpcmB::render(int32_t& left, int32_t& right) {
     int64_t fraction = rate_count_;
     int64_t value = previous_ + ((value_ - previous_) * fraction >> 16);
     auto output = static_cast<int32_t>((value * level_) >> level_shift);
-    if (control2_ & control2_left)
+    if (control2_ & reg::adpcm_left)
         left += output;
-    if (control2_ & control2_right)
+    if (control2_ & reg::adpcm_right)
         right += output;
 }
 
 uint8_t AdpcmB::flags() const {
-    return static_cast<uint8_t>((flags_ & ~flag_mask_) | (playing_ ? adpcm_flag_busy : 0));
+    return static_cast<uint8_t>((flags_ & ~flag_mask_) | (playing_ ? reg::status_adpcm_busy : 0));
 }
 
 }  // namespace opn

@@ -7,11 +7,6 @@
 
 namespace opn {
 
-// ADPCM status bits, as the OPNA's second status register shows them.
-constexpr uint8_t adpcm_flag_end = 0x04;    // playback or a memory write reached the stop address
-constexpr uint8_t adpcm_flag_ready = 0x08;  // the memory-data register takes the next byte
-constexpr uint8_t adpcm_flag_busy = 0x20;   // playing
-
 class AdpcmB {
 public:
     AdpcmB();
@@ -19,6 +14,7 @@ public:
     void write_memory(size_t offset, std::span<const uint8_t> bytes);
     // The next sample at the chip's output rate, added to left and right.
     void render(int32_t& left, int32_t& right);
+    // The status bits reg::status_adpcm_*, less those masked.
     uint8_t flags() const;
     std::span<const uint8_t> memory() const { return memory_; }
 

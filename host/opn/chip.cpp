@@ -11,9 +11,6 @@ namespace {
 constexpr uint32_t opn_clocks_per_sample_step = 12;
 constexpr uint32_t opna_clocks_per_sample_step = 24;
 constexpr int default_fm_prescaler = 6;
-constexpr uint8_t channel3_mode_bits = 0xC0;
-constexpr uint8_t composite_sine_mode = 0x80;
-constexpr uint8_t six_channel_bit = 0x80;
 constexpr int ym2203_channels = 3;
 constexpr int ym2608_channels = 6;
 // The OPN sounds at half the OPNA's level, in the same FM to SSG balance.
@@ -91,15 +88,15 @@ void OpnChip::write_common(uint8_t address, uint8_t data) {
         break;
     case reg::timer_control:
         timers_.write(address, data);
-        fm_.set_channel3_mode(data & channel3_mode_bits);
-        composite_sine_ = (data & channel3_mode_bits) == composite_sine_mode;
+        fm_.set_channel3_mode(reg::channel3_mode.get(data) != reg::channel3_normal);
+        composite_sine_ = reg::channel3_mode.get(data) == reg::channel3_composite_sine;
         break;
     case reg::key_on:
         fm_.write_key_on(data);
         break;
     case reg::mode_and_irq:
         if (type_ == ChipType::ym2608)
-            fm_.set_six_channel_mode(data & six_channel_bit);
+            fm_.set_six_channel_mode(data & reg::six_channel_mode);
         break;
     case reg::prescaler_divide_6:
         set_prescaler(6);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/opn/register_map.h"
+
 namespace opn {
 namespace {
 
@@ -12,10 +14,7 @@ constexpr int top_sustain_level = 15;        // means 93 dB, not 45
 constexpr int total_level_shift = 3;         // total level 1 = 0.75 dB = 8 envelope steps
 
 // SSG-type envelopes run over the upper half of the range, four times as fast.
-constexpr uint8_t ssg_type_on = 0x08;
-constexpr uint8_t ssg_type_attack = 0x04;
-constexpr uint8_t ssg_type_alternate = 0x02;
-constexpr uint8_t ssg_type_hold = 0x01;
+using reg::ssg_type_alternate, reg::ssg_type_attack, reg::ssg_type_hold, reg::ssg_type_on;
 constexpr int ssg_type_end = 0x200;
 constexpr int ssg_type_speed = 4;
 

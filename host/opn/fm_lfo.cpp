@@ -1,10 +1,10 @@
 #include "host/opn/fm_lfo.h"
 
+#include "host/opn/register_map.h"
+
 namespace opn {
 namespace {
 
-constexpr uint8_t lfo_enable_bit = 0x08;
-constexpr uint8_t lfo_frequency_mask = 0x07;
 constexpr int half_cycle = lfo_steps / 2;
 constexpr int pitch_lead = 0;
 constexpr int pitch_group_steps = 4;
@@ -13,8 +13,8 @@ constexpr int pitch_groups_per_quarter = 8;
 }  // namespace
 
 void lfo_write(Lfo& lfo, uint8_t data) {
-    lfo.enabled = data & lfo_enable_bit;
-    lfo.frequency = data & lfo_frequency_mask;
+    lfo.enabled = data & reg::lfo_enable;
+    lfo.frequency = reg::lfo_rate.get(data);
     if (!lfo.enabled) {
         lfo.step = 0;
         lfo.sample_count = 0;

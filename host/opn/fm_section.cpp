@@ -6,37 +6,32 @@
 namespace opn {
 namespace {
 
-// Register offsets 0, 4, 8, Ch address operators 1, 3, 2, 4.
-constexpr std::array<int, operators_per_channel> slot_operator = {0, 2, 1, 3};
 constexpr std::array<int, 3> channel3_special_operator = {2, 0, 1};
 constexpr int channel3_index = 2;
-constexpr uint8_t key_channel_mask = 0x07;
-constexpr uint8_t key_bank_bit = 0x04;
-constexpr int key_slot_shift = 4;
-constexpr uint8_t block_f_number_high = 0x3F;  // A4h: block in bits 5-3, F-number bits 10-8
+constexpr uint8_t frequency_latch_bits = reg::block.mask() | reg::f_number_high.mask();
 
 }  // namespace
 
 FmSection::FmSection(int channel_count, bool has_lfo_and_pan)
-    : tables_(tables()), channel_count_(channel_count), has_lfo_and_pan_(has_lfo_and_pan) {
-    six_channel_mode_ = channel_count <= channels_per_bank;
+    : tables_(tables()), channel_count_(channel_count), has_lfo_and_pan_(has_lfo_and_pan)
+{
     for (Channel& channel : channels_)
         for (Operator& op : channel.operators)
             envelope_refresh_rates(op);
 }
 
 void FmSection::write(int bank, uint8_t address, uint8_t data) {
-    int channel_in_bank = address & 3;
-    if (channel_in_bank == 3)
+    auto channel_in_bank = static_cast<int>(reg::register_channel_in_bank.get(address));
+    if (channel_in_bank == channels_per_bank)
         return;
     int channel_index = bank * channels_per_bank + channel_in_bank;
     if (channel_index >= channel_count_)
         return;
     if (address <= reg::operator_last) {
-        int op_index = slot_operator[(address >> 2) & 3];
-        write_operator(channels_[channel_index], channel_index, op_index, address & 0xF0, data);
+        uint8_t base = address & ~(reg::operator_slot.mask() | reg::register_channel_in_bank.mask());
+        write_operator(channels_[channel_index], channel_index, reg::operator_of_address(address), base, data);
     } else if (address <= reg::channel_last) {
-        write_channel(bank, channel_in_bank, address & 0xFC, data);
+        write_channel(bank, channel_in_bank, address & ~reg::register_channel_in_bank.mask(), data);
     }
 }
 
@@ -44,34 +39,34 @@ void FmSection::write_operator(Channel& channel, int channel_index, int op_index
     Operator& op = channel.operators[op_index];
     switch (address) {
     case reg::detune_multiple:
-        op.detune = (data >> 4) & 7;
-        op.multiple = data & 0x0F;
+        op.detune = reg::detune.get(data);
+        op.multiple = reg::multiple.get(data);
         refresh_frequency(channel_index);
         return;
     case reg::total_level:
-        op.total_level = data & 0x7F;
+        op.total_level = reg::total_level_bits.get(data);
         break;
     case reg::key_scale_attack:
-        op.key_scale = data >> 6;
-        op.attack_rate = data & 0x1F;
+        op.key_scale = reg::key_scale.get(data);
+        op.attack_rate = reg::attack_rate.get(data);
         envelope_refresh_rates(op);
         break;
     case reg::am_decay:
-        op.am_on = data & 0x80;
-        op.decay_rate = data & 0x1F;
+        op.am_on = data & reg::am_on;
+        op.decay_rate = reg::decay_rate.get(data);
         envelope_refresh_rates(op);
         break;
     case reg::sustain_rate:
-        op.sustain_rate = data & 0x1F;
+        op.sustain_rate = reg::sustain_rate_bits.get(data);
         envelope_refresh_rates(op);
         break;
     case reg::sustain_level_release:
-        op.sustain_level = data >> 4;
-        op.release_rate = data & 0x0F;
+        op.sustain_level = reg::sustain_level.get(data);
+        op.release_rate = reg::release_rate.get(data);
         envelope_refresh_rates(op);
         break;
     case reg::ssg_type_envelope:
-        op.ssg_type = data & 0x0F;
+        op.ssg_type = reg::ssg_type.get(data);
         break;
     default:
         return;
@@ -84,35 +79,35 @@ void FmSection::write_channel(int bank, int channel_in_bank, uint8_t address, ui
     Channel& channel = channels_[channel_index];
     switch (address) {
     case reg::frequency_low:
-        channel.f_number = static_cast<uint16_t>(((channel.frequency_latch & 7) << 8) | data);
-        channel.block = (channel.frequency_latch >> 3) & 7;
+        channel.f_number = reg::f_number_of(channel.frequency_latch, data);
+        channel.block = reg::block.get(channel.frequency_latch);
         refresh_frequency(channel_index);
         break;
     case reg::frequency_high:
-        channel.frequency_latch = data & block_f_number_high;
+        channel.frequency_latch = data & frequency_latch_bits;
         break;
     case reg::channel3_frequency_low:
         if (bank == 0) {
-            channel3_f_number_[channel_in_bank] = static_cast<uint16_t>(((channel3_latch_[channel_in_bank] & 7) << 8) | data);
-            channel3_block_[channel_in_bank] = (channel3_latch_[channel_in_bank] >> 3) & 7;
+            channel3_f_number_[channel_in_bank] = reg::f_number_of(channel3_latch_[channel_in_bank], data);
+            channel3_block_[channel_in_bank] = reg::block.get(channel3_latch_[channel_in_bank]);
             refresh_frequency(channel3_index);
         }
         break;
     case reg::channel3_frequency_high:
         if (bank == 0)
-            channel3_latch_[channel_in_bank] = data & block_f_number_high;
+            channel3_latch_[channel_in_bank] = data & frequency_latch_bits;
         break;
     case reg::feedback_algorithm:
-        channel.feedback = (data >> 3) & 7;
-        channel.algorithm = data & 7;
+        channel.feedback = reg::feedback.get(data);
+        channel.algorithm = reg::algorithm.get(data);
         break;
     case reg::pan_lfo_sensitivity:
         if (!has_lfo_and_pan_)
             break;
-        channel.left = data & 0x80;
-        channel.right = data & 0x40;
-        channel.am_sensitivity = (data >> 4) & 3;
-        channel.pm_sensitivity = data & 7;
+        channel.left = data & reg::pan_left;
+        channel.right = data & reg::pan_right;
+        channel.am_sensitivity = reg::am_sensitivity.get(data);
+        channel.pm_sensitivity = reg::pm_sensitivity.get(data);
         refresh_frequency(channel_index);
         break;
     }
@@ -133,16 +128,14 @@ void FmSection::refresh_frequency(int channel_index) {
 }
 
 void FmSection::write_key_on(uint8_t data) {
-    int channel_code = data & key_channel_mask;
-    if ((channel_code & 3) == 3)
-        return;
-    int channel_index = (channel_code & key_bank_bit ? channels_per_bank : 0) + (channel_code & 3);
-    if (channel_index >= channel_count_)
+    int channel_index = reg::key_on_channel(data);
+    if (channel_index < 0 || channel_index >= channel_count_)
         return;
     Channel& channel = channels_[channel_index];
-    for (int slot = 0; slot < operators_per_channel; ++slot) {
-        Operator& op = channel.operators[slot];
-        if (data >> (key_slot_shift + slot) & 1) {
+    unsigned keyed = reg::key_on_slots.get(data);
+    for (int index = 0; index < operators_per_channel; ++index) {
+        Operator& op = channel.operators[index];
+        if (keyed >> index & 1) {
             bool struck = !op.key_on;
             envelope_key_on(op);
             // As measured: a struck operator is silent in the sample of its key-on (its phase

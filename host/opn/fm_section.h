@@ -6,11 +6,12 @@
 
 #include "host/opn/fm_channel.h"
 #include "host/opn/fm_lfo.h"
+#include "host/opn/register_map.h"
 
 namespace opn {
 
 constexpr int max_fm_channels = 6;
-constexpr int channels_per_bank = 3;
+using reg::channels_per_bank;
 
 class FmSection {
 public:

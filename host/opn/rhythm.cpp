@@ -9,11 +9,6 @@
 namespace opn {
 namespace {
 
-constexpr uint8_t key_dump = 0x80;
-constexpr uint8_t pan_left = 0x80;
-constexpr uint8_t pan_right = 0x40;
-constexpr uint8_t instrument_level_mask = 0x1F;
-constexpr uint8_t total_level_mask = 0x3F;
 constexpr int instrument_level_top = 31;
 constexpr int total_level_top = 63;
 constexpr double decibels_per_level = 0.75;
@@ -48,22 +43,23 @@ void Rhythm::load_recording(int index, std::span<const int16_t> recording, doubl
 
 void Rhythm::write(uint8_t address, uint8_t data) {
     if (address == reg::rhythm_key) {
+        unsigned struck = reg::rhythm_key_instruments.get(data);
         for (int i = 0; i < rhythm_instruments; ++i) {
-            if (!(data >> i & 1))
+            if (!(struck >> i & 1))
                 continue;
-            if (data & key_dump)
+            if (data & reg::rhythm_key_dump)
                 instruments_[i].playing = false;
             else
                 key_on(i);
         }
     } else if (address == reg::rhythm_total_level) {
-        total_level_ = data & total_level_mask;
+        total_level_ = reg::rhythm_total_level_bits.get(data);
         refresh_gains();
     } else if (address >= reg::rhythm_instrument_first && address <= reg::rhythm_instrument_last) {
         Instrument& instrument = instruments_[address - reg::rhythm_instrument_first];
-        instrument.level = data & instrument_level_mask;
-        instrument.left = data & pan_left;
-        instrument.right = data & pan_right;
+        instrument.level = reg::rhythm_instrument_level.get(data);
+        instrument.left = data & reg::rhythm_left;
+        instrument.right = data & reg::rhythm_right;
         refresh_gains();
     }
 }

@@ -1,12 +1,11 @@
 #include "host/opn/ssg_envelope.h"
 
+#include "host/opn/register_map.h"
+
 namespace opn {
 namespace {
 
-constexpr uint8_t shape_continue = 0x08;
-constexpr uint8_t shape_attack = 0x04;
-constexpr uint8_t shape_alternate = 0x02;
-constexpr uint8_t shape_hold = 0x01;
+using reg::ssg_shape_alternate, reg::ssg_shape_attack, reg::ssg_shape_continue, reg::ssg_shape_hold;
 constexpr uint8_t last_step = 31;
 
 uint8_t level_at(bool rising, uint8_t position) {
@@ -16,9 +15,9 @@ uint8_t level_at(bool rising, uint8_t position) {
 }  // namespace
 
 void ssg_envelope_start(SsgEnvelope& envelope, uint8_t shape) {
-    envelope.shape = shape & 0x0F;
+    envelope.shape = reg::ssg_envelope_shape_bits.get(shape);
     envelope.position = 0;
-    envelope.rising = envelope.shape & shape_attack;
+    envelope.rising = envelope.shape & ssg_shape_attack;
     envelope.holding = false;
     envelope.level = level_at(envelope.rising, 0);
 }
@@ -31,15 +30,15 @@ void ssg_envelope_step(SsgEnvelope& envelope) {
     }
     // The end of a ramp.
     uint8_t shape = envelope.shape;
-    if (!(shape & shape_continue)) {
+    if (!(shape & ssg_shape_continue)) {
         envelope.holding = true;
         envelope.level = 0;
-    } else if (shape & shape_hold) {
+    } else if (shape & ssg_shape_hold) {
         envelope.holding = true;
-        bool high = envelope.rising != bool(shape & shape_alternate);
+        bool high = envelope.rising != bool(shape & ssg_shape_alternate);
         envelope.level = high ? last_step : 0;
     } else {
-        if (shape & shape_alternate)
+        if (shape & ssg_shape_alternate)
             envelope.rising = !envelope.rising;
         envelope.position = 0;
         envelope.level = level_at(envelope.rising, 0);

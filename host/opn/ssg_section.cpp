@@ -7,12 +7,6 @@
 namespace opn {
 namespace {
 
-constexpr uint8_t level_uses_envelope = 0x10;
-constexpr uint8_t level_mask = 0x0F;
-constexpr uint8_t noise_period_mask = 0x1F;
-constexpr uint8_t tone_coarse_mask = 0x0F;
-constexpr int noise_disable_shift = 3;
-
 }  // namespace
 
 SsgSection::SsgSection() : tables_(tables()) {}
@@ -47,12 +41,12 @@ void SsgSection::apply(uint8_t address, uint8_t data) {
     case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: {
         int channel = address / 2;
         uint8_t fine = registers_[reg::ssg_tone_fine + 2 * channel];
-        uint8_t coarse = registers_[reg::ssg_tone_coarse + 2 * channel] & tone_coarse_mask;
+        unsigned coarse = reg::ssg_tone_coarse_bits.get(registers_[reg::ssg_tone_coarse + 2 * channel]);
         tones_[channel].period = static_cast<uint16_t>((coarse << 8) | fine);
         break;
     }
     case reg::ssg_noise_period:
-        noise_.period = data & noise_period_mask;
+        noise_.period = reg::ssg_noise_period_bits.get(data);
         break;
     case reg::ssg_mixer:
         mixer_ = data;
@@ -76,8 +70,8 @@ void SsgSection::apply(uint8_t address, uint8_t data) {
 void SsgSection::refresh_levels() {
     for (int c = 0; c < ssg_channels; ++c) {
         uint8_t level = registers_[reg::ssg_level + c];
-        uses_envelope_[c] = level & level_uses_envelope;
-        uint8_t fixed = level & level_mask;
+        uses_envelope_[c] = level & reg::ssg_level_uses_envelope;
+        unsigned fixed = reg::ssg_level_fixed.get(level);
         fixed_level_[c] = fixed == 0 ? 0 : tables_.ssg_volume[2 * fixed + 1];
     }
 }
@@ -85,8 +79,8 @@ void SsgSection::refresh_levels() {
 int32_t SsgSection::level_now() const {
     unsigned tone_bits = unsigned(tones_[0].output) | unsigned(tones_[1].output) << 1 | unsigned(tones_[2].output) << 2;
     unsigned noise_bits = 0u - unsigned(ssg_noise_output(noise_));
-    unsigned tone_off = mixer_ & 7;
-    unsigned noise_off = (mixer_ >> noise_disable_shift) & 7;
+    unsigned tone_off = reg::ssg_mixer_tone_off.get(mixer_);
+    unsigned noise_off = reg::ssg_mixer_noise_off.get(mixer_);
     unsigned on = (tone_bits | tone_off) & (noise_bits | noise_off);
     int32_t envelope_level = tables_.ssg_volume[envelope_.level];
     int32_t sum = 0;

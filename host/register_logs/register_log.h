@@ -3,9 +3,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/opn/opn_chip.h"
@@ -33,6 +35,9 @@ struct LogLayout {
     size_t data_end = 0;            // one past the last byte of commands
     std::optional<size_t> loop_start;
     std::string title;              // UTF-8, empty when the log names none
+    // The log's other tag strings (UTF-8) by the names of s98::*_key ("artist", "game", ...),
+    // in the order the log holds them.
+    std::vector<std::pair<std::string, std::string>> tags;
     double gain = 1.0;              // the log's own volume setting
 };
 
@@ -66,6 +71,15 @@ public:
 
 protected:
     LogLayout layout_;
+};
+
+// What reading a log gave: not_this_format (another reader or player may take the bytes), damaged
+// (a log of this format that cannot be played), too_large (it unpacks beyond the limit).
+enum class ReadResult { ok, not_this_format, damaged, too_large };
+
+struct LogRead {
+    ReadResult result = ReadResult::not_this_format;
+    std::unique_ptr<LogFormat> format;
 };
 
 }  // namespace register_logs

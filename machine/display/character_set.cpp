@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -19,8 +21,11 @@ const char* const ank_graphics_e0[32] = {
     "╳", "円", "年", "月", "日", "時", "分", "秒", " ", " ", " ", " ", "\\", " ", " ", " ",
 };
 
+// Every JIS character's UTF-8 form, at most three bytes, the rest of its cell zero.
+constexpr int jis_cell_bytes = 4;
+
 struct JisTable {
-    std::string characters[jis_row_count][jis_row_count];
+    char characters[jis_row_count][jis_row_count][jis_cell_bytes];
 };
 
 const JisTable& jis_table()
@@ -45,8 +50,10 @@ const JisTable& jis_table()
                 char* out_pointer = output;
                 std::size_t in_left = 2, out_left = sizeof output;
                 iconv(converter, nullptr, nullptr, nullptr, nullptr);
-                if (iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left) != static_cast<std::size_t>(-1))
-                    table.characters[row][cell].assign(output, out_pointer);
+                bool converted = iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left)
+                                 != static_cast<std::size_t>(-1);
+                if (converted && out_pointer - output < jis_cell_bytes)
+                    std::copy(output, out_pointer, table.characters[row][cell]);
             }
         }
         iconv_close(converter);
@@ -116,5 +123,6 @@ std::string jis_to_utf8(JisPair jis)
     if (jis.first < jis_first_code || jis.first >= jis_first_code + jis_row_count || jis.second < jis_first_code ||
         jis.second >= jis_first_code + jis_row_count)
         return {};
-    return jis_table().characters[jis.first - jis_first_code][jis.second - jis_first_code];
+    const char* cell = jis_table().characters[jis.first - jis_first_code][jis.second - jis_first_code];
+    return std::string(cell, strnlen(cell, jis_cell_bytes));
 }

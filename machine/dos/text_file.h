@@ -14,16 +14,16 @@ struct DosFile {
     bool text_mode = true;
     bool can_read = false;
     bool can_write = false;
-    bool at_end = false;        // end of file or Ctrl-Z reached while reading
-    bool failed = false;        // a write or flush failed
+    bool at_end = false;  // end of file or Ctrl-Z reached while reading
+    bool failed = false;  // a write or flush failed
     BufferUse use = BufferUse::none;
     std::uint8_t buffer[file_buffer_bytes];
-    std::size_t filled = 0;     // reading: bytes in the buffer; writing: bytes waiting
-    std::size_t position = 0;   // reading: next byte to hand out
+    std::size_t filled = 0;    // reading: bytes in the buffer; writing: bytes waiting
+    std::size_t position = 0;  // reading: next byte to hand out
 
-    std::string host_path;      // the host name it was opened under
-    int reopen_flags = 0;       // the open flags that open the same file again
-    bool locked = false;        // this run holds its lock (dos_lock_file)
+    std::string host_path;  // the host name it was opened under
+    int reopen_flags = 0;   // the open flags that open the same file again
+    bool locked = false;    // this run holds its lock (dos_lock_file)
 
     // A text converted on opening is read from here instead of the descriptor.
     bool reads_memory = false;
@@ -39,5 +39,8 @@ struct DosFile {
 bool flush_file(DosFile& file);
 // Leaves the buffer empty with the host position where the program believes it is.
 bool settle_file(DosFile& file);
+// Sets what dos_open_failure() answers, for the run-time's other ways of opening.
+enum class DosOpenFailure;
+void note_open_failure(DosOpenFailure failure);
 // A record for an open host descriptor: binary, for reading and writing.
 DosFile* adopt_descriptor(int descriptor, const std::string& host_path);

@@ -131,6 +131,26 @@ bool prepare_for(DosFile& file, BufferUse use)
     return settled;
 }
 
+// Why the last dos_open of this program gave nullptr, as errno would say after fopen().
+DosOpenFailure last_open_failure = DosOpenFailure::none;
+
+DosOpenFailure failure_of(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return DosOpenFailure::denied;
+    case EROFS:
+    case ETXTBSY:
+        return DosOpenFailure::read_only;
+    case ENXIO:
+    case ENODEV:
+        return DosOpenFailure::not_a_file;
+    default:
+        return DosOpenFailure::cannot_open;
+    }
+}
+
 std::optional<std::string> host_name_of(const char* name)
 {
     Machine& machine = the_machine();
@@ -175,20 +195,36 @@ bool settle_file(DosFile& file)
 DosFile* dos_open(const char* name, const char* mode)
 {
     idle_effect(the_machine());
+    last_open_failure = DosOpenFailure::cannot_open;
     std::optional<OpenMode> parsed = parse_mode(mode);
     std::optional<std::string> host_path = host_name_of(name);
     if (!parsed || !host_path)
         return nullptr;
-    int descriptor = ::open(host_path->c_str(), parsed->flags | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno == EACCES && !parsed->read && (parsed->flags & O_RDWR))
-        descriptor = ::open(host_path->c_str(), (parsed->flags & ~O_RDWR) | O_WRONLY | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        return nullptr;
+    // What is read is a regular host file: a FIFO, a device or a socket is neither read nor waited
+    // on (the kind is checked before and after the open, which never blocks); so is what is appended
+    // to, whose end is read. Writing may go to a device, as DOS programs write to NUL.
+    auto refused = [&](const struct stat& status) {
+        return S_ISDIR(status.st_mode) || ((parsed->read || (parsed->flags & O_APPEND)) && !S_ISREG(status.st_mode));
+    };
     struct stat status;
-    if (::fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (::stat(host_path->c_str(), &status) == 0 && refused(status)) {
+        last_open_failure = S_ISDIR(status.st_mode) ? DosOpenFailure::cannot_open : DosOpenFailure::not_a_file;
+        return nullptr;
+    }
+    int descriptor = ::open(host_path->c_str(), parsed->flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (descriptor < 0 && errno == EACCES && !parsed->read && (parsed->flags & O_RDWR))
+        descriptor = ::open(host_path->c_str(), (parsed->flags & ~O_RDWR) | O_WRONLY | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (descriptor < 0) {
+        last_open_failure = failure_of(errno);
+        return nullptr;
+    }
+    if (::fstat(descriptor, &status) != 0 || refused(status)) {
+        if (!S_ISDIR(status.st_mode))
+            last_open_failure = DosOpenFailure::not_a_file;
         ::close(descriptor);
         return nullptr;
     }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     // Text appended behind a closing Ctrl-Z would be invisible to every reader: the mark goes first.
     if (parsed->text && (parsed->flags & O_APPEND) && status.st_size > 0) {
         char last = 0;
@@ -209,7 +245,26 @@ DosFile* dos_open(const char* name, const char* mode)
     file->can_write = parsed->write;
     file->host_path = *host_path;
     file->reopen_flags = (parsed->flags & ~(O_CREAT | O_TRUNC)) | O_CLOEXEC;
+    last_open_failure = DosOpenFailure::none;
     return file;
+}
+
+DosOpenFailure dos_open_failure()
+{
+    return last_open_failure;
+}
+
+void note_open_failure(DosOpenFailure failure)
+{
+    last_open_failure = failure;
+}
+
+long dos_file_length(DosFile* file)
+{
+    struct stat status;
+    if (file == nullptr || file->descriptor < 0 || ::fstat(file->descriptor, &status) != 0)
+        return -1;
+    return static_cast<long>(status.st_size);
 }
 
 DosFile* adopt_descriptor(int descriptor, const std::string& host_path)
@@ -269,8 +324,9 @@ int dos_seek(DosFile* file, long offset, int whence)
         return -1;
     bool settled = settle_file(*file);
     if (file->reads_memory) {
-        long base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<long>(file->memory_next)
-                                                                : static_cast<long>(file->memory.size());
+        long base = whence == SEEK_SET   ? 0
+                    : whence == SEEK_CUR ? static_cast<long>(file->memory_next)
+                                         : static_cast<long>(file->memory.size());
         if (offset < -base)
             return -1;
         file->memory_next = std::min(static_cast<std::size_t>(base + offset), file->memory.size());

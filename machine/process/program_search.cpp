@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <strings.h>
@@ -57,6 +58,59 @@ std::optional<std::string> find_with_extensions(const DriveMap& map, const Drive
     return std::nullopt;
 }
 
+std::string inside(std::string directory, const std::string& name)
+{
+    if (!is_separator(directory.back()))
+        directory += '\\';
+    return directory + name;
+}
+
+bool has_directory_part(const char* name)
+{
+    return std::strpbrk(name, "\\/:") != nullptr;
+}
+
+// A drive with its root ("A:\DRV") or a host path ("/opt/drv"): the same folder from any current directory.
+bool is_rooted(const std::string& directory)
+{
+    if (!directory.empty() && directory[0] == '/')
+        return true;
+    return directory.size() >= 3 && std::isalpha(static_cast<unsigned char>(directory[0])) && directory[1] == ':' &&
+           is_separator(directory[2]);
+}
+
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
+std::optional<FolderIdentity> folder_identity(const std::string& host_path)
+{
+    struct stat status;
+    if (::stat(host_path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return FolderIdentity{status.st_dev, status.st_ino};
+}
+
+std::optional<FolderIdentity> dos_folder_identity(const DriveMap& map, const DriveCursor& cursor,
+                                                  const std::string& directory)
+{
+    std::optional<ResolvedName> resolved = resolve_dos_name(map, cursor, directory.c_str());
+    if (!resolved || !resolved->exists)
+        return std::nullopt;
+    return folder_identity(resolved->host_path);
+}
+
+// The folder that holds the host file itself (not what a link in it points to).
+std::optional<FolderIdentity> containing_folder_identity(const std::string& host_path)
+{
+    std::size_t slash = host_path.find_last_of('/');
+    if (slash == std::string::npos)
+        return folder_identity(".");
+    return folder_identity(slash == 0 ? "/" : host_path.substr(0, slash));
+}
+
 }
 
 std::vector<std::string> split_search_path(const char* path)
@@ -91,13 +145,37 @@ std::optional<std::string> find_program(const DriveMap& map, const DriveCursor& 
         return found;
     if (is_separator(name[0]))
         return std::nullopt;
-    for (const std::string& directory : split_search_path(search_path)) {
-        std::string candidate = directory;
-        if (!is_separator(candidate.back()))
-            candidate += '\\';
-        candidate += name;
-        if (std::optional<std::string> found = find_with_extensions(map, cursor, candidate))
+    for (const std::string& directory : split_search_path(search_path))
+        if (std::optional<std::string> found = find_with_extensions(map, cursor, inside(directory, name)))
             return found;
+    return std::nullopt;
+}
+
+std::optional<std::string> find_installed_program(const DriveMap& map, const DriveCursor& cursor, const char* name,
+                                                  const std::vector<std::string>& directories, const char* search_path)
+{
+    if (name == nullptr || name[0] == '\0')
+        return std::nullopt;
+    std::vector<std::string> folders;
+    for (const std::vector<std::string>& list : {directories, split_search_path(search_path)})
+        for (const std::string& directory : list)
+            if (is_rooted(directory) && std::find(folders.begin(), folders.end(), directory) == folders.end())
+                folders.push_back(directory);
+
+    std::string last = last_part(name);
+    if (!has_directory_part(name)) {
+        for (const std::string& folder : folders)
+            if (find_with_extensions(map, cursor, inside(folder, last)))
+                return inside(folder, last);
+        return std::nullopt;
     }
+    // A name with a directory: the program it names is taken only when that folder is one of them.
+    std::optional<std::string> host_path = find_with_extensions(map, cursor, name);
+    if (!host_path)
+        return std::nullopt;
+    std::optional<FolderIdentity> holder = containing_folder_identity(*host_path);
+    for (const std::string& folder : folders)
+        if (holder && dos_folder_identity(map, cursor, folder) == holder)
+            return inside(folder, last);
     return std::nullopt;
 }

@@ -10,8 +10,21 @@ struct DosFile;
 enum class DosStream { standard_output, standard_error };
 
 // fopen(): "r", "w", "a", "r+" (also "w+", "a+"), text mode unless the mode holds "b" ("rt" and
-// "rb", "r+b", ...). nullptr when it cannot be opened.
+// "rb", "r+b", ...). nullptr when it cannot be opened. A mode that reads opens only a regular host
+// file: a FIFO, a device or a socket is refused at once, never waited on.
 DosFile* dos_open(const char* name, const char* mode);
+// Why the last dos_open (or dos_open_text) gave nullptr, as errno says after fopen().
+enum class DosOpenFailure {
+    none,
+    cannot_open,  // not found, or any other reason
+    not_a_file,   // a FIFO, a device, a socket
+    too_large,    // longer than a text file may be (dos_open_text)
+    denied,       // the host's permissions refuse the mode
+    read_only,    // for writing, on a read-only file system
+};
+DosOpenFailure dos_open_failure();
+// filelength(): the bytes in the file, -1 when unknown.
+long dos_file_length(DosFile* file);
 // fgets(): at most size - 1 bytes, up to and including a line feed. In text mode a CR before LF
 // is dropped and Ctrl-Z ends the file. nullptr at the end of the file.
 char* dos_read_line(char* buffer, int size, DosFile* file);
@@ -38,6 +51,11 @@ int dos_change_directory(const char* path);
 // the high byte (0 normal, 1 break key, 2 critical error, 3 stayed resident); -1 when it
 // cannot be started.
 int run_program(const char* path, const char* const arguments[]);
+// Where the installed program `name` is: looked for in `directories` (ended by nullptr), then along
+// PATH, never in the current directory; only folders written with their drive and root ("A:\DRV") or
+// as host paths count, and a name with a directory of its own only when it is one of them. The name
+// that starts it goes to `found` (size bytes); false when no such folder holds it or it does not fit.
+bool dos_find_installed_program(const char* name, const char* const directories[], char* found, int size);
 
 // Ends the program with `status`, giving the machine back in order.
 [[noreturn]] void dos_exit(int status);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "machine/system/runtime.h"
 #include "player/drivers/driver_messages.h"
 #include "player/drivers/driver_session.h"
 
@@ -40,7 +41,7 @@ void copy_path(char* target, const char* source)
 void choose_driver()
 {
     for (int16 index = first_compared_index; index <= last_compared_index; ++index) {
-        const DriverRow& row = driver_table.rows[index + 1];  // rows[] counts from row 1
+        const DriverTableRow& row = driver_table.rows[index + 1];  // rows[] counts from row 1
         if (equal_ignoring_ascii_case(play_settings.driver_name, row.executable)) {
             copy_path(driver_table.driver_path, row.path);
             driver_table.driver_index = index;
@@ -68,4 +69,26 @@ bool derive_helper_path(const char*& failure_message)
     std::memcpy(driver_table.helper_path, driver_table.driver_path, directory_length);
     std::memcpy(driver_table.helper_path + directory_length, helper_executable, sizeof helper_executable);
     return true;
+}
+
+bool locate_default_driver()
+{
+    // The music drivers' rows (not the mouse driver's); each path is a folder, a backslash and the executable.
+    char folders[driver_row_count][dos_path_size];
+    const char* folder_list[driver_row_count + 1];
+    int count = 0;
+    for (int row = 1; row < mouse_driver_row; ++row) {
+        const DriverTableRow& entry = driver_table.rows[row];
+        std::size_t length = std::strlen(entry.path);
+        std::size_t name_length = std::strlen(entry.executable) + 1;
+        if (length <= name_length)
+            continue;
+        std::memcpy(folders[count], entry.path, length - name_length);
+        folders[count][length - name_length] = '\0';
+        folder_list[count] = folders[count];
+        ++count;
+    }
+    folder_list[count] = nullptr;
+    return dos_find_installed_program(play_settings.driver_name, folder_list, driver_session.default_driver,
+                                      sizeof driver_session.default_driver);
 }

@@ -60,10 +60,12 @@ bool start_companion()
 bool install_driver()
 {
     std::uint16_t free_before = largest_free_block();
-    const char* program = driver_table.driver_index == default_driver_index ? play_settings.driver_name
-                                                                            : driver_table.driver_path;
+    // Row 1's driver is started only where it is installed; a name found nowhere else is a missing driver.
+    const char* program = driver_table.driver_path;
+    if (driver_table.driver_index == default_driver_index)
+        program = locate_default_driver() ? driver_session.default_driver : nullptr;
     bool installed = true;
-    if (run_program(program, play_settings.driver_args) == run_failed) {
+    if (program == nullptr || run_program(program, play_settings.driver_args) == run_failed) {
         dos_print(DosStream::standard_error, driver_not_found_message);
         if (driver_table.uses_helper_program == 1)
             run_companion();

@@ -5,11 +5,14 @@
 #include "player/files/player_state.h"
 
 inline constexpr int dos_path_size = 64;
+// Room for a PATH folder of the host, a backslash and a driver's name.
+inline constexpr int installed_program_size = 256;
 
 struct DriverSession {
-    int16 saved_drive;                // DOS default drive at start (0 = A:)
-    char saved_dir[dos_path_size];    // its current directory, "A:\DIR" form
-    int16 music_drive;                // drive of music_dir (0 = A:)
+    int16 saved_drive;                            // DOS default drive at start (0 = A:)
+    char saved_dir[dos_path_size];                // its current directory, "A:\DIR" form
+    int16 music_drive;                            // drive of music_dir (0 = A:)
+    char default_driver[installed_program_size];  // row 1: driver_name where it is installed, for install and release
 };
 
 extern DriverSession driver_session;

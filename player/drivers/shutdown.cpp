@@ -20,7 +20,7 @@ void release_music_driver()
 {
     int16 index = driver_table.driver_index;
     if (index == default_driver_index)
-        run_with_argument(play_settings.driver_name, release_argument);
+        run_with_argument(driver_session.default_driver, release_argument);
     else if (index == kivra_index || index == perdix_index)
         run_without_arguments(driver_table.driver_path);
     else

@@ -2,23 +2,19 @@
 
 #include <cstring>
 
+#include "machine/dos/text_encoding.h"
 #include "machine/system/runtime.h"
 #include "player/files/config_path.h"
 #include "player/files/line_pieces.h"
 #include "player/files/player_state.h"
 #include "player/files/text_scan.h"
+#include "player/files/unreadable_file.h"
 
 namespace {
 
-constexpr int missing_config_status = 255;
 constexpr int config_piece_size = 80;
 constexpr std::size_t config_path_size = 4200;
-
-void missing_config()
-{
-    dos_print(DosStream::standard_error, "設定ファイルが見つかりません\n");
-    dos_exit(missing_config_status);
-}
+constexpr char config_kind[] = "設定ファイル";
 
 // The first row, in table order, whose name occurs in the line; 0 when none does.
 int row_named_in(const char* line)
@@ -42,7 +38,7 @@ void read_config_line(const char* line)
     if (*directory == blank)
         ++directory;
     std::size_t directory_length = span_until(directory, "\n; ");
-    DriverRow& target = driver_table.rows[row];
+    DriverTableRow& target = driver_table.rows[row];
     std::size_t executable_length = std::strlen(target.executable);
     // A path that would not fit is refused whole; the row keeps what it had.
     if (directory_length + 1 + executable_length >= sizeof target.path)
@@ -58,10 +54,14 @@ void read_config(const char* executable_path)
 {
     char config_path[config_path_size];
     if (!make_config_path(executable_path, config_path, sizeof config_path))
-        missing_config();
+        end_for_unreadable_file(config_kind, DosOpenFailure::cannot_open);
     DosFile* file = dos_open(config_path, "rt");
     if (file == nullptr)
-        missing_config();
+        end_for_unreadable_file(config_kind, dos_open_failure());
+    if (dos_file_length(file) > longest_text_file) {
+        dos_close(file);
+        end_for_unreadable_file(config_kind, DosOpenFailure::too_large);
+    }
     dos_print(DosStream::standard_output, "設定ファイルを読み込んでいます。しばらくお待ちください。\n");
     char line[config_piece_size];
     while (read_line_piece(line, sizeof line, file))

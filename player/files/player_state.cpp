@@ -14,7 +14,11 @@ DriverTable driver_table = {
         {"QUILLO", "QUILLO.COM", {}},
         {"MOUSE", "MOUSE.COM", {}},
     },
-    {}, 0, 0, {}, {},
+    {},
+    0,
+    0,
+    {},
+    {},
 };
 
 PlayerState player_state;

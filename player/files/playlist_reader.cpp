@@ -7,10 +7,10 @@
 #include "player/files/line_pieces.h"
 #include "player/files/playlist_reading.h"
 #include "player/files/text_scan.h"
+#include "player/files/unreadable_file.h"
 
 namespace {
 
-constexpr int missing_playlist_status = 255;
 constexpr int playlist_piece_size = 255;
 
 void open_section(PlaylistReading& reading, char* header)
@@ -74,10 +74,8 @@ void read_playlist(const char* file_name)
 
     // A playlist saved by a modern editor is UTF-8; it reads as Shift-JIS like every other.
     DosFile* file = dos_open_text(file_name, nullptr);
-    if (file == nullptr) {
-        dos_print(DosStream::standard_error, "ＭＤＦファイルが見つかりません\n");
-        dos_exit(missing_playlist_status);
-    }
+    if (file == nullptr)
+        end_for_unreadable_file("ＭＤＦファイル", dos_open_failure());
     dos_print(DosStream::standard_output, "ＭＤＦファイルを読み込んでいます。しばらくお待ちください\n");
     char line[playlist_piece_size];
     while (read_line_piece(line, sizeof line, file))

@@ -1,4 +1,6 @@
 // The playlist tool run as a program: statuses, messages, and the playlist bytes it leaves.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,17 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/text_encoding.h"
 #include "quenda_run.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
-const std::string usage_text =
-    "QUENDA  [files] section writer for playlists  Ver1.00\n"
-    "QUENDA.EXE <条件> <設定ファイル名>\n"
-    "  ex. QUENDA.EXE *.md lirabel.mdf\n"
-    "      拡張子が ｢md｣ のファイルを、設定ファイル <lirabel.mdf> の\n"
-    "      セクション [files] に書き込みます。\n"
-    "      拡張子が <mdf> の場合は、省略してもかまいません。\n";
+const std::string usage_text = "QUENDA  [files] section writer for playlists  Ver1.00\n"
+                               "QUENDA.EXE <条件> <設定ファイル名>\n"
+                               "  ex. QUENDA.EXE *.md lirabel.mdf\n"
+                               "      拡張子が ｢md｣ のファイルを、設定ファイル <lirabel.mdf> の\n"
+                               "      セクション [files] に書き込みます。\n"
+                               "      拡張子が <mdf> の場合は、省略してもかまいません。\n";
 
 class QuendaTest : public ::testing::Test {
 protected:
@@ -69,6 +72,45 @@ TEST_F(QuendaTest, MissingPlaylistNamesTheFileWithItsExtension)
     }
 }
 
+// A FIFO, a device or a file past 4 MB is no playlist: refused with its reason, never read or waited on.
+TEST_F(QuendaTest, PlaylistThatIsNoTextFileIsRefusedUnread)
+{
+    const std::string text = "[states]\r\n[files]\r\n";
+    struct RefusedCase {
+        const char* what;
+        void (*make)(const std::string& path, const std::string& text);
+        const char* reason;
+    };
+    const RefusedCase cases[] = {
+        {"fifo", [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         "は通常のファイルではありません"},
+        {"zeros",
+         [](const std::string& path, const std::string&) { std::filesystem::create_symlink("/dev/zero", path); },
+         "は通常のファイルではありません"},
+        {"too long",
+         [](const std::string& path, const std::string& content) {
+             write_bytes(path, after_comment_lines(content, longest_text_file + 1));
+         },
+         "は大きすぎます（4MB まで）"},
+    };
+    for (const RefusedCase& refused : cases) {
+        std::filesystem::remove(scratch.file("list.mdf"));
+        refused.make(scratch.file("list.mdf"), text);
+        ProgramResult result = run_quenda(scratch, {"*.it", "list"}, "y");
+        ASSERT_TRUE(result.finished) << refused.what << ": quenda waited on the playlist";
+        EXPECT_EQ(result.standard_error, std::string("指定されたファイル list.mdf ") + refused.reason + "\n")
+            << refused.what;
+        EXPECT_EQ(result.standard_output, "") << refused.what;
+        EXPECT_EQ(result.status, 2) << refused.what;
+    }
+    // At the limit it is still a playlist.
+    const std::string longest = after_comment_lines(text, longest_text_file);
+    write_bytes(scratch.file("list.mdf"), longest);
+    ProgramResult result = run_quenda(scratch, {"*.it", "list"}, "n");
+    EXPECT_EQ(result.status, 0) << result.standard_error;
+    EXPECT_EQ(read_bytes(scratch.file("list.mdf")), longest + "A.IT\r\nB.IT\r\nMIXED.IT\r\n");
+}
+
 TEST_F(QuendaTest, PlaylistWithoutFilesSectionIsLeftAlone)
 {
     // "ー" is 81 5B: its second byte is "[", but no "[files]" begins inside a character.
@@ -87,7 +129,7 @@ struct KeyCase {
     const char* entries;  // what follows the [files] line; nullptr: the file is unchanged
 };
 
-class TitleAnswers : public QuendaTest, public ::testing::WithParamInterface<KeyCase> {};
+class TitleAnswers : public QuendaTest, public ::testing::WithParamInterface<KeyCase> { };
 
 TEST_P(TitleAnswers, DecideTheEntryForm)
 {
@@ -101,17 +143,15 @@ TEST_P(TitleAnswers, DecideTheEntryForm)
     expect_no_leftovers();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, TitleAnswers, ::testing::Values(
-    KeyCase{"\r", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
-    KeyCase{"\n", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
-    KeyCase{"Y", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
-    KeyCase{"y", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
-    KeyCase{" ", 0, "A.IT\r\nB.IT\r\nMIXED.IT\r\n"},
-    KeyCase{"N", 0, "A.IT\r\nB.IT\r\nMIXED.IT\r\n"},
-    KeyCase{"n", 0, "A.IT\r\nB.IT\r\nMIXED.IT\r\n"},
-    KeyCase{"\x1b", 4, nullptr},
-    KeyCase{"q", 4, nullptr},
-    KeyCase{"", 4, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Keys, TitleAnswers,
+                         ::testing::Values(KeyCase{"\r", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
+                                           KeyCase{"\n", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
+                                           KeyCase{"Y", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
+                                           KeyCase{"y", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
+                                           KeyCase{" ", 0, "A.IT\r\nB.IT\r\nMIXED.IT\r\n"},
+                                           KeyCase{"N", 0, "A.IT\r\nB.IT\r\nMIXED.IT\r\n"},
+                                           KeyCase{"n", 0, "A.IT\r\nB.IT\r\nMIXED.IT\r\n"}, KeyCase{"\x1b", 4, nullptr},
+                                           KeyCase{"q", 4, nullptr}, KeyCase{"", 4, nullptr}));
 
 TEST_F(QuendaTest, QuestionIsFollowedOnlyByTheEchoedKey)
 {
@@ -131,7 +171,7 @@ TEST_F(QuendaTest, CursorKeysDeclineTheQuestion)
         write_bytes(scratch.file("list.mdf"), original);
         write_bytes(scratch.file("keys.txt"), std::string("at 0 key ") + key + "\n");
         ProgramCall call;
-        call.program = QUENDA_PROGRAM;
+        call.program = built::quenda;
         call.arguments = {"*.it", "list"};
         call.working_directory = scratch.path();
         call.environment = headless_run_settings;
@@ -149,7 +189,7 @@ struct LayoutCase {
     const char* written;
 };
 
-class PlaylistLayouts : public QuendaTest, public ::testing::WithParamInterface<LayoutCase> {};
+class PlaylistLayouts : public QuendaTest, public ::testing::WithParamInterface<LayoutCase> { };
 
 TEST_P(PlaylistLayouts, KeepEveryOtherByte)
 {
@@ -161,18 +201,21 @@ TEST_P(PlaylistLayouts, KeepEveryOtherByte)
     expect_no_leftovers();
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, PlaylistLayouts, ::testing::Values(
-    LayoutCase{"[states]\r\n[files]\r\n", "[states]\r\n[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n"},
-    // What follows the [files] line stays, whole, behind the new entries.
-    LayoutCase{"[files]\r\nOLD.M : 古い曲\r\n[number]\r\n1-3\r\n",
-               "[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\nOLD.M : 古い曲\r\n[number]\r\n1-3\r\n"},
-    // A [files] line that ends the file gets its line end first.
-    LayoutCase{"[states]\r\n[files]", "[states]\r\n[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n"},
-    LayoutCase{"  [FILES] ; songs\r\n", "  [FILES] ; songs\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n"},
-    LayoutCase{"; see [Files] below\r\n[files]\r\n", "; see [Files] below\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n[files]\r\n"},
-    // Line feeds alone, a Ctrl-Z and bytes after it are copied as they were.
-    LayoutCase{"[files]\nX.M\n\x1atail", "[files]\nA.IT\r\nB.IT\r\nMIXED.IT\r\nX.M\n\x1atail"},
-    LayoutCase{"[files]\r\n[files]\r\nY.M\r\n", "[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n[files]\r\nY.M\r\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PlaylistLayouts,
+    ::testing::Values(LayoutCase{"[states]\r\n[files]\r\n", "[states]\r\n[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n"},
+                      // What follows the [files] line stays, whole, behind the new entries.
+                      LayoutCase{"[files]\r\nOLD.M : 古い曲\r\n[number]\r\n1-3\r\n",
+                                 "[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\nOLD.M : 古い曲\r\n[number]\r\n1-3\r\n"},
+                      // A [files] line that ends the file gets its line end first.
+                      LayoutCase{"[states]\r\n[files]", "[states]\r\n[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n"},
+                      LayoutCase{"  [FILES] ; songs\r\n", "  [FILES] ; songs\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n"},
+                      LayoutCase{"; see [Files] below\r\n[files]\r\n",
+                                 "; see [Files] below\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n[files]\r\n"},
+                      // Line feeds alone, a Ctrl-Z and bytes after it are copied as they were.
+                      LayoutCase{"[files]\nX.M\n\x1atail", "[files]\nA.IT\r\nB.IT\r\nMIXED.IT\r\nX.M\n\x1atail"},
+                      LayoutCase{"[files]\r\n[files]\r\nY.M\r\n",
+                                 "[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n[files]\r\nY.M\r\n"}));
 
 TEST_F(QuendaTest, LongFilesLineKeepsItsRestBeforeTheEntries)
 {

@@ -7,8 +7,12 @@
 
 #include "host/demo_music/adpcm_b_encoder.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
+#include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/vgm_writer.h"
+
+using register_logs::VgmChips;
+using register_logs::VgmWriter;
 
 namespace {
 
@@ -21,9 +25,8 @@ constexpr uint64_t held = second * 3 / 4;  // key off a quarter second before th
 constexpr int channel = 0;
 constexpr uint8_t silent = 0x7F;
 constexpr uint8_t loud = 0x04;
-constexpr uint8_t channel3_special_mode = 0x40;
-constexpr uint8_t lfo_enable = 0x08;
-constexpr uint8_t am_enable = 0x80;
+constexpr uint8_t channel3_special_mode = opn::reg::channel3_mode.put(opn::reg::channel3_special);
+using opn::reg::am_on, opn::reg::lfo_enable;
 constexpr uint8_t initial_ssg_coarse = 0x01;  // a period of 100h
 constexpr uint8_t initial_noise_period = 0x10;
 
@@ -105,7 +108,7 @@ FeatureFile algorithm_file(int algorithm)
 {
     FeatureLog log(true);
     FmPatch patch;
-    patch.feedback_algorithm = static_cast<uint8_t>(3 << 3 | algorithm);
+    patch.feedback_algorithm = opn::reg::feedback_algorithm_value(3, algorithm);
     const uint8_t multiples[4] = {1, 2, 1, 1};
     for (int op = 0; op < 4; ++op)
         patch.operators[op] = operator_patch(multiples[op], carriers[algorithm] >> op & 1 ? 0x0C : 0x22);
@@ -119,7 +122,7 @@ FeatureFile feedback_file()
     FeatureLog log(true);
     for (int feedback = 0; feedback < 8; ++feedback) {
         FmPatch patch = lone_carrier(operator_patch(1, silent));
-        patch.feedback_algorithm = static_cast<uint8_t>(feedback << 3 | 7);
+        patch.feedback_algorithm = opn::reg::feedback_algorithm_value(feedback, 7);
         patch.operators[0] = operator_patch(1, loud);
         patch.operators[3] = operator_patch(1, silent);
         log.strike(62, [&] { write_fm_patch(log.write, channel, patch); });
@@ -157,18 +160,22 @@ FeatureFile lfo_file()
 {
     FeatureLog log(true);
     for (int rate = 0; rate < 8; ++rate) {
-        FmPatch patch = lone_carrier({0x01, loud, 0x1F, am_enable | 0x02, 0x00, 0x0F, 0});
+        FmPatch patch = lone_carrier({0x01, loud, 0x1F, am_on | 0x02, 0x00, 0x0F, 0});
         // Pitch sensitivity rises with the rate; amplitude sensitivity cycles 1 to 3.
-        patch.pan_lfo_sensitivity = static_cast<uint8_t>(0xC0 | (rate % 3 + 1) << 4 | rate);
+        patch.pan_lfo_sensitivity = opn::reg::pan_left | opn::reg::pan_right |
+                                    opn::reg::am_sensitivity.put(rate % 3 + 1) | opn::reg::pm_sensitivity.put(rate);
         // The LFO stops in the quiet and starts with the note, so that both begin in the same phase.
-        log.setting([&] {
-            log.write(0, opn::reg::lfo_control, 0);
-            write_fm_patch(log.write, channel, patch);
-            write_fm_frequency(log.write, channel, fm_frequency_for(hertz(69), log.rate()));
-        }, [&] {
-            log.write(0, opn::reg::lfo_control, static_cast<uint8_t>(lfo_enable | rate));
-            write_fm_key(log.write, channel, true);
-        }, [&] { write_fm_key(log.write, channel, false); });
+        log.setting(
+            [&] {
+                log.write(0, opn::reg::lfo_control, 0);
+                write_fm_patch(log.write, channel, patch);
+                write_fm_frequency(log.write, channel, fm_frequency_for(hertz(69), log.rate()));
+            },
+            [&] {
+                log.write(0, opn::reg::lfo_control, lfo_enable | opn::reg::lfo_rate.put(rate));
+                write_fm_key(log.write, channel, true);
+            },
+            [&] { write_fm_key(log.write, channel, false); });
     }
     log.write(0, opn::reg::lfo_control, 0);
     return log.done("lfo");
@@ -203,9 +210,9 @@ FeatureFile channel3_file()
             for (int op = 0; op < 3; ++op) {
                 FmFrequency frequency = fm_frequency_for(hertz(notes[op]), log.rate());
                 log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_high + operator_registers[op]),
-                          static_cast<uint8_t>(frequency.block << 3 | frequency.f_number >> 8));
+                          opn::reg::frequency_high_value(frequency.block, frequency.f_number));
                 log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_low + operator_registers[op]),
-                          static_cast<uint8_t>(frequency.f_number & 0xFF));
+                          opn::reg::frequency_low_value(frequency.f_number));
             }
             write_fm_frequency(log.write, third, fm_frequency_for(hertz(notes[3]), log.rate()));
         }, [&] { write_fm_key(log.write, third, true); }, [&] { write_fm_key(log.write, third, false); });
@@ -290,7 +297,7 @@ FeatureFile ym2203_file()
 {
     FeatureLog log(false);
     FmPatch patch;
-    patch.feedback_algorithm = 4 << 3 | 4;
+    patch.feedback_algorithm = opn::reg::feedback_algorithm_value(4, 4);
     for (int op = 0; op < 4; ++op) patch.operators[op] = operator_patch(static_cast<uint8_t>(op + 1), carriers[4] >> op & 1 ? 0x0A : 0x24);
     write_fm_patch(log.write, channel, patch);
     log.write(0, opn::reg::ssg_mixer, 0x3E);

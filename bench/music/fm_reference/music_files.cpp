@@ -7,8 +7,9 @@
 #include <string>
 
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
+#include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/vgm_writer.h"
 
 namespace {
 
@@ -17,15 +18,14 @@ constexpr double chip_rate = opna_clock / 144.0;
 constexpr double ssg_clock = opna_clock / 4.0;  // a tone of period P sounds at ssg_clock / (16 P)
 constexpr int ticks_per_second = 44100 / tick_samples;
 constexpr int third_channel = 2;
-constexpr uint8_t channel3_special_mode = 0x40;
-constexpr uint8_t timer_b_running = 0x2A;  // reset B's flag, enable it, run it
+namespace reg = opn::reg;
+using register_logs::VgmChips;
+using register_logs::VgmWriter;
+constexpr uint8_t channel3_special_mode = reg::channel3_mode.put(reg::channel3_special);
+// Resets B's flag, enables it and runs it.
+constexpr uint8_t timer_b_running = reg::timer_reset_b | reg::timer_flag_enable_b | reg::timer_run_b;
 constexpr uint8_t timer_b_tempo = 0xC8;
-constexpr uint8_t lfo_enable = 0x08;
-constexpr uint8_t am_enable = 0x80;
-constexpr uint8_t key_code_bank_bit = 0x04;
-constexpr int key_slot_shift = 4;
-constexpr uint8_t ssg_level_mask = 0x0F;
-constexpr uint8_t ssg_tones_only = 0x38;
+constexpr uint8_t ssg_tones_only = reg::ssg_mixer_value(0x7, 0x0);
 constexpr uint8_t initial_ssg_coarse = 0x01;  // a period of 100h
 constexpr uint8_t initial_noise_period = 0x10;
 constexpr int long_file_seconds = 600;
@@ -221,7 +221,7 @@ struct Channel3Part : Part {
             if (note.key == rest || at.left == 1) {
                 if (keyed & bit) {
                     keyed &= ~bit;
-                    write(0, opn::reg::key_on, static_cast<uint8_t>(keyed << key_slot_shift | third_channel));
+                    write(0, opn::reg::key_on, static_cast<uint8_t>(reg::key_on_slots.put(keyed) | third_channel));
                 }
                 continue;
             }
@@ -229,7 +229,7 @@ struct Channel3Part : Part {
             if (at.into == 0 || vibrato_cents[op] > 0) write_operator_frequency(write, op, key);
             if (at.into == 0) {
                 keyed |= bit;
-                write(0, opn::reg::key_on, static_cast<uint8_t>(keyed << key_slot_shift | third_channel));
+                write(0, opn::reg::key_on, static_cast<uint8_t>(reg::key_on_slots.put(keyed) | third_channel));
             }
         }
     }
@@ -246,7 +246,7 @@ struct LfoPart : Part {
     {
         if (tick % switch_ticks == 0) {
             int turn = tick / switch_ticks;
-            write(0, opn::reg::lfo_control, turn % 2 ? 0 : static_cast<uint8_t>(lfo_enable | (2 + turn % 6)));
+            write(0, opn::reg::lfo_control, turn % 2 ? 0 : static_cast<uint8_t>(reg::lfo_enable | reg::lfo_rate.put(2 + turn % 6)));
         }
         notes.tick(write, tick);
     }
@@ -282,7 +282,7 @@ struct SsgPart : Part {
             }
         }
         if (level != written_level) {
-            write(0, static_cast<uint8_t>(opn::reg::ssg_level + channel), static_cast<uint8_t>(level & ssg_level_mask));
+            write(0, static_cast<uint8_t>(opn::reg::ssg_level + channel), reg::ssg_level_fixed.put(level));
             written_level = level;
         }
     }
@@ -472,7 +472,7 @@ std::shared_ptr<Part> lfo_pad(int channel)
     auto part = std::make_shared<LfoPart>();
     part->notes.channel = channel;
     FmPatch patch = organ_patch(static_cast<uint8_t>(0xC0 | 2 << 4 | 4));  // AM 2, PM 4
-    for (FmOperatorPatch& slot : patch.operators) slot.am_decay |= am_enable;
+    for (FmOperatorPatch& slot : patch.operators) slot.am_decay |= reg::am_on;
     part->notes.patch = patch;
     part->notes.melody = notes({60, 65, 62, 67}, 48);
     return part;

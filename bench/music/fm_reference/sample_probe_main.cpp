@@ -18,9 +18,11 @@
 
 #include "bench/music/fm_reference/sound_analysis.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
 #include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/vgm_writer.h"
+
+using register_logs::VgmWriter;
 
 namespace {
 
@@ -31,9 +33,8 @@ constexpr uint64_t log_rate = 44100;
 constexpr uint64_t settle = 4410;               // 44100ths of a second before the key-on
 constexpr uint64_t held = 33075;
 constexpr size_t compared = 41000;              // chip samples from the key-on
-constexpr uint8_t key_on_operator_1 = 0x10;     // register 28h, channel 1
-constexpr uint8_t lfo_enable = 0x08;
-constexpr uint8_t am_enable = 0x80;
+constexpr uint8_t key_on_operator_1 = opn::reg::key_on_value(0b0001, 0);
+using opn::reg::am_on, opn::reg::lfo_enable;
 constexpr uint8_t silent = 0x7F;
 constexpr long earliest_shift = -4;             // where the reference's key-on may sound, from ours
 constexpr long latest_shift = 12;
@@ -51,7 +52,7 @@ struct ProbeCase {
 FmPatch operator_1_alone(int feedback, FmOperatorPatch first)
 {
     FmPatch patch;
-    patch.feedback_algorithm = static_cast<uint8_t>(feedback << 3 | 7);
+    patch.feedback_algorithm = opn::reg::feedback_algorithm_value(feedback, 7);
     patch.operators[0] = first;
     for (int op = 1; op < 4; ++op) patch.operators[op] = {1, silent, 0x1F, 0, 0, 0x0F, 0};
     return patch;
@@ -79,10 +80,12 @@ std::vector<ProbeCase> probe_cases()
         cases.push_back({name, operator_1_alone(0, {1, 4, 0x1F, 0x12, 0x12, 0x2F, mode}), 64});
     }
     for (int rate = 0; rate < 8; ++rate) {
-        FmPatch patch = operator_1_alone(0, {1, 4, 0x1F, am_enable | 0x02, 0, 0x0F, 0});
+        FmPatch patch = operator_1_alone(0, {1, 4, 0x1F, am_on | 0x02, 0, 0x0F, 0});
         // Pitch sensitivity rises with the rate; amplitude sensitivity cycles 1 to 3.
-        patch.pan_lfo_sensitivity = static_cast<uint8_t>(0xC0 | (rate % 3 + 1) << 4 | rate);
-        cases.push_back({"lfo_rate" + std::to_string(rate), patch, 69, static_cast<uint8_t>(lfo_enable | rate)});
+        patch.pan_lfo_sensitivity = opn::reg::pan_left | opn::reg::pan_right |
+                                    opn::reg::am_sensitivity.put(rate % 3 + 1) | opn::reg::pm_sensitivity.put(rate);
+        cases.push_back({"lfo_rate" + std::to_string(rate), patch, 69,
+                         static_cast<uint8_t>(lfo_enable | opn::reg::lfo_rate.put(rate))});
     }
     return cases;
 }

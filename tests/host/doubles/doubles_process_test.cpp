@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "machine/process/residency.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/program_run.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -92,11 +94,11 @@ void PrintTo(const RowCase& row, std::ostream* stream)
     *stream << row.name;
 }
 
-class DriverRow : public DoubleProcess, public testing::WithParamInterface<RowCase> {};
+class DriverRow : public DoubleProcess, public testing::WithParamInterface<RowCase> { };
 
 TEST_P(DriverRow, StaysResidentUntilReleasedItsWay)
 {
-    std::string driver = install(DRIVER_DOUBLE_BINARY, GetParam().name);
+    std::string driver = install(built::driver_double, GetParam().name);
     ProgramResult installed = run(driver, {"/M"});
     // The resident part holds none of the starter's pipes, so the run ends with its output closed.
     ASSERT_TRUE(installed.finished);
@@ -121,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DriverRow,
 
 TEST_F(DoubleProcess, RecordsEveryRunWithItsDirectoryAndArguments)
 {
-    std::string driver = install(DRIVER_DOUBLE_BINARY, "KIVRA.COM");
+    std::string driver = install(built::driver_double, "KIVRA.COM");
     run(driver, {"/M", "/L"});
     run(driver, {"SONG1.M", "12"});
     run(driver, {"/f"});
@@ -145,12 +147,12 @@ void PrintTo(const ResultCase& result, std::ostream* stream)
     *stream << result.what;
 }
 
-class ChosenResult : public DoubleProcess, public testing::WithParamInterface<ResultCase> {};
+class ChosenResult : public DoubleProcess, public testing::WithParamInterface<ResultCase> { };
 
 TEST_P(ChosenResult, EndsAsTheRulesSay)
 {
     const ResultCase& result = GetParam();
-    std::string driver = install(DRIVER_DOUBLE_BINARY, "SOLANV3.EXE");
+    std::string driver = install(built::driver_double, "SOLANV3.EXE");
     rules = result.rules;
     ProgramResult ran = run(driver, result.arguments);
     EXPECT_EQ(ran.status, result.exit_status);
@@ -158,20 +160,20 @@ TEST_P(ChosenResult, EndsAsTheRulesSay)
     EXPECT_EQ(!resident_programs().empty(), result.resident_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ChosenResult,
-                         testing::Values(
-                             ResultCase{"PlayFailureCode", "* play exit 6", {"SONG1.M"}, 6, 0, false},
-                             ResultCase{"PlayCrash", "SOLANV3.EXE play crash", {"SONG1.M"}, -1, SIGSEGV, false},
-                             ResultCase{"InstallBreak", "* install crash INT", {}, -1, SIGINT, false},
-                             ResultCase{"InstallNotResident", "SOLANV3.EXE install not-resident", {"/M"}, 0, 0, false},
-                             ResultCase{"InstallResidentWithCode", "* install exit 4", {}, 4, 0, true},
-                             ResultCase{"RuleForOtherProgram", "KIVRA.COM install not-resident", {}, 0, 0, true},
-                             ResultCase{"StopCode", "* /s exit 9", {"/S"}, 9, 0, false}),
-                         [](const testing::TestParamInfo<ResultCase>& test_info) { return std::string(test_info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ChosenResult,
+    testing::Values(ResultCase{"PlayFailureCode", "* play exit 6", {"SONG1.M"}, 6, 0, false},
+                    ResultCase{"PlayCrash", "SOLANV3.EXE play crash", {"SONG1.M"}, -1, SIGSEGV, false},
+                    ResultCase{"InstallBreak", "* install crash INT", {}, -1, SIGINT, false},
+                    ResultCase{"InstallNotResident", "SOLANV3.EXE install not-resident", {"/M"}, 0, 0, false},
+                    ResultCase{"InstallResidentWithCode", "* install exit 4", {}, 4, 0, true},
+                    ResultCase{"RuleForOtherProgram", "KIVRA.COM install not-resident", {}, 0, 0, true},
+                    ResultCase{"StopCode", "* /s exit 9", {"/S"}, 9, 0, false}),
+    [](const testing::TestParamInfo<ResultCase>& test_info) { return std::string(test_info.param.what); });
 
 TEST_F(DoubleProcess, CompanionRefusalsNeverStayAndASecondRunReleases)
 {
-    std::string companion = install(COMPANION_DOUBLE_BINARY, "razeva3ru.exe");
+    std::string companion = install(built::companion_double, "razeva3ru.exe");
     for (int code = 1; code <= 3; ++code) {
         rules = "razeva3ru.exe install exit " + std::to_string(code);
         EXPECT_EQ(run(companion).status, code);
@@ -186,7 +188,7 @@ TEST_F(DoubleProcess, CompanionRefusalsNeverStayAndASecondRunReleases)
 
 TEST_F(DoubleProcess, MouseDriverProvidesItsServiceWhileResident)
 {
-    std::string mouse = install(MOUSE_DOUBLE_BINARY, "MOUSE.COM");
+    std::string mouse = install(built::mouse_double, "MOUSE.COM");
     ASSERT_EQ(run(mouse).status, 0);
     std::vector<ResidentBlock> blocks = list_resident_blocks(registry.string());
     ASSERT_EQ(blocks.size(), 1u);
@@ -202,7 +204,7 @@ TEST_F(DoubleProcess, SlowCallIsBoundedByTheSafetyTimeout)
 {
     timeout = "1";
     rules = "* play sleep 1000";
-    std::string driver = install(DRIVER_DOUBLE_BINARY, "KIVRA.COM");
+    std::string driver = install(built::driver_double, "KIVRA.COM");
     ProgramResult ran = run(driver, {"SONG1.M"});
     EXPECT_TRUE(ran.finished) << "the slow call outlived the safety timeout";
     EXPECT_EQ(ran.status, 0);
@@ -211,15 +213,14 @@ TEST_F(DoubleProcess, SlowCallIsBoundedByTheSafetyTimeout)
 TEST_F(DoubleProcess, ResidentPartEndsItselfAfterTheSafetyTimeout)
 {
     timeout = "1";
-    std::string driver = install(DRIVER_DOUBLE_BINARY, "VANTO.COM");
+    std::string driver = install(built::driver_double, "VANTO.COM");
     ASSERT_EQ(run(driver).status, 0);
     std::vector<ResidentBlock> blocks = list_resident_blocks(registry.string());
     ASSERT_EQ(blocks.size(), 1u);
     int resident = blocks[0].process_id;
     // Waits for the timeout to pass (bounded, so a fault fails instead of hanging).
-    for (int tries = 0; tries < 200 && process_start_time(resident); ++tries)
-        ::usleep(50'000);
-    EXPECT_FALSE(process_start_time(resident)) << "the resident part outlived its safety timeout";
+    EXPECT_TRUE(wait_until([&] { return !process_start_time(resident); }))
+        << "the resident part outlived its safety timeout";
     EXPECT_TRUE(resident_programs().empty());
 }
 

@@ -1,5 +1,6 @@
 // Whatever becomes of a song's decoder, the resident driver lives on and plays the next song;
-// and no caller of its control socket is held up by another.
+// no caller of its control socket is held up by another; and decoders hold only the memory
+// their songs need.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +51,18 @@ protected:
         });
         return children;
     }
+
+    // The decoders once there are `count` of them (the driver starts and ends them as it goes on
+    // after answering a run), or what there is after a generous wait.
+    std::vector<pid_t> decoders_once(pid_t resident, size_t count)
+    {
+        std::vector<pid_t> decoders = decoders_of(resident);
+        for (int tries = 0; decoders.size() != count && tries < 1000; ++tries) {
+            usleep(10'000);
+            decoders = decoders_of(resident);
+        }
+        return decoders;
+    }
 };
 
 struct DecoderFate {
@@ -64,13 +77,16 @@ TEST_P(DecoderFateTest, TheSongEndsSilentlyAndTheNextOnePlays)
     install("KIVRA.COM");
     pid_t resident = resident_pid("KIVRA.COM");
     play_and_hear("KIVRA.COM", "FOREST.MOD");
-    std::vector<pid_t> decoders = decoders_of(resident);
-    ASSERT_EQ(decoders.size(), 2u);
+    std::vector<pid_t> decoders = decoders_once(resident, 1);
+    ASSERT_EQ(decoders.size(), 1u);
     ASSERT_EQ(kill(decoders.front(), GetParam().signal_number), 0);
-    // What was decoded ahead plays out; then the output stops, and the driver is still there.
+    // What was decoded ahead plays out; then the output stops, and the driver is still there,
+    // with a new decoder waiting for the next song.
     EXPECT_GT(wait_until_output_stops(sound), 0);
     EXPECT_TRUE(process_alive(resident));
-    EXPECT_EQ(decoders_of(resident), std::vector<pid_t>{decoders.back()});
+    std::vector<pid_t> waiting = decoders_once(resident, 1);
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_NE(waiting.front(), decoders.front());
     play_and_hear("KIVRA.COM", "MORNING.MOD");
     EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
 }
@@ -79,6 +95,71 @@ INSTANTIATE_TEST_SUITE_P(Fates, DecoderFateTest, ::testing::Values(
     DecoderFate{"crash", SIGSEGV}, DecoderFate{"assertion", SIGABRT}, DecoderFate{"hang", SIGSTOP},
     DecoderFate{"killed", SIGKILL}),
     [](const ::testing::TestParamInfo<DecoderFate>& test_info) { return std::string(test_info.param.what); });
+
+// A second decoder waits, its libraries ready, only while a next song is likely: after the
+// install, a fade or a stop; while a song simply plays, only its own decoder holds memory. The
+// song after a fade or a stop is decoded by the one that waited.
+TEST_F(ContainmentTest, ADecoderWaitsAheadOnlyWhileANextSongIsLikely)
+{
+    install("KIVRA.COM");
+    pid_t resident = resident_pid("KIVRA.COM");
+    std::vector<pid_t> installed = decoders_once(resident, 1);
+    ASSERT_EQ(installed.size(), 1u);
+    play_and_hear("KIVRA.COM", "FOREST.MOD");
+    EXPECT_EQ(decoders_once(resident, 1), installed) << "the song plays in the decoder that waited";
+
+    ASSERT_EQ(run("KIVRA.COM", {"/f"}).status, 0);
+    std::vector<pid_t> fading = decoders_once(resident, 2);
+    ASSERT_EQ(fading.size(), 2u) << "a fade: the next song's decoder is started";
+    EXPECT_EQ(fading.front(), installed.front());
+    play_and_hear("KIVRA.COM", "MORNING.MOD");
+    EXPECT_EQ(decoders_once(resident, 1), std::vector<pid_t>{fading.back()});
+
+    ASSERT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
+    std::vector<pid_t> stopped = decoders_once(resident, 1);
+    ASSERT_EQ(stopped.size(), 1u) << "a stop: the stopped song's decoder ends, the next one waits";
+    EXPECT_NE(stopped.front(), fading.back());
+    play_and_hear("KIVRA.COM", "BATTLE.MOD");
+    EXPECT_EQ(decoders_once(resident, 1), stopped);
+
+    // A song replaced while it plays, without a fade or stop first: a decoder started then plays it.
+    play_and_hear("KIVRA.COM", "FOREST.MOD");
+    std::vector<pid_t> replaced = decoders_once(resident, 1);
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_NE(replaced.front(), stopped.front());
+    EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
+}
+
+// Whether the process maps a library whose file name begins with `name`.
+bool maps_library(pid_t pid, const std::string& name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(in, line);) {
+        size_t slash = line.rfind('/');
+        if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The decoders of the other formats and their libraries are loaded only for a song that needs them.
+TEST_F(ContainmentTest, ADecoderMapsTheLibrariesOfItsSongsFormatOnly)
+{
+    install("KIVRA.COM");
+    pid_t resident = resident_pid("KIVRA.COM");
+    play_and_hear("KIVRA.COM", "FOREST.MOD");
+    std::vector<pid_t> module_decoder = decoders_once(resident, 1);
+    ASSERT_EQ(module_decoder.size(), 1u);
+    for (const char* library : {"music-driver-formats", "libgme", "libadplug", "libsoxr"})
+        EXPECT_FALSE(maps_library(module_decoder.front(), library)) << library;
+    ASSERT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
+    play_and_hear("KIVRA.COM", "PSGTUNE.VGM");
+    std::vector<pid_t> console_decoder = decoders_once(resident, 1);
+    ASSERT_EQ(console_decoder.size(), 1u);
+    EXPECT_TRUE(maps_library(console_decoder.front(), "music-driver-formats"));
+    EXPECT_TRUE(maps_library(console_decoder.front(), "libgme"));
+    EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
+}
 
 // An idle connection to the control socket, as any process of the same user can make.
 int connect_idle(const std::string& socket_path)

@@ -10,6 +10,9 @@
 #include "host/demo_music/module_writer.h"
 #include "host/demo_music/tune_notation.h"
 #include "tests/host/music/driver_sandbox.h"
+#include "tests/host/music/packed_song.h"
+#include "tests/support/built_paths.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -204,6 +207,8 @@ TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
     write_music_file("NOTES.TXT", {'s', 'o', 'n', 'g', 's', '\r', '\n'});
     write_music_file("EMPTY.MOD", {});
     write_music_file("DAMAGED.VGM", decoder_aborting_tune(music + "/PSGTUNE.VGM"));
+    std::ifstream psg(music + "/PSGTUNE.VGM", std::ios::binary);
+    write_music_file("HUGE.VGZ", vgz_unpacking_to(std::vector<uint8_t>((std::istreambuf_iterator<char>(psg)), {}), 65));
     install("KIVRA.COM");
     long play_mark = command("KIVRA.COM", {"MORNING.MOD"});
     ASSERT_GT(level_between(play_mark, output_lag_ms, 400), playing_level);
@@ -219,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(ResultCodes, BadPlayTest, ::testing::Values(
     BadPlay{"empty file", {"EMPTY.MOD"}, 1},
     BadPlay{"file whose decoder aborts", {"DAMAGED.VGM"}, 1},
     BadPlay{"directory", {"SUBDIR"}, 1},
+    BadPlay{"file unpacking beyond 64 MB", {"HUGE.VGZ"}, 9},
     BadPlay{"missing file", {"NOSUCH.MOD"}, 6},
     BadPlay{"missing directory", {"NODIR\\SONG.MOD"}, 6},
     BadPlay{"number above the subsongs", {"SUITE.MOD", "99"}, 5},
@@ -323,7 +329,7 @@ TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
     ASSERT_EQ(waitpid(owner, &status, 0), owner);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_GT(resident, 0);
-    for (int wait = 0; wait < 500 && process_alive(resident); ++wait) pause_milliseconds(10);
+    wait_until([&] { return !process_alive(resident); });
     EXPECT_FALSE(process_alive(resident));
     EXPECT_EQ(block_count(), 0);
 }
@@ -341,7 +347,7 @@ TEST_F(MusicDriverTest, AResidentWhoseBlockIsTakenAwayEndsItself)
             std::getline(block, first_line);
             if (first_line == "pid=" + std::to_string(resident)) std::filesystem::remove(entry.path());
         }
-        for (int wait = 0; wait < 500 && process_alive(resident); ++wait) pause_milliseconds(10);
+        wait_until([&] { return !process_alive(resident); });
         EXPECT_FALSE(process_alive(resident));
     }
 }
@@ -392,7 +398,7 @@ TEST_F(MusicDriverTest, ACopyWithoutItsResidentPartSaysSoAndInstallsNothing)
 {
     std::string lonely = root + "/lonely";
     std::filesystem::create_directory(lonely);
-    std::filesystem::copy_file(MUSIC_DRIVER_PROGRAM, lonely + "/KIVRA.COM");
+    std::filesystem::copy_file(built::music_driver, lonely + "/KIVRA.COM");
     std::filesystem::permissions(lonely + "/KIVRA.COM", std::filesystem::perms::owner_all);
     ProgramResult result = run_host_program(lonely + "/KIVRA.COM", {}, music);
     EXPECT_EQ(result.status, 2);

@@ -1,16 +1,36 @@
 // music-render: every format the driver plays becomes a stereo WAV at the output rate; each failure has its status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "host/demo_music/adpcm_b_encoder.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
 #include "host/music_driver/song_decoder.h"
+#include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/little_endian.h"
+#include "host/register_logs/s98_layout.h"
+#include "host/register_logs/s98_writer.h"
+#include "host/register_logs/vgm_layout.h"
+#include "host/register_logs/vgm_writer.h"
 #include "tests/host/music/driver_run.h"
+#include "tests/host/music/packed_song.h"
+#include "tests/support/built_paths.h"
+
+using register_logs::S98Device;
+using register_logs::S98Writer;
+using register_logs::VgmChips;
+using register_logs::VgmWriter;
+using register_logs::append_le16;
+using register_logs::put_le32;
+namespace vgm = register_logs::vgm;
 
 namespace {
 
@@ -66,7 +86,18 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(scratch); }
 
-    ProgramResult render(std::vector<std::string> arguments) { return run_host_program(MUSIC_RENDER_PROGRAM, arguments, scratch, 60); }
+    ProgramResult render(std::vector<std::string> arguments)
+    {
+        return run_host_program(built::music_render, arguments, scratch, 60);
+    }
+    // The names in the scratch folder, hidden temporary files included.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         std::string path = scratch + "/" + name;
@@ -75,7 +106,7 @@ protected:
     }
 
     std::string scratch;
-    const std::string music = DEMO_MUSIC_DIRECTORY;
+    const std::string music = built::demo_music_directory;
 };
 
 TEST_F(MusicRender, EveryFormatOfTheDriverRendersToAStereoWavAtTheOutputRate)
@@ -110,8 +141,7 @@ TEST_F(MusicRender, WithoutATimeALoopingSongPlaysOncePlusNoMore)
 std::vector<uint8_t> damaged_fm_vgm()
 {
     std::vector<uint8_t> bytes = VgmWriter(VgmChips{3993600, 0, false, false}).bytes();
-    bytes[0x34] = 0xF0;  // the data offset points past the file
-    bytes[0x35] = 0xFF;
+    put_le32(bytes, vgm::data_field, 0xFFF0);  // the data offset points past the file
     return bytes;
 }
 
@@ -137,6 +167,8 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
         {{fm, "-o", "a.wav", "-t", "0"}, 2, "usage"},
         {{fm, "-o", "a.wav", "-t", "99999"}, 2, "usage"},
         {{fm, "one", "-o", "a.wav"}, 2, "usage"},
+        {{fm, "-o", "a.wav", "-b", "98"}, 2, "usage"},
+        {{fm, "-o", "a.wav", "-b"}, 2, "usage"},
         {{fm, "-o", "no/such/folder/a.wav"}, 3, "cannot write"},
     };
     for (const FailureCase& test : cases) {
@@ -144,9 +176,22 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
         ProgramResult result = render(test.arguments);
         EXPECT_EQ(result.status, test.status);
         EXPECT_NE(result.standard_output.find(test.message), std::string::npos) << result.standard_output;
-        EXPECT_FALSE(std::filesystem::exists(scratch + "/a.wav"));
+        EXPECT_EQ(files(), (std::vector<std::string>{"damaged.vgm", "folder", "notes.txt"}));
     }
     EXPECT_EQ(render({fm, "1", "-o", "a.wav", "-t", "1"}).status, 0);
+}
+
+TEST_F(MusicRender, AWavThatCannotBeWrittenWholeLeavesNoFile)
+{
+    ProgramCall call;
+    call.program = built::music_render;
+    call.arguments = {music + "/FMTUNE.VGM", "-o", "full.wav", "-t", "20"};
+    call.working_directory = scratch;
+    call.file_size_limit = 1000000;  // the disk fills after about five seconds of sound
+    ProgramResult result = run_built_program(call);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.standard_error.find("cannot write full.wav"), std::string::npos) << result.standard_error;
+    EXPECT_TRUE(files().empty());
 }
 
 std::vector<uint8_t> read_bytes(const std::string& path)
@@ -190,6 +235,105 @@ TEST_F(MusicRender, DamagedLogsAnswerNotPlayableOrPlayWhatIsValidAndAlwaysEnd)
             EXPECT_LE(read_wav(scratch + "/damaged.wav").frames(), 2u * recording_rate);
         }
         std::filesystem::remove(scratch + "/damaged.wav");
+    }
+}
+
+// A VGM for the SN76489 (the console decoder's): a tone for a second, then its end command, where
+// the loop points with a loop length of 0 samples when `loop_at_end`.
+std::vector<uint8_t> psg_vgm(uint32_t clock, bool loop_at_end, bool tone = true)
+{
+    std::vector<uint8_t> bytes = VgmWriter(VgmChips{}).bytes();
+    bytes.resize(vgm::header_bytes);
+    put_le32(bytes, vgm::sn76489_clock_field, clock);
+    if (tone) {
+        for (uint8_t data : {0x8E, 0x3F, 0x90}) bytes.insert(bytes.end(), {vgm::command_sn76489, data});
+        bytes.push_back(vgm::command_wait);
+        append_le16(bytes, static_cast<uint16_t>(vgm::samples_per_second));
+    }
+    if (loop_at_end) put_le32(bytes, vgm::loop_field, static_cast<uint32_t>(bytes.size() - vgm::loop_field));
+    bytes.push_back(vgm::command_end);
+    put_le32(bytes, vgm::end_of_file_field, static_cast<uint32_t>(bytes.size() - vgm::end_of_file_field));
+    return bytes;
+}
+
+TEST_F(MusicRender, WhatKillsOrHoldsTheDecoderEndsTheSongWithinItsTime)
+{
+    struct DamagedCase {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const DamagedCase cases[] = {
+        {"a loop at the end command, of no length, after a tone", psg_vgm(3579545, true)},
+        {"a loop at the end command, of no length, and nothing else", psg_vgm(3579545, true, false)},
+        {"a chip clock of 1 Hz", psg_vgm(1, false)},
+    };
+    for (const DamagedCase& test : cases) {
+        for (const char* seconds : {"", "2"}) {
+            SCOPED_TRACE(std::string(test.what) + (*seconds ? " with -t" : ""));
+            write_file("damaged.vgm", test.bytes);
+            std::vector<std::string> arguments = {"damaged.vgm", "-o", "out.wav"};
+            if (*seconds) arguments.insert(arguments.end(), {"-t", seconds});
+            ProgramResult result = render(arguments);
+            ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << " " << result.standard_output;
+            if (result.status == 0) {
+                EXPECT_LE(read_wav(scratch + "/out.wav").frames(), 2u * recording_rate);
+                EXPECT_NE(result.standard_output.find("the recording ends there"), std::string::npos);
+            } else {
+                EXPECT_NE(result.standard_output.find("not a playable file"), std::string::npos);
+            }
+            std::filesystem::remove(scratch + "/out.wav");
+            EXPECT_EQ(files(), std::vector<std::string>{"damaged.vgm"});
+        }
+    }
+}
+
+TEST_F(MusicRender, OneUnpackLimitHoldsForEveryFormat)
+{
+    std::vector<uint8_t> fm = read_bytes(music + "/FMTUNE.VGM");
+    struct SizeCase {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int status;
+    };
+    const SizeCase cases[] = {
+        {"console music unpacking to 60 MB", vgz_unpacking_to(psg_vgm(3579545, false), 60), 0},
+        {"console music unpacking to 65 MB", vgz_unpacking_to(psg_vgm(3579545, false), 65), 9},
+        {"FM music unpacking to 60 MB", vgz_unpacking_to(fm, 60), 0},
+        {"FM music unpacking to 65 MB", vgz_unpacking_to(fm, 65), 9},
+    };
+    for (const SizeCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        write_file("large.vgz", test.bytes);
+        ASSERT_LT(test.bytes.size(), 1u << 20);
+        ProgramResult result = render({"large.vgz", "-o", "large.wav", "-t", "1"});
+        EXPECT_EQ(result.status, test.status) << result.standard_output;
+        if (test.status == 9) {
+            EXPECT_NE(result.standard_output.find("not enough memory"), std::string::npos);
+        }
+        EXPECT_EQ(std::filesystem::exists(scratch + "/large.wav"), test.status == 0);
+        std::filesystem::remove(scratch + "/large.wav");
+    }
+}
+
+TEST_F(MusicRender, AnEndingSignalMidRenderLeavesNoFile)
+{
+    // A decoder that gives a second of sound and then spins: the render waits with its file open.
+    write_file("spins.vgm", psg_vgm(3579545, true));
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        ProgramCall call;
+        call.program = built::music_render;
+        call.arguments = {"spins.vgm", "-o", "out.wav", "-t", "20"};
+        call.working_directory = scratch;
+        RunningProgram running = start_built_program(call);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (files().size() < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(files().size(), 2u) << "no file was being written";
+        kill(running.pid, number);
+        ProgramResult result = finish_built_program(running, 30);
+        EXPECT_EQ(result.signal, number);
+        EXPECT_EQ(files(), std::vector<std::string>{"spins.vgm"});
     }
 }
 
@@ -347,6 +491,272 @@ TEST_F(MusicRender, TheUsersDrumSamplesPlayFromBesideTheSongOrTheSettingAndADama
     EXPECT_EQ(damaged.standard_output.find("music-render: "), damaged.standard_output.rfind("music-render: "))
         << damaged.standard_output;
     EXPECT_GT(std::abs(crossings_per_second(read_wav(scratch + "/damaged.wav"), 0.01, 0.14) - 1000), 50);
+}
+
+// A YM2608 song with an intro and a loop in its middle: an FM note, an ADPCM-B tone its data
+// block put in memory, then a looped phrase of two notes and the tone again.
+std::vector<uint8_t> intro_and_loop_vgm()
+{
+    constexpr double rate = 16000;
+    constexpr double chip_rate = 7987200 / 144.0;
+    std::vector<int16_t> tone(static_cast<size_t>(rate / 2));
+    for (size_t index = 0; index < tone.size(); ++index)
+        tone[index] = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 660 * index / rate));
+    std::vector<uint8_t> encoded = encode_adpcm_b(tone);
+    VgmWriter vgm(VgmChips{0, 7987200, false, false});
+    vgm.set_title("Intro and loop");
+    OpnRegisterWrite write = [&vgm](int port, uint8_t address, uint8_t data) { vgm.write_ym2608(0, port, address, data); };
+    vgm.adpcm_block(0, 0x400, encoded);
+    FmPatch patch;
+    patch.operators[3].total_level = 0x10;
+    patch.operators[3].sustain_level_release = 0x26;
+    write_fm_patch(write, 0, patch);
+    auto note = [&](double hertz, uint64_t samples) {
+        write_fm_frequency(write, 0, fm_frequency_for(hertz, chip_rate));
+        write_fm_key(write, 0, true);
+        vgm.wait(samples);
+        write_fm_key(write, 0, false);
+        vgm.wait(2205);
+    };
+    note(440, 20000);
+    uint32_t last_unit = static_cast<uint32_t>(0x400 / adpcm_unit_bytes + encoded.size() / adpcm_unit_bytes) - 1;
+    play_adpcm_b(write, 0x400 / adpcm_unit_bytes, last_unit, rate, chip_rate, 0xC0);
+    vgm.wait(12345);
+    vgm.mark_loop();
+    note(523.25, 9000);
+    note(659.26, 11025);
+    play_adpcm_b(write, 0x400 / adpcm_unit_bytes, last_unit, rate, chip_rate, 0xFF);
+    vgm.wait(30000);
+    return vgm.bytes();
+}
+
+// An S98 of two YM2203s at their own clocks, the second on the right only, that plays once.
+std::vector<uint8_t> two_chips_once_s98()
+{
+    S98Writer s98(1, 1000, {S98Device{opn::ChipType::ym2203, 3993600},
+                            S98Device{opn::ChipType::ym2203, 4000000, register_logs::s98::panning_all_left}});
+    for (int chip = 0; chip < 2; ++chip) {
+        OpnRegisterWrite write = [&s98, chip](int port, uint8_t address, uint8_t data) { s98.write(chip, port, address, data); };
+        FmPatch patch;
+        patch.operators[3].total_level = 0x14;
+        write_fm_patch(write, 1, patch);
+        write_fm_frequency(write, 1, fm_frequency_for(chip ? 330 : 220, (chip ? 4000000 : 3993600) / 72.0));
+        write_fm_key(write, 1, true);
+        s98.wait(777);
+    }
+    s98.wait(1500);
+    return s98.bytes();
+}
+
+// A YM2203 note whose loop points at the end command: a loop of no time, which is none.
+std::vector<uint8_t> loop_at_end_vgm()
+{
+    VgmWriter vgm(VgmChips{3993600, 0, false, false});
+    OpnRegisterWrite write = [&vgm](int, uint8_t address, uint8_t data) { vgm.write_ym2203(0, address, data); };
+    FmPatch patch;
+    patch.operators[3].total_level = 0x10;
+    write_fm_patch(write, 0, patch);
+    write_fm_frequency(write, 0, fm_frequency_for(440, 3993600 / 72.0));
+    write_fm_key(write, 0, true);
+    vgm.wait(30000);
+    vgm.mark_loop();
+    return vgm.bytes();
+}
+
+TEST_F(MusicRender, AnExportedLogPlaysBackAsTheSongItself)
+{
+    struct Source {
+        std::string path;
+        const char* loop;  // how the export reports its loop; nullptr when it plays once
+        bool panned = false;  // a YM2203 on one side only, which a VGM cannot say
+    };
+    const Source sources[] = {
+        {music + "/FMTUNE.VGM", "looping from 0.000 s"},
+        {music + "/OPNATUNE.S98", "looping from 0.000 s"},
+        {write_file("intro.vgm", intro_and_loop_vgm()), "looping from 0.783 s"},
+        {write_file("once.s98", two_chips_once_s98()), nullptr, true},
+        {write_file("loop_at_end.vgm", loop_at_end_vgm()), nullptr},
+    };
+    for (const Source& source : sources) {
+        ASSERT_EQ(render({source.path, "-o", "song.wav", "-t", "25"}).status, 0);
+        ASSERT_EQ(render({source.path, "-o", "song-once.wav"}).status, 0);
+        Wav song = read_wav(scratch + "/song.wav");
+        EXPECT_GT(song.level(0, 25), audible_level);
+        for (const char* log : {"log.vgm", "log.vgz", "log.s98"}) {
+            SCOPED_TRACE(source.path + " as " + log);
+            ProgramResult exported = render({source.path, "-o", log});
+            ASSERT_EQ(exported.status, 0) << exported.standard_output;
+            EXPECT_EQ(exported.standard_output.find("looping") != std::string::npos, source.loop != nullptr)
+                << exported.standard_output;
+            if (source.loop) {
+                EXPECT_NE(exported.standard_output.find(source.loop), std::string::npos) << exported.standard_output;
+            }
+            ASSERT_EQ(render({log, "-o", "log.wav", "-t", "25"}).status, 0);
+            ASSERT_EQ(render({log, "-o", "log-once.wav"}).status, 0);
+            if (source.panned && std::string(log) != "log.s98") {
+                EXPECT_NE(exported.standard_output.find("no panning for a YM2203"), std::string::npos);
+                continue;
+            }
+            EXPECT_TRUE(read_wav(scratch + "/log.wav").samples == song.samples);
+            EXPECT_TRUE(read_wav(scratch + "/log-once.wav").samples == read_wav(scratch + "/song-once.wav").samples);
+        }
+    }
+}
+
+// An S98 whose every write is followed by one sync of a 44100th: as a VGM, each takes twice the bytes.
+std::vector<uint8_t> dense_s98(size_t megabytes)
+{
+    S98Writer s98(1, 44100, {S98Device{}});
+    std::vector<uint8_t> bytes = s98.bytes();
+    bytes.pop_back();  // its end command: the dump goes on
+    while (bytes.size() < (megabytes << 20)) bytes.insert(bytes.end(), {0x00, 0x28, 0x00, 0xFF});
+    bytes.push_back(0xFD);
+    return bytes;
+}
+
+TEST_F(MusicRender, ALogExportFailsWithItsStatusAndLeavesNoFile)
+{
+    write_file("dense.s98", dense_s98(48));
+    const std::string fm = music + "/FMTUNE.VGM";
+    struct FailureCase {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const FailureCase cases[] = {
+        {{music + "/MORNING.MOD", "-o", "a.vgm"}, 1, "not an FM song"},
+        {{music + "/PSGTUNE.VGM", "-o", "a.s98"}, 1, "not an FM song"},
+        {{"missing.s98", "-o", "a.vgm"}, 6, "file not found"},
+        {{fm, "2", "-o", "a.s98"}, 5, "music number out of range"},
+        {{"dense.s98", "-o", "a.vgm"}, 9, "not enough memory"},
+        {{fm, "-o", "a.vgm", "-t", "10"}, 2, "usage"},
+        {{fm, "-o", "no/such/folder/a.s98"}, 3, "cannot write"},
+    };
+    for (const FailureCase& test : cases) {
+        SCOPED_TRACE(test.arguments[0] + " " + test.arguments[test.arguments.size() - 1]);
+        ProgramResult result = render(test.arguments);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_NE(result.standard_output.find(test.message), std::string::npos) << result.standard_output;
+        EXPECT_EQ(files(), std::vector<std::string>{"dense.s98"});
+    }
+    // The same dense log fits as an S98.
+    EXPECT_EQ(render({"dense.s98", "-o", "a.s98"}).status, 0);
+}
+
+// The lines of `text`.
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A short OPNA log with a Japanese title and tags, that plays once.
+std::vector<uint8_t> tagged_s98()
+{
+    S98Writer s98(1, 100, {S98Device{}});
+    s98.set_title("\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91");
+    s98.set_tags({{"artist", "\xE4\xBD\x9C\xE6\x9B\xB2\xE8\x80\x85"}, {"game", "Night Pass"}, {"comment", "a memo"}});
+    OpnRegisterWrite write = [&s98](int port, uint8_t address, uint8_t data) { s98.write(0, port, address, data); };
+    const uint8_t levels[6] = {31, 31, 31, 31, 31, 31};
+    set_up_rhythm(write, 0x3F, levels);
+    strike_rhythm(write, bass_drum);
+    write_ssg_tone(write, 1, 284);
+    write(0, 0x07, 0x3D);  // the mixer: the tone of SSG 2 alone
+    write(0, 0x09, 0x0C);
+    s98.wait(150);
+    return s98.bytes();
+}
+
+TEST_F(MusicRender, TheFactsOfASongArePrintedInUtf8)
+{
+    struct FactsCase {
+        std::string path;
+        std::vector<std::string> number;
+        std::vector<std::string> lines;  // each among the output's lines
+    };
+    const FactsCase cases[] = {
+        {music + "/FMTUNE.VGM", {},
+         {"format: VGM 1.71", "chip: YM2203 at 3993600 Hz", "parts: FM 1, FM 2, FM 3, SSG 1, SSG 2, SSG 3",
+          "title: Night Pass", "length: 16.000 s", "loop: 16.000 s"}},
+        {music + "/OPNATUNE.S98", {"1"},
+         {"format: S98 version 3", "chip: YM2608 at 7987200 Hz",
+          "parts: FM 1, FM 2, FM 3, FM 4, FM 5, FM 6, SSG 1, rhythm, ADPCM", "title: Lantern Festival",
+          "length: 16.000 s", "loop: 16.000 s"}},
+        {write_file("intro.vgm", intro_and_loop_vgm()), {},
+         {"parts: FM 1, ADPCM", "title: Intro and loop", "length: 2.018 s", "loop: 1.234 s"}},
+        {write_file("tagged.s98", tagged_s98()), {},
+         {"parts: SSG 2, rhythm", "title: \xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91",
+          "composer: \xE4\xBD\x9C\xE6\x9B\xB2\xE8\x80\x85", "memo: game: Night Pass", "memo: comment: a memo",
+          "length: 1.500 s", "note: it plays once, without a loop"}},
+        {write_file("two.s98", two_chips_once_s98()), {},
+         {"chip: YM2203 at 3993600 Hz", "chip: YM2203 at 4000000 Hz, on the right only", "parts: chip 1 FM 2, chip 2 FM 2"}},
+        {music + "/MORNING.MOD", {}, {"parts: 4 channels", "title: Morning Road", "length: 23.040 s"}},
+        {music + "/SUITE.MOD", {"2"}, {"note: 3 subsongs (music numbers 1-3)"}},
+        {music + "/PSGTUNE.VGZ", {},
+         {"format: VGM (Sega SMS/Genesis), gzip-packed", "parts: Square 1, Square 2, Square 3, Noise", "loop: 5.333 s"}},
+        {music + "/OPLTUNE.RAW", {}, {"format: Raw AdLib Capture"}},
+    };
+    for (const FactsCase& test : cases) {
+        SCOPED_TRACE(test.path);
+        std::vector<std::string> arguments = {test.path};
+        arguments.insert(arguments.end(), test.number.begin(), test.number.end());
+        arguments.push_back("-i");
+        ProgramCall call;
+        call.program = built::music_render;
+        call.arguments = arguments;
+        call.environment = {"LC_ALL=C"};  // the plain locale: UTF-8, as the driver's messages
+        ProgramResult result = run_built_program(call);
+        ASSERT_EQ(result.status, 0) << result.standard_error;
+        std::vector<std::string> lines = lines_of(result.standard_output);
+        for (const std::string& line : test.lines)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << " in\n" << result.standard_output;
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"intro.vgm", "tagged.s98", "two.s98"}));
+}
+
+TEST_F(MusicRender, FactsOfAFileThatCannotBeReadHaveItsStatus)
+{
+    write_file("clock1.vgm", psg_vgm(1, false));
+    const std::string fm = music + "/FMTUNE.VGM";
+    struct FailureCase {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const FailureCase cases[] = {
+        {{"clock1.vgm", "-i"}, 1, "not a playable file"},
+        {{"missing.s98", "-i"}, 6, "file not found"},
+        {{fm, "2", "-i"}, 5, "music number out of range"},
+        {{fm, "-i", "-o", "a.wav"}, 2, "usage"},
+        {{fm, "-i", "-t", "3"}, 2, "usage"},
+    };
+    for (const FailureCase& test : cases) {
+        SCOPED_TRACE(test.arguments[0] + " " + std::to_string(test.status));
+        ProgramResult result = render(test.arguments);
+        EXPECT_EQ(result.status, test.status);
+        // Only music-render's own line: nothing of what the library said on its way down.
+        if (test.status != 2) {
+            EXPECT_EQ(lines_of(result.standard_output).size(), 1u) << result.standard_output;
+        }
+        EXPECT_NE(result.standard_output.find(test.message), std::string::npos) << result.standard_output;
+    }
+}
+
+TEST_F(MusicRender, ABoardIsTakenByNameAndALogKeepsItsOwnChips)
+{
+    const std::string fm = music + "/FMTUNE.VGM";
+    ASSERT_EQ(render({fm, "-o", "standard.wav", "-t", "2"}).status, 0);
+    std::vector<int16_t> standard = read_wav(scratch + "/standard.wav").samples;
+    for (const char* board : {"26k", "86", "73", "26K"}) {
+        SCOPED_TRACE(board);
+        ProgramResult result = render({fm, "-o", "board.wav", "-t", "2", "-b", board});
+        ASSERT_EQ(result.status, 0) << result.standard_output;
+        EXPECT_TRUE(read_wav(scratch + "/board.wav").samples == standard);
+        EXPECT_EQ(render({fm, "-i", "-b", board}).status, 0);
+        EXPECT_EQ(render({fm, "-b", board, "-o", "board.s98"}).status, 0);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // Text-mode files: CR LF and Ctrl-Z on reading, LF to CR LF on writing, failures reported, update in place.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "machine/dos/text_encoding.h"
 #include "machine/system/runtime.h"
 #include "tests/machine/dos/dos_fixture.h"
 
@@ -44,7 +48,9 @@ TEST_F(TextFileTest, ReadingDropsCarriageReturnsAndStopsAtControlZ)
         {"one\r\ntwo\r\n", 256, "one\n|two\n"},
         {"unix\nlines", 256, "unix\n|lines"},
         {"lone\rreturn\r\n", 256, "lone\rreturn\n"},
-        {"kept\r\n\x1A" "after", 256, "kept\n"},
+        {"kept\r\n\x1A"
+         "after",
+         256, "kept\n"},
         {"\x1A", 256, ""},
         {"abcdefgh\r\n", 4, "abc|def|gh\n"},
         {"ends with CR\r", 256, "ends with CR\r"},
@@ -56,8 +62,10 @@ TEST_F(TextFileTest, ReadingDropsCarriageReturnsAndStopsAtControlZ)
         EXPECT_EQ(read_pieces("CASE.TXT", c.size), c.pieces) << c.bytes;
     }
     // Binary mode keeps every byte.
-    tree.write_file("files/raw.bin", "a\r\nb\x1A" "c");
-    EXPECT_EQ(read_pieces("raw.bin", 256, "rb"), "a\r\n|b\x1A" "c");
+    tree.write_file("files/raw.bin", "a\r\nb\x1A"
+                                     "c");
+    EXPECT_EQ(read_pieces("raw.bin", 256, "rb"), "a\r\n|b\x1A"
+                                                 "c");
 }
 
 TEST_F(TextFileTest, LongLinesAndNulBytesArriveWhole)
@@ -100,7 +108,9 @@ TEST_F(TextFileTest, WritingTurnsLineFeedsIntoCarriageReturnLineFeed)
         {"w", "", "first\r\nsecond\r\n"},
         {"at", "old\r\n", "old\r\nfirst\r\nsecond\r\n"},
         {"at", "old\r\n\x1A", "old\r\nfirst\r\nsecond\r\n"},  // never behind the end mark
-        {"ab", "old\x1A", "old\x1A" "first\nsecond\n"},
+        {"ab", "old\x1A",
+         "old\x1A"
+         "first\nsecond\n"},
         {"wb", "", "first\nsecond\n"},
     };
     for (const Case& c : cases) {
@@ -166,6 +176,52 @@ TEST_F(TextFileTest, FailuresAreReported)
     EXPECT_EQ(dos_open(".", "rt"), nullptr);
     EXPECT_EQ(dos_open("x.txt", "z"), nullptr);
     EXPECT_FALSE(tree.exists("files/x.txt"));
+}
+
+// What is read must be a regular file, so no open or read waits on a FIFO or runs on for ever;
+// each refusal says why, as errno does after fopen().
+TEST_F(TextFileTest, ReadingTakesOnlyRegularFilesAndSaysWhyNot)
+{
+    ASSERT_EQ(::mkfifo(tree.path("files/pipe.mdf").c_str(), 0644), 0);
+    tree.make_directory("files/folder");
+    // Sparse: reading it whole would take minutes and gigabytes.
+    tree.write_file("files/huge.mdf", "");
+    ASSERT_EQ(::truncate(tree.path("files/huge.mdf").c_str(), 6LL << 30), 0);
+    tree.write_file("files/short.mdf", "[files]\n");
+    struct Case {
+        const char* name;
+        const char* mode;
+        DosOpenFailure failure;
+    } cases[] = {
+        {"PIPE.MDF", "rt", DosOpenFailure::not_a_file},
+        {"PIPE.MDF", "r+b", DosOpenFailure::not_a_file},
+        {"PIPE.MDF", "a", DosOpenFailure::not_a_file},
+        {"PIPE.MDF", "wt", DosOpenFailure::not_a_file},  // no reader: opening for writing would wait
+        {"/dev/zero", "rb", DosOpenFailure::not_a_file},
+        {"/dev/null", "rt", DosOpenFailure::not_a_file},
+        {"MISSING.MDF", "rt", DosOpenFailure::cannot_open},
+        {"FOLDER", "rt", DosOpenFailure::cannot_open},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos_open(c.name, c.mode), nullptr) << c.name << " " << c.mode;
+        EXPECT_EQ(dos_open_failure(), c.failure) << c.name << " " << c.mode;
+    }
+    EXPECT_EQ(dos_open_text("HUGE.MDF", nullptr), nullptr);
+    EXPECT_EQ(dos_open_failure(), DosOpenFailure::too_large);
+
+    // Writing may go to a device, as a DOS program writes to NUL.
+    DosFile* nul = dos_open("/dev/null", "wt");
+    ASSERT_NE(nul, nullptr);
+    EXPECT_EQ(dos_close(nul), 0);
+    DosFile* huge = dos_open("HUGE.MDF", "rb");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(dos_open_failure(), DosOpenFailure::none);
+    EXPECT_EQ(dos_file_length(huge), 6L << 30);
+    EXPECT_EQ(dos_close(huge), 0);
+    DosFile* text = dos_open_text("SHORT.MDF", nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(dos_file_length(text), 8);
+    EXPECT_EQ(dos_close(text), 0);
 }
 
 TEST_F(TextFileTest, RenameReplacesTheTargetAndRemoveDeletes)

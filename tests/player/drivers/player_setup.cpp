@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 void install_doubles(PlayerSandbox& sandbox, const Installation& installation)
 {
     std::ostringstream config;
@@ -26,10 +28,12 @@ void install_doubles(PlayerSandbox& sandbox, const Installation& installation)
     for (const std::string& name : installation.installed_drivers)
         sandbox.install_double(built_driver_double(), drivers / name);
     if (installation.with_mouse)
-        sandbox.install_double(built_mouse_double(), std::filesystem::path(host_directory(sandbox, mouse_dir)) / "MOUSE.COM");
+        sandbox.install_double(built_mouse_double(),
+                               std::filesystem::path(host_directory(sandbox, mouse_dir)) / "MOUSE.COM");
     sandbox.write_file(std::filesystem::path(host_directory(sandbox, music_dir)) / "SONG1.M", "song\n");
-    // Row 1's driver is started by its bare name, so the installation directory is on PATH.
-    sandbox.environment.push_back("PATH=" + installation.solan_directory);
+    // Row 1's driver is started by its bare name, found in mp.cfg's folders or along PATH.
+    sandbox.environment.push_back("PATH=" +
+                                  (installation.solan_on_path ? installation.solan_directory : "/usr/bin:/bin"));
 }
 
 std::string playlist_text(const std::string& driver, const std::string& music_path, const std::string& options)
@@ -50,9 +54,21 @@ ProgramResult run_to_power(PlayerSandbox& sandbox, const std::string& playlist)
     return sandbox.run_player({playlist_path.filename().string()});
 }
 
+void expect_missing_default_driver(const PlayerSandbox& sandbox, const ProgramResult& run)
+{
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 255);
+    const std::string expected = "音源ドライバが見つかりません\n強制終了します\n";
+    ASSERT_GE(run.standard_error.size(), expected.size()) << run.standard_error;
+    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - expected.size()), expected);
+    EXPECT_EQ(call_lines(sandbox), (std::vector<std::string>{"razeva3ru.exe", "razeva3ru.exe"}));
+    EXPECT_TRUE(sandbox.live_processes().empty());
+}
+
 std::string host_directory(const PlayerSandbox& sandbox, const std::string& dos_directory)
 {
-    std::filesystem::path base = (dos_directory[0] == 'B' || dos_directory[0] == 'b') ? sandbox.drive_b : sandbox.drive_a;
+    std::filesystem::path base = (dos_directory[0] == 'B' || dos_directory[0] == 'b') ? sandbox.drive_b
+                                                                                      : sandbox.drive_a;
     std::string rest = dos_directory.substr(2);
     std::replace(rest.begin(), rest.end(), '\\', '/');
     while (!rest.empty() && rest[0] == '/')

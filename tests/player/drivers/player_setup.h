@@ -17,7 +17,8 @@ struct Installation {
     bool with_solan_row = true;
     // Driver rows 2..6 installed in drivers_dir (others left out: "driver not found").
     std::vector<std::string> installed_drivers{"KIVRA.COM", "TOLMA.COM", "PERDIX.COM", "VANTO.COM", "QUILLO.COM"};
-    bool solan_installed = true;      // SOLANV3.EXE in solan_dir, found along PATH
+    bool solan_installed = true;      // SOLANV3.EXE in solan_dir
+    bool solan_on_path = true;        // solan_dir is also on PATH
     bool companion_installed = true;  // razeva3ru.exe beside it
 };
 
@@ -27,6 +28,10 @@ void install_doubles(PlayerSandbox& sandbox, const Installation& installation);
 std::string playlist_text(const std::string& driver, const std::string& music_path, const std::string& options = "");
 // Writes the playlist and the scenario that chooses POWER after the panel is up; runs tavrix.
 ProgramResult run_to_power(PlayerSandbox& sandbox, const std::string& playlist);
+
+// The run answered as for a row 1 driver that is not installed: "not found", the forced end and
+// status 255, the companion run and released, nothing left running.
+void expect_missing_default_driver(const PlayerSandbox& sandbox, const ProgramResult& run);
 
 // The host directory of a DOS directory of the sandbox ("B:\MUSIC" -> <drive_b>/MUSIC).
 std::string host_directory(const PlayerSandbox& sandbox, const std::string& dos_directory);

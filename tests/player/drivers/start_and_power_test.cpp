@@ -56,8 +56,9 @@ TEST_F(StartAndPower, PreparesAndGivesBackTheScreenAndConsole)
     Lines screen = events_of(sandbox, {"display", "crt", "full-screen", "mouse", "run"});
 
     // Start-up: blank while the programs run, then full screen, cleared, shifted, shown, mouse set up.
-    Lines start_up{"display off", "run", "run", "full-screen on", "crt fill E120", "crt origin 0C80", "display on",
-                   "mouse 0", "mouse 7 cx=0 dx=639", "mouse 8 cx=0 dx=399", "mouse 1"};
+    Lines start_up{"display off",     "run",        "run",     "full-screen on",      "crt fill E120",
+                   "crt origin 0C80", "display on", "mouse 0", "mouse 7 cx=0 dx=639", "mouse 8 cx=0 dx=399",
+                   "mouse 1"};
     ASSERT_GE(screen.size(), start_up.size());
     for (std::size_t index = 0; index < start_up.size(); ++index)
         EXPECT_EQ(screen[index].substr(0, start_up[index].size()), start_up[index]) << "start-up event " << index;
@@ -100,7 +101,7 @@ TEST_F(StartAndPower, ShutdownStepsComeInTheirOrder)
                    "console \\e[1;H",
                    "mouse 2",
                    "run A:\\DOS\\MOUSE.COM /r",
-                   "run SOLANV3.EXE /r",
+                   "run A:\\SOLAN\\SOLANV3.EXE /r",
                    "run A:\\SOLAN\\razeva3ru.exe",
                    "crt fill E120",
                    "crt origin 0000",
@@ -135,8 +136,8 @@ TEST_F(StartAndPower, DefaultFamilyStartsAndReleasesTheCompanion)
 {
     ProgramResult run = play_then_power(playlist_text("SOLANV3.EXE", music_dir));
     ASSERT_EQ(run.status, 0) << run.standard_error;
-    Lines expected{"razeva3ru.exe", "SOLANV3.EXE", "MOUSE.COM", "SOLANV3.EXE SONG1.M", "SOLANV3.EXE /s",
-                   "MOUSE.COM /r", "SOLANV3.EXE /r", "razeva3ru.exe"};
+    Lines expected{"razeva3ru.exe",  "SOLANV3.EXE",  "MOUSE.COM",      "SOLANV3.EXE SONG1.M",
+                   "SOLANV3.EXE /s", "MOUSE.COM /r", "SOLANV3.EXE /r", "razeva3ru.exe"};
     EXPECT_EQ(call_lines(sandbox), expected);
     std::vector<RecordedCall> calls = sandbox.recorded_calls();
     ASSERT_EQ(calls.size(), expected.size());
@@ -208,7 +209,8 @@ TEST_F(StartAndPower, CompanionThatCannotBeStartedIsNoFailure)
     installation.companion_installed = false;
     ProgramResult run = play_then_power(playlist_text("SOLANV3.EXE", music_dir));
     EXPECT_EQ(run.status, 0) << run.standard_error;
-    Lines expected{"SOLANV3.EXE", "MOUSE.COM", "SOLANV3.EXE SONG1.M", "SOLANV3.EXE /s", "MOUSE.COM /r", "SOLANV3.EXE /r"};
+    Lines expected{"SOLANV3.EXE",    "MOUSE.COM",    "SOLANV3.EXE SONG1.M",
+                   "SOLANV3.EXE /s", "MOUSE.COM /r", "SOLANV3.EXE /r"};
     EXPECT_EQ(call_lines(sandbox), expected);
     expect_nothing_left();
 }
@@ -224,7 +226,7 @@ void PrintTo(const MouseCase& mouse, std::ostream* stream)
     *stream << mouse.what;
 }
 
-class WithoutMouse : public StartAndPower, public testing::WithParamInterface<MouseCase> {};
+class WithoutMouse : public StartAndPower, public testing::WithParamInterface<MouseCase> { };
 
 TEST_P(WithoutMouse, MakesNoMouseCallAtAll)
 {
@@ -243,7 +245,9 @@ TEST_P(WithoutMouse, MakesNoMouseCallAtAll)
 INSTANTIATE_TEST_SUITE_P(Mouse, WithoutMouse,
                          testing::Values(MouseCase{"NotConfigured", false, false},
                                          MouseCase{"ConfiguredButMissing", true, false}),
-                         [](const testing::TestParamInfo<MouseCase>& test_info) { return std::string(test_info.param.what); });
+                         [](const testing::TestParamInfo<MouseCase>& test_info) {
+                             return std::string(test_info.param.what);
+                         });
 
 TEST(MissingConfiguration, EndsBeforeAnyDriverAndLeavesTheScreenAlone)
 {

@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,4 +81,20 @@ std::string with_crlf(const std::string& text)
         result += character;
     }
     return result;
+}
+
+std::string after_comment_lines(const std::string& text, std::size_t size)
+{
+    constexpr std::size_t line_length = 64;
+    std::size_t padding = size > text.size() ? size - text.size() : 0;
+    std::string lines;
+    while (padding > 0) {
+        // The last line takes what is left, so it never falls below the 3 bytes of ";" CR LF.
+        std::size_t length = padding < line_length + 3 ? padding : line_length;
+        if (length < 3)
+            length = 3;
+        lines += ";" + std::string(length - 3, ' ') + "\r\n";
+        padding -= std::min(length, padding);
+    }
+    return lines + text;
 }

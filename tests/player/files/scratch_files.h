@@ -26,5 +26,7 @@ bool file_exists(const std::string& path);
 // `text` converted between two iconv character sets; nullopt when it does not convert.
 std::optional<std::string> convert_text(const char* to, const char* from, const std::string& text);
 std::string shift_jis(const std::string& utf8);
+// `size` bytes: comment lines of at most 70 bytes (";" and blanks, CR LF), then `text`.
+std::string after_comment_lines(const std::string& text, std::size_t size);
 // Every "\n" of `text` as "\r\n", the line ends of a DOS text file.
 std::string with_crlf(const std::string& text);
