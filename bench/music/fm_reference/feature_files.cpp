@@ -28,6 +28,7 @@ constexpr uint8_t loud = 0x04;
 constexpr uint8_t channel3_special_mode = opn::reg::channel3_mode.put(opn::reg::channel3_special);
 using opn::reg::am_on, opn::reg::lfo_enable;
 constexpr uint8_t initial_ssg_coarse = 0x01;  // a period of 100h
+constexpr uint8_t initial_noise_period = 0x10;
 
 double hertz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
 
@@ -52,10 +53,11 @@ struct FeatureLog {
             else vgm.write_ym2203(0, address, data);
         };
         if (opna) enable_six_channels(write);
-        // The tones take periods at once: where a square stands after a long stretch of the
-        // reset's flipping at every tick is left open (docs/opn-chips.md).
+        // The tones and the noise take periods at once: where a square or the noise stands after
+        // a long stretch of the reset's fastest stepping is left open (docs/opn-chips.md).
         for (int voice = 0; voice < 3; ++voice)
             write(0, static_cast<uint8_t>(opn::reg::ssg_tone_coarse + 2 * voice), initial_ssg_coarse);
+        write(0, opn::reg::ssg_noise_period, initial_noise_period);
     }
     double rate() const { return opna ? opna_rate : opn_rate; }
     // The tone of period P sounds at this over 16 P: clock / (64 P) on the OPNA, clock / (32 P) on the OPN.

@@ -27,6 +27,7 @@ constexpr uint8_t timer_b_running = reg::timer_reset_b | reg::timer_flag_enable_
 constexpr uint8_t timer_b_tempo = 0xC8;
 constexpr uint8_t ssg_tones_only = reg::ssg_mixer_value(0x7, 0x0);
 constexpr uint8_t initial_ssg_coarse = 0x01;  // a period of 100h
+constexpr uint8_t initial_noise_period = 0x10;
 constexpr int long_file_seconds = 600;
 constexpr int loop_body_seconds = 24;
 
@@ -48,12 +49,14 @@ public:
             vgm_.wait(driver_write_samples);
             used_ += driver_write_samples;
         };
-        // The driver's first writes give the SSG tones periods: until then each flips at every
-        // SSG tick, and where its square stands after a long stretch of that the two sides do
-        // not agree (docs/opn-chips.md); right after the reset they do.
+        // The driver's first writes give the SSG tones and noise periods: until then each tone
+        // flips at every SSG tick and the noise steps at every other, and where a square or the
+        // noise's sequence stands after a long stretch of that the two sides do not agree
+        // (docs/opn-chips.md); right after the reset they do.
         enable_six_channels(write);
         for (int channel = 0; channel < 3; ++channel)
             write(0, static_cast<uint8_t>(opn::reg::ssg_tone_coarse + 2 * channel), initial_ssg_coarse);
+        write(0, opn::reg::ssg_noise_period, initial_noise_period);
     }
     OpnRegisterWrite write;
     // The lead-in ends: the music starts on the next tick.
@@ -555,6 +558,49 @@ FeatureFile six_loud_channels(bool ssg)
     return music_file("six_loud_channels_and_ssg", parts, 6);
 }
 
+// The composite-sine mode: timer A's overflows key channel 3's operators on (and off at once),
+// at three timer rates, with operator 1 alone sounding and then all four.
+FeatureFile composite_sine_mode()
+{
+    DriverLog log;
+    FmPatch patch;
+    patch.feedback_algorithm = 7;
+    for (FmOperatorPatch& slot : patch.operators) slot = {0x01, 0x7F, 0x1F, 0x00, 0x00, 0x01, 0};
+    patch.operators[0].total_level = 0x10;
+    write_fm_patch(log.write, third_channel, patch);
+    const double hertz_of[4] = {700, 1200, 2500, 300};  // operators 1-4
+    constexpr uint8_t register_of[3] = {1, 2, 0};         // operators 1-3 at A9h, AAh, A8h
+    for (int op = 0; op < 3; ++op) {
+        FmFrequency frequency = fm_frequency_for(hertz_of[op], chip_rate);
+        log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_high + register_of[op]),
+                  static_cast<uint8_t>(frequency.block << 3 | frequency.f_number >> 8));
+        log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_low + register_of[op]),
+                  static_cast<uint8_t>(frequency.f_number & 0xFF));
+    }
+    write_fm_frequency(log.write, third_channel, fm_frequency_for(hertz_of[3], chip_rate));
+    log.start_music(false);
+    constexpr uint8_t csm_running_a = 0x85;  // composite sine, timer A loaded and running, its flag on
+    int seconds = 0;
+    for (bool all : {false, true}) {
+        if (all) {
+            constexpr int slot_offset[4] = {0, 8, 4, 12};
+            for (int op = 1; op < 4; ++op)
+                log.write(0, static_cast<uint8_t>(opn::reg::total_level + third_channel + slot_offset[op]), 0x14);
+        }
+        for (int samples : {100, 300, 800}) {
+            int value = 1024 - samples;
+            log.write(0, opn::reg::timer_a_high, static_cast<uint8_t>(value >> 2));
+            log.write(0, opn::reg::timer_a_low, static_cast<uint8_t>(value & 3));
+            log.write(0, opn::reg::timer_control, csm_running_a);
+            for (int tick = 0; tick < ticks_per_second * 3 / 4; ++tick) log.end_tick();
+            log.write(0, opn::reg::timer_control, 0);
+            for (int tick = 0; tick < ticks_per_second / 4; ++tick) log.end_tick();
+            ++seconds;
+        }
+    }
+    return {"composite_sine_mode", log.bytes(), seconds};
+}
+
 }  // namespace
 
 std::vector<FeatureFile> music_files()
@@ -576,5 +622,6 @@ std::vector<FeatureFile> music_files()
     files.push_back(fm_beside_ssg());
     files.push_back(six_loud_channels(false));
     files.push_back(six_loud_channels(true));
+    files.push_back(composite_sine_mode());
     return files;
 }
