@@ -14,8 +14,8 @@
 
 namespace m_songs {
 
-// A loaded `.PPC` bank: the samples' addresses and the ADPCM memory image from address 0.
-struct AdpcmBank {
+// A `.PPC` bank as the loader leaves it: the samples' addresses, and ADPCM memory from address 0.
+struct BankInMemory {
     AdpcmSamples samples{};
     std::vector<uint8_t> memory;
 };
@@ -24,7 +24,7 @@ struct SequencerSetup {
     Board board = Board::standard;
     bool loop = true;                    // false: the song ends after its first pass
     std::optional<VoiceRecords> voices;  // for a song compiled without its voices
-    std::optional<AdpcmBank> bank;       // for the ADPCM part; without it the part is silent
+    std::optional<BankInMemory> bank;    // for the ADPCM part; without it the part is silent
 };
 
 class Sequencer : public register_logs::TimedWrites {

@@ -4,8 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/m_songs/adpcm_bank.h"
-#include "host/m_songs/companion_lookup.h"
+#include "host/m_songs/companions/adpcm_bank.h"
+#include "host/m_songs/companions/companion_search.h"
+#include "host/m_songs/companions/voice_file.h"
 #include "host/register_logs/log_text.h"
 
 namespace m_songs {
@@ -36,30 +37,48 @@ bool any_fm_part(const SongLayout& layout)
     return false;
 }
 
+// The name a song's voice file has: the song's own with `.FF`.
+std::string voice_file_name(const std::string& song_path)
+{
+    std::string name = song_path.substr(song_path.find_last_of('/') + 1);
+    size_t dot = name.find_last_of('.');
+    return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".FF";
+}
+
 void find_voices(PreparedSong& prepared, const std::string& song_path)
 {
     if (prepared.layout.voices || !any_fm_part(prepared.layout))
         return;
-    CompanionReport report{"voices", "", "", ""};
+    std::string shown = voice_file_name(song_path);
+    CompanionReport report{"voices", shown, "", ""};
     std::optional<std::string> path = find_voice_file(song_path);
-    std::string shown = with_extension(song_path.substr(song_path.find_last_of('/') + 1), ".FF");
-    report.name = shown;
     if (!path) {
         report.problem = "not found";
         prepared.notices.push_back("音色ファイル " + register_logs::shift_jis_to_utf8(shown) +
                                    " が見つかりません。FM 音源は音色なしで演奏します");
     } else {
         report.found_path = *path;
+        report.name = path->substr(path->find_last_of('/') + 1);
         std::optional<std::vector<uint8_t>> bytes = read_file(*path);
-        if (bytes && !bytes->empty()) {
-            prepared.setup.voices = VoiceRecords::from_voice_file(*bytes);
+        std::optional<VoiceFile> voices = bytes ? read_voice_file(*bytes) : std::nullopt;
+        if (voices) {
+            prepared.setup.voices = VoiceRecords::from_voice_file(*voices);
         } else {
             report.problem = "damaged";
-            prepared.notices.push_back("音色ファイル " + register_logs::shift_jis_to_utf8(shown) +
-                                       " が読めません。FM 音源は音色なしで演奏します");
+            prepared.notices.push_back("音色ファイル " + register_logs::shift_jis_to_utf8(report.name) +
+                                       " が壊れています。FM 音源は音色なしで演奏します");
         }
     }
     prepared.companions.push_back(report);
+}
+
+BankInMemory in_memory(const AdpcmBank& bank, const std::string& name)
+{
+    BankInMemory loaded;
+    for (size_t number = 0; number < loaded.samples.size(); ++number)
+        loaded.samples[number] = {bank.samples[number].start_unit, bank.samples[number].stop_unit};
+    loaded.memory = adpcm_memory_image(bank, name);
+    return loaded;
 }
 
 void find_bank(PreparedSong& prepared, const std::string& song_path, Board board)
@@ -74,9 +93,7 @@ void find_bank(PreparedSong& prepared, const std::string& song_path, Board board
     } else if (!traits.adpcm_memory) {
         report.problem = "not played on this board";
     } else {
-        std::optional<std::string> path = find_companion(song_path, with_extension(name, ".PPC"));
-        if (!path)
-            path = find_companion(song_path, name);
+        std::optional<std::string> path = find_companion_file(song_path, name, adpcm_bank_extensions);
         std::string shown = register_logs::shift_jis_to_utf8(name);
         if (!path) {
             report.problem = "not found";
@@ -86,7 +103,7 @@ void find_bank(PreparedSong& prepared, const std::string& song_path, Board board
             std::optional<std::vector<uint8_t>> bytes = read_file(*path);
             std::optional<AdpcmBank> bank = bytes ? read_adpcm_bank(*bytes) : std::nullopt;
             if (bank) {
-                prepared.setup.bank = std::move(*bank);
+                prepared.setup.bank = in_memory(*bank, path->substr(path->find_last_of('/') + 1));
             } else {
                 report.problem = "damaged";
                 prepared.notices.push_back("PCM ファイル " + shown + " が壊れています。ADPCM パートなしで演奏します");

@@ -2,7 +2,6 @@
 // commands, and the ADPCM part on a bank in ADPCM memory.
 #include <gtest/gtest.h>
 
-#include "host/m_songs/adpcm_bank.h"
 #include "host/m_songs/driver_tables.h"
 #include "tests/host/m_songs/recorded_song.h"
 #include "tests/host/m_songs/song_builder.h"
@@ -101,32 +100,19 @@ TEST(RhythmPart, RhythmSectionCommands)
     }
 }
 
-// A bank of two samples: 0 at 26h-2Fh, 1 at 30h-3Fh (32-byte units).
-std::vector<uint8_t> test_bank()
+// A bank of two samples in memory: 0 at 26h-2Fh, 1 at 30h-3Fh (32-byte units).
+m_songs::BankInMemory test_bank()
 {
-    std::vector<uint8_t> bank(0x420 + 26 * 32, 0x77);
-    const char mark[] = "ADPCM DATA for  PMD ver.4.4-  ";
-    std::copy(mark, mark + 30, bank.begin());
-    auto put = [&](size_t at, uint16_t value) {
-        bank[at] = static_cast<uint8_t>(value);
-        bank[at + 1] = static_cast<uint8_t>(value >> 8);
-    };
-    std::fill(bank.begin() + 30, bank.begin() + 0x420, 0);
-    put(30, 0x40);
-    put(32, 0x26);
-    put(34, 0x2F);
-    put(36, 0x30);
-    put(38, 0x3F);
+    m_songs::BankInMemory bank;
+    bank.samples[0] = {0x26, 0x2F};
+    bank.samples[1] = {0x30, 0x3F};
+    bank.memory.assign(0x40 * 32, 0x77);
     return bank;
 }
 
 TEST(AdpcmPart, PlaysTheBanksSamples)
 {
-    std::optional<m_songs::AdpcmBank> bank = m_songs::read_adpcm_bank(test_bank());
-    ASSERT_TRUE(bank);
-    EXPECT_EQ(bank->memory.size(), 0x40u * 32);
-    EXPECT_EQ(bank->samples[1].start, 0x30);
-
+    m_songs::BankInMemory bank = test_bank();
     SongBuilder song;
     song.part(m_songs::part_j).bytes({0xFF, 1, 0xFD, 200, 0xEC, 2}).note(0x40, 8);
     m_songs::SequencerSetup setup;
@@ -154,14 +140,6 @@ TEST(AdpcmPart, PlaysTheBanksSamples)
         EXPECT_TRUE(silent.to(1, 0x00).size() <= 1u) << int(board);  // only the start's reset
         EXPECT_EQ(silent.memory_bytes, 0u);
     }
-}
-
-TEST(AdpcmPart, DamagedBanksAreRefused)
-{
-    std::vector<uint8_t> bank = test_bank();
-    EXPECT_FALSE(m_songs::read_adpcm_bank(std::vector<uint8_t>(bank.begin(), bank.end() - 1)));
-    bank[3] = 'X';
-    EXPECT_FALSE(m_songs::read_adpcm_bank(bank));
 }
 
 }  // namespace
