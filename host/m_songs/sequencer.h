@@ -36,7 +36,8 @@ public:
     void set_title(std::string title) { layout_.title = std::move(title); }
     uint64_t run_to_wait(register_logs::LogSink& sink) override;
 
-    // Passes completed (255: the song has ended), and the song time in master clocks.
+    // Passes completed (255: the song has ended), and the song time in master clocks. The sink
+    // is told the loop point (mark_loop) where each pass after the first begins.
     uint8_t passes() const { return driver_.passes; }
     uint64_t now() const { return now_; }
     bool finished() const { return finished_; }
@@ -51,6 +52,23 @@ private:
     void count_loops();
     void wind_down();
     uint64_t wait_for_next();
+    void pass_on(register_logs::LogSink& sink, bool loop_point);
+
+    // The writes of one moment, held until it is known whether the loop point comes first.
+    struct HeldWrite {
+        int port = 0;
+        uint8_t address = 0, data = 0;
+        std::span<const uint8_t> memory;  // a memory write when not empty
+    };
+    struct HoldingSink : register_logs::LogSink {
+        std::vector<HeldWrite> held;
+        void write_register(int, int port, uint8_t address, uint8_t data) override
+        {
+            held.push_back({port, address, data, {}});
+        }
+        void write_memory(int, size_t, std::span<const uint8_t> bytes) override { held.push_back({0, 0, 0, bytes}); }
+    };
+    HoldingSink holding_;
 
     SequencerSetup setup_;
     Driver driver_;

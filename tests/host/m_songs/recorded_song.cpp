@@ -11,6 +11,7 @@ struct RecordingSink : register_logs::LogSink {
         recording->writes.push_back({now, port, address, data});
     }
     void write_memory(int, size_t, std::span<const uint8_t> bytes) override { recording->memory_bytes += bytes.size(); }
+    void mark_loop() override { recording->loop_points.push_back(now); }
 };
 
 }  // namespace

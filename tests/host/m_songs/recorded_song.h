@@ -18,6 +18,7 @@ struct Write {
 struct Recording {
     std::vector<Write> writes;
     size_t memory_bytes = 0;
+    std::vector<uint64_t> loop_points;  // when the sink was told the loop point
     uint64_t end_time = 0;
     bool finished = false;
     uint8_t passes = 0;

@@ -132,9 +132,15 @@ TEST(SongTiming, PassesLoopAndEnd)
     song_test::Recording forever = song_test::record(looping.build(), 60.0);
     EXPECT_FALSE(forever.finished);
     EXPECT_GT(forever.passes, 20);
+    // The loop point is told where each pass after the first begins: the tick G ends and A
+    // comes back to its loop (49), then each time A does (every 24 ticks).
+    ASSERT_GE(forever.loop_points.size(), 2u);
+    EXPECT_EQ(forever.loop_points[0], 49 * period(200));
+    EXPECT_EQ(forever.loop_points[1], 73 * period(200));
     song_test::Recording once = song_test::record(looping.build(), 60.0, m_songs::Board::standard, false);
     EXPECT_TRUE(once.finished);
     EXPECT_EQ(once.passes, 1);
+    EXPECT_TRUE(once.loop_points.empty());
     EXPECT_LT(once.seconds(once.end_time), 3.0);
 }
 
