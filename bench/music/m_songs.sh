@@ -103,9 +103,9 @@ if [ "$exported" = 1 ]; then
   song_cpu=$(least_cpu "$all" -o "$scratch/all.wav" -t "$seconds")
   log_cpu=$(least_cpu "$scratch/ALLPARTS.vgm" -o "$scratch/log.wav" -t "$seconds")
   # Per second of sound, in case the exported log plays a different length.
-  awk -v song="$song_cpu" -v log="$log_cpu" -v ss="$song_seconds" -v ls="$log_seconds" 'BEGIN {
-    a = ss > 0 ? song / ss : 0; b = ls > 0 ? log / ls : 0
-    printf "  CPU of the render: .M %.3f s for %.1f s of sound, its exported VGM %.3f s for %.1f s: %+.1f %% a second of sound (goal: at most +5 %%)\n", song, ss, log, ls, b > 0 ? 100 * (a / b - 1) : 0
+  awk -v song="$song_cpu" -v exported="$log_cpu" -v ss="$song_seconds" -v ls="$log_seconds" 'BEGIN {
+    a = ss > 0 ? song / ss : 0; b = ls > 0 ? exported / ls : 0
+    printf "  CPU of the render: .M %.3f s for %.1f s of sound, its exported VGM %.3f s for %.1f s: %+.1f %% a second of sound (goal: at most +5 %%)\n", song, ss, exported, ls, (b > 0 ? 100 * (a / b - 1) : 0)
   }'
 else
   echo "  music-render does not export the .M as a VGM yet (it wrote no VGM log): no CPU comparison"

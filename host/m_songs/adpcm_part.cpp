@@ -11,7 +11,6 @@ namespace {
 constexpr int bank = 1;
 constexpr uint8_t eight_bit_memory = 0x02;
 constexpr uint8_t reset_with_memory = 0x21;
-constexpr uint8_t reset = 0x01;
 constexpr uint8_t play = 0xA0;
 constexpr uint8_t play_repeating = 0xB0;
 constexpr uint16_t no_release = 0x8000;
