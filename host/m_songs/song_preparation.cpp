@@ -117,8 +117,8 @@ void list_unplayed(PreparedSong& prepared)
 {
     if (!prepared.memos.pps_file.empty())
         prepared.companions.push_back({"SSG-PCM drums", prepared.memos.pps_file, "", "not played"});
-    if (!prepared.memos.ppz_file.empty())
-        prepared.companions.push_back({"8-channel PCM banks", prepared.memos.ppz_file, "", "not played"});
+    if (!prepared.memos.eight_channel_file.empty())
+        prepared.companions.push_back({"8-channel PCM banks", prepared.memos.eight_channel_file, "", "not played"});
 }
 
 }  // namespace
