@@ -191,8 +191,8 @@ Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled)
         uint8_t number = next_byte(part, driver);
         part.voice = number;
         AdpcmVoice& voice = driver.adpcm;
-        voice.start = driver.samples[number].start;
-        voice.stop = driver.samples[number].stop;
+        voice.start = driver.samples[number].start_unit;
+        voice.stop = driver.samples[number].stop_unit;
         voice.repeat_start = voice.repeat_stop = 0;
         voice.release = no_release;
         return Flow::next;

@@ -75,8 +75,7 @@ void find_voices(PreparedSong& prepared, const std::string& song_path)
 BankInMemory in_memory(const AdpcmBank& bank, const std::string& name)
 {
     BankInMemory loaded;
-    for (size_t number = 0; number < loaded.samples.size(); ++number)
-        loaded.samples[number] = {bank.samples[number].start_unit, bank.samples[number].stop_unit};
+    loaded.samples = bank.samples;
     loaded.memory = adpcm_memory_image(bank, name);
     return loaded;
 }
@@ -117,8 +116,8 @@ void list_unplayed(PreparedSong& prepared)
 {
     if (!prepared.memos.pps_file.empty())
         prepared.companions.push_back({"SSG-PCM drums", prepared.memos.pps_file, "", "not played"});
-    if (!prepared.memos.ppz_file.empty())
-        prepared.companions.push_back({"8-channel PCM banks", prepared.memos.ppz_file, "", "not played"});
+    if (!prepared.memos.eight_channel_file.empty())
+        prepared.companions.push_back({"8-channel PCM banks", prepared.memos.eight_channel_file, "", "not played"});
 }
 
 }  // namespace
