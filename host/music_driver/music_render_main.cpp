@@ -17,6 +17,7 @@
 #include "host/music_driver/rhythm_drums.h"
 #include "host/music_driver/song_decoder.h"
 #include "host/music_driver/wav_render.h"
+#include "machine/system/setting_names.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ int main(int argc, char* argv[])
     }
     remove_pending_output_on_signals();
     std::signal(SIGPIPE, SIG_IGN);  // a decoder gone before its request is a failed song, not our end
-    if (!command.rhythm_rom.empty()) setenv(rhythm_drums_setting, command.rhythm_rom.c_str(), 1);
+    if (!command.rhythm_rom.empty())
+        setenv(setting_name::rhythm_rom, command.rhythm_rom.c_str(), 1);
     struct stat info {};
     if (stat(command.input.c_str(), &info) != 0) {
         std::fprintf(stderr, "music-render: %s: file not found\n", command.input.c_str());

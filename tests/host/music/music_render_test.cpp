@@ -54,25 +54,19 @@ struct Wav {
     }
 };
 
-uint32_t le(const std::string& bytes, size_t at, int count)
-{
-    uint32_t value = 0;
-    for (int index = count - 1; index >= 0; --index) value = value << 8 | static_cast<uint8_t>(bytes[at + index]);
-    return value;
-}
-
 Wav read_wav(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Wav wav;
     if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0) return wav;
-    EXPECT_EQ(le(bytes, 4, 4), bytes.size() - 8);
-    EXPECT_EQ(le(bytes, 40, 4), bytes.size() - 44);
-    wav.channels = static_cast<int>(le(bytes, 22, 2));
-    wav.rate = static_cast<int>(le(bytes, 24, 4));
-    wav.bits = static_cast<int>(le(bytes, 34, 2));
-    for (size_t at = 44; at + 1 < bytes.size(); at += 2) wav.samples.push_back(static_cast<int16_t>(le(bytes, at, 2)));
+    EXPECT_EQ(register_logs::le_value(bytes, 4, 4), bytes.size() - 8);
+    EXPECT_EQ(register_logs::le_value(bytes, 40, 4), bytes.size() - 44);
+    wav.channels = static_cast<int>(register_logs::le_value(bytes, 22, 2));
+    wav.rate = static_cast<int>(register_logs::le_value(bytes, 24, 4));
+    wav.bits = static_cast<int>(register_logs::le_value(bytes, 34, 2));
+    for (size_t at = 44; at + 1 < bytes.size(); at += 2)
+        wav.samples.push_back(static_cast<int16_t>(register_logs::le_value(bytes, at, 2)));
     return wav;
 }
 
