@@ -9,10 +9,10 @@ namespace m_songs {
 namespace {
 
 constexpr int bank = 1;
-constexpr uint8_t eight_bit_memory = 0x02;
-constexpr uint8_t reset_with_memory = 0x21;
-constexpr uint8_t play = 0xA0;
-constexpr uint8_t play_repeating = 0xB0;
+constexpr uint8_t eight_bit_memory = opn::reg::adpcm_eight_bit_memory;
+constexpr uint8_t reset_with_memory = opn::reg::adpcm_external_memory | opn::reg::adpcm_reset;
+constexpr uint8_t play = opn::reg::adpcm_start | opn::reg::adpcm_external_memory;
+constexpr uint8_t play_repeating = play | opn::reg::adpcm_repeat;
 constexpr uint16_t no_release = 0x8000;
 constexpr uint8_t top_octave_nibble = 5;
 constexpr uint8_t top_level = 255;

@@ -46,9 +46,9 @@ struct Lengths {
 // Follows the song without sound: the end of its first pass, and of its second.
 Lengths measure(std::span<const uint8_t> file, const m_songs::SequencerSetup& setup)
 {
-    m_songs::SequencerSetup silent = setup;
-    silent.loop = true;
-    silent.bank.reset();
+    m_songs::SequencerSetup silent;
+    silent.board = setup.board;
+    silent.voices = setup.voices;
     std::unique_ptr<m_songs::Sequencer> sequencer = m_songs::Sequencer::create(file, std::move(silent));
     Lengths lengths;
     if (!sequencer)
@@ -84,7 +84,21 @@ std::string utf8(const std::string& text)
     return register_logs::shift_jis_to_utf8(text);
 }
 
-std::vector<std::string> parts_of(const m_songs::PreparedSong& prepared, SoundBoard board)
+// The extra parts of FM channel 3 that the command at the start of part A starts.
+int channel3_extras(std::span<const uint8_t> file, const m_songs::PreparedSong& prepared)
+{
+    constexpr uint8_t extra_parts = 0xC6;
+    const std::optional<int32_t>& a = prepared.layout.parts[m_songs::part_a];
+    m_songs::SongBytes song(file);
+    if (!a || song.at(*a) != extra_parts)
+        return 0;
+    int count = 0;
+    for (int extra = 0; extra < 3; ++extra)
+        count += song.word_at(*a + 1 + 2 * extra, 0) != 0;
+    return count;
+}
+
+std::vector<std::string> parts_of(const m_songs::PreparedSong& prepared, SoundBoard board, int extras)
 {
     static const char* const names[m_songs::header_part_count] = {"FM 1",  "FM 2",  "FM 3",  "FM 4",  "FM 5",  "FM 6",
                                                                   "SSG 1", "SSG 2", "SSG 3", "ADPCM", "rhythm"};
@@ -97,6 +111,8 @@ std::vector<std::string> parts_of(const m_songs::PreparedSong& prepared, SoundBo
             name = "FM 3 extra";
         parts.push_back(std::string(1, m_songs::part_letters[slot]) + " (" + name + ")");
     }
+    for (int extra = 1; extra <= extras; ++extra)
+        parts.push_back("FM 3 extra part " + std::to_string(extra));
     return parts;
 }
 
@@ -149,7 +165,7 @@ std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongReq
         facts.notes.push_back("damaged or for another machine: not playable");
         return facts;
     }
-    facts.parts = parts_of(prepared, request.board);
+    facts.parts = parts_of(prepared, request.board, channel3_extras(bytes_of(bytes), prepared));
     facts.title = utf8(prepared.memos.title);
     facts.composer = utf8(prepared.memos.composer);
     facts.arranger = utf8(prepared.memos.arranger);
