@@ -30,11 +30,33 @@ ChipStream::ChipStream(std::unique_ptr<opn::Chip> chip, bool left_muted, bool ri
     start_resampler();
 }
 
+ChipStream::ChipStream(register_logs::SideDevice& device)
+    : device_(&device), left_gain_(1.0f), right_gain_(1.0f), chip_output_(render_piece_frames * 2),
+      chip_samples_(render_piece_frames * 2)
+{
+    start_resampler();
+}
+
 ChipStream::~ChipStream() { soxr_delete(resampler_); }
+
+opn::SampleRate ChipStream::source_rate() const
+{
+    if (device_)
+        return {device_->clock(), device_->clocks_per_frame()};
+    return chip_->sample_rate();
+}
+
+void ChipStream::render_source(int32_t* stereo, size_t frames)
+{
+    if (device_)
+        device_->render(stereo, frames);
+    else
+        chip_->render(stereo, frames);
+}
 
 void ChipStream::start_resampler()
 {
-    rate_ = usable(chip_->sample_rate());
+    rate_ = usable(source_rate());
     soxr_error_t error = nullptr;
     resampler_ = soxr_create(rate_.hertz(), output_sample_rate, 2, &error, nullptr, nullptr, nullptr);
     if (error != nullptr) throw std::bad_alloc();
@@ -69,7 +91,7 @@ void ChipStream::render_to(uint64_t units, uint64_t units_per_second)
     uint64_t due = static_cast<uint64_t>(elapsed * rate_.clock / clocks_per_unit_second);
     while (epoch_rendered_ < due) {
         size_t frames = static_cast<size_t>(std::min<uint64_t>(due - epoch_rendered_, render_piece_frames));
-        chip_->render(chip_output_.data(), frames);
+        render_source(chip_output_.data(), frames);
         for (size_t sample = 0; sample < frames * 2; ++sample)
             chip_samples_[sample] = static_cast<float>(chip_output_[sample]) / chip_full_scale;
         resample(chip_samples_.data(), frames);
@@ -84,7 +106,7 @@ void ChipStream::render_to(uint64_t units, uint64_t units_per_second)
 
 void ChipStream::follow_rate(uint64_t units)
 {
-    if (usable(chip_->sample_rate()) == rate_) return;
+    if (usable(source_rate()) == rate_) return;
     finish();
     soxr_delete(resampler_);
     resampler_ = nullptr;

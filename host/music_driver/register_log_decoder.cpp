@@ -61,6 +61,9 @@ RegisterLogDecoder::RegisterLogDecoder(std::unique_ptr<register_logs::TimedWrite
         std::unique_ptr<opn::Chip> chip = make_chip(log_chip.type, log_chip.clock);
         streams_.push_back(std::make_unique<ChipStream>(std::move(chip), log_chip.left_muted, log_chip.right_muted));
     }
+    // The devices beside the chips join the mix after them, so chip numbers still index streams_.
+    for (register_logs::SideDevice* device : writes_->side_devices())
+        streams_.push_back(std::make_unique<ChipStream>(*device));
     sink_.streams = &streams_;
     units_per_second_ = layout.units_per_second;
     step_units_ = std::max<uint64_t>(1, units_per_second_ * step_frames / output_sample_rate);
