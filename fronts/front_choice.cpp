@@ -5,6 +5,7 @@
 
 #include "fronts/fronts.h"
 #include "fronts/headless/scenario.h"
+#include "machine/system/setting_names.h"
 
 std::unique_ptr<Front> make_front(MachineConfig& config)
 {
@@ -23,8 +24,7 @@ std::unique_ptr<Front> make_front(MachineConfig& config)
     if (front == "window")
         return make_window_front(config);
     if (front != "headless")
-        std::fprintf(stderr,
-                     "PC98_FRONT=%s is not a front of this machine (terminal, window, headless); running headless\n",
-                     front.c_str());
+        std::fprintf(stderr, "%s=%s is not a front of this machine (terminal, window, headless); running headless\n",
+                     setting_name::front, front.c_str());
     return make_headless_front(config);
 }

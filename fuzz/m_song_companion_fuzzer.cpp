@@ -38,7 +38,7 @@ void check_adpcm_bank(std::span<const std::uint8_t> bytes)
             "the end within the memory");
     require(bank->data.size() == size_t{bank->end_unit - m_songs::adpcm_bank_first_unit} * m_songs::adpcm_unit_bytes,
             "the data the end asks for");
-    for (const m_songs::AdpcmSample& sample : bank->samples)
+    for (const m_songs::BankSample& sample : bank->samples)
         require(!sample.present() || (sample.start_unit >= m_songs::adpcm_bank_first_unit &&
                                       sample.start_unit <= sample.stop_unit && sample.stop_unit < bank->end_unit),
                 "every sample inside the data");

@@ -39,11 +39,11 @@ void check_layout(const register_logs::LogLayout& layout, size_t size)
 void check_register_log(const std::uint8_t* data, std::size_t size)
 {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    register_logs::OpenedLog log = register_logs::open_register_log(bytes, largest_unpacked);
-    if (log.result != register_logs::LogOpenResult::ok) return;
+    register_logs::LogRead log = register_logs::open_register_log(bytes, largest_unpacked);
+    if (log.result != register_logs::ReadResult::ok) return;
     // A packed file unpacks to at most the limit; a plain one is its own size.
     check_layout(log.format->layout(), std::max(size, largest_unpacked));
-    register_logs::OpenedLog again = register_logs::open_register_log(bytes, largest_unpacked);
+    register_logs::LogRead again = register_logs::open_register_log(bytes, largest_unpacked);
     CheckingSink sink;
     sink.chips = again.format->layout().chips.size();
     register_logs::LogPlayer player(std::move(again.format), true);

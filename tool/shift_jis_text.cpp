@@ -1,12 +1,9 @@
 #include "tool/shift_jis_text.h"
 
+#include "machine/base/shift_jis.h"
+
 namespace {
 
-// Shift-JIS lead bytes: the first byte of a double-byte character lies in one of these ranges.
-constexpr unsigned char first_lead_low = 0x81;
-constexpr unsigned char first_lead_high = 0x9F;
-constexpr unsigned char second_lead_low = 0xE0;
-constexpr unsigned char second_lead_high = 0xFC;
 constexpr char files_marker[] = "[files]";
 
 char lower_ascii(char character)
@@ -25,21 +22,15 @@ bool marker_at(const char* text)
 // The length of the character at `text`: 2 for a lead byte with its second byte, else 1.
 std::size_t character_length(const char* text)
 {
-    return (is_lead_byte(static_cast<unsigned char>(text[0])) && text[1] != '\0') ? 2 : 1;
+    return (is_shift_jis_lead(static_cast<unsigned char>(text[0])) && text[1] != '\0') ? 2 : 1;
 }
-
-}
-
-bool is_lead_byte(unsigned char byte)
-{
-    return (byte >= first_lead_low && byte <= first_lead_high) || (byte >= second_lead_low && byte <= second_lead_high);
 }
 
 std::string folded_name(const char* text, std::size_t length)
 {
     std::string folded(text, length);
     for (std::size_t index = 0; index < folded.size(); ++index) {
-        if (is_lead_byte(static_cast<unsigned char>(folded[index])))
+        if (is_shift_jis_lead(static_cast<unsigned char>(folded[index])))
             ++index;
         else if (folded[index] >= 'a' && folded[index] <= 'z')
             folded[index] = static_cast<char>(folded[index] - 'a' + 'A');

@@ -2,7 +2,6 @@
 #pragma once
 #include <string>
 
-bool is_lead_byte(unsigned char byte);
 // ASCII letters upper-cased; the second byte of a double-byte character is left alone.
 std::string folded_name(const char* text, std::size_t length);
 // Whether "[files]", in any letter case, starts at a character of `text`.

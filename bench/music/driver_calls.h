@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/music_driver/disk_sound.h"
+#include "tests/support/disk_sound.h"
 
 // Runs `program` with `arguments` in `directory`, its output discarded; its exit status, or -1
 // when it died or was still running after `timeout_seconds` (it is then killed).

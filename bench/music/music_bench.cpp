@@ -14,8 +14,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "machine/process/residency.h"
 #include "bench/music/driver_calls.h"
+#include "machine/process/residency.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
@@ -153,10 +154,10 @@ int main(int argc, char* argv[])
     fs::create_directory(registry);
     fs::permissions(registry, fs::perms::owner_all);
     fs::create_directory(music);
-    for (const auto& entry : fs::directory_iterator(DEMO_MUSIC_DIRECTORY))
+    for (const auto& entry : fs::directory_iterator(built::demo_music_directory))
         fs::copy_file(entry.path(), music + "/" + entry.path().filename().string());
     std::string driver = root + "/KIVRA.COM";
-    fs::create_symlink(MUSIC_DRIVER_PROGRAM, driver);
+    fs::create_symlink(built::music_driver, driver);
     for (size_t index = 1; index < modules.size(); ++index) {
         if (fs::exists(music + "/" + modules[index])) continue;  // a demo file, by its name
         std::string name = "HEAVY" + std::to_string(index) + fs::path(modules[index]).extension().string();

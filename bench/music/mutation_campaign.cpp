@@ -17,10 +17,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/music/driver_calls.h"
 #include "host/demo_music/gzip_stored.h"
 #include "host/music_driver/song_decoder.h"
 #include "machine/process/residency.h"
-#include "bench/music/driver_calls.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ int main(int argc, char* argv[])
     std::string root = pattern, kept = root + "/kept";
     fs::create_directory(kept);
     std::map<std::string, std::vector<Bytes>> seeds;  // by extension, as the demo files come
-    for (const auto& entry : fs::directory_iterator(DEMO_MUSIC_DIRECTORY)) {
+    for (const auto& entry : fs::directory_iterator(built::demo_music_directory)) {
         std::string extension = entry.path().extension().string();
         for (char& letter : extension) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
         seeds[extension].push_back(read_bytes(entry.path()));
@@ -243,7 +244,7 @@ int main(int argc, char* argv[])
             fs::create_directories(box.registry);
             fs::permissions(box.registry, fs::perms::owner_all);  // the machine trusts no other registry
             fs::create_directories(box.music);
-            fs::create_symlink(MUSIC_DRIVER_PROGRAM, box.driver);
+            fs::create_symlink(built::music_driver, box.driver);
             long share = per_format / workers + (worker < per_format % workers ? 1 : 0);
             pid_t child = fork();
             if (child == 0) work(box, format_seeds, extension, share, seed * 1000 + static_cast<unsigned>(worker), kept, box.root + "/report");

@@ -10,7 +10,23 @@
 # Usage: bench/music/side_by_side.sh [build directory] [seconds per figure] [module] [rounds]
 # (the playing figures are taken in `rounds` windows one after another, 3 by default: each
 # round's ratio is printed, and the table holds the mean over all of them)
+# BENCH_OUTPUT chooses TAVRIX's output path: `server` (the default: the sound server found as a
+# user's programs find it), `sdl` (SDL_AUDIODRIVER set to BENCH_SDL_AUDIODRIVER, pulseaudio by
+# default, as a user who sets it has it), or `both` (the whole run once for each, one after
+# the other, so that neither shares its libraries' memory with the other).
 set -euo pipefail
+output=${BENCH_OUTPUT:-server}
+if [ "$output" = both ]; then
+  BENCH_OUTPUT=server "$0" "$@"
+  echo
+  exec env BENCH_OUTPUT=sdl "$0" "$@"
+fi
+case "$output" in
+  server) output_setting=() ; output_words="the sound server, as found without SDL_AUDIODRIVER" ;;
+  sdl) output_setting=("SDL_AUDIODRIVER=${BENCH_SDL_AUDIODRIVER:-pulseaudio}")
+       output_words="SDL_AUDIODRIVER=${BENCH_SDL_AUDIODRIVER:-pulseaudio}" ;;
+  *) echo "BENCH_OUTPUT=$output: not server, sdl or both" >&2; exit 2 ;;
+esac
 build=${1:-$(dirname "$0")/../../build}
 build=$(cd "$build" && pwd)
 seconds=${2:-30}
@@ -72,7 +88,7 @@ tmux -L "$tmux_server" -f /dev/null new-session -d -s bench -x 80 -y 25 "sleep 1
 pane() {  # pane NAME COMMAND...: the command in a fresh 80x25 window, marked for the figures
   local name=$1; shift
   tmux -L "$tmux_server" new-window -d -t bench -n "$name" \
-    "env BENCH_PLAYER=$name PULSE_SINK=bench_$name XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR HOME=$HOME PULSE_SERVER=$PULSE_SERVER $*"
+    "env -u SDL_AUDIODRIVER BENCH_PLAYER=$name PULSE_SINK=bench_$name XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR HOME=$HOME PULSE_SERVER=$PULSE_SERVER $*"
 }
 keys() { tmux -L "$tmux_server" send-keys -t "bench:$1" "${@:2}"; }
 
@@ -136,7 +152,8 @@ wait_for() {  # wait_for SECONDS COMMAND...: until the command succeeds
   return 1
 }
 
-# CPU % of each process over `seconds`, by name (what the whole is made of).
+# CPU % of each process over `seconds`, its wake-ups and its memory (PSS), by name (what the
+# whole is made of).
 breakdown() {
   local before after
   before=$(sample_threads "$@")
@@ -144,7 +161,15 @@ breakdown() {
   after=$(sample_threads "$@")
   join <(echo "$before") <(echo "$after") | awk -v s="$seconds" '
     { split($1, ids, "-"); cpu[ids[1]] += ($5 - $2) / 1e9; wake[ids[1]] += $6 - $3 }
-    END { for (p in cpu) { getline name < ("/proc/" p "/comm"); printf "  %-16s %7.3f %% %6.1f wake-ups/s\n", name, 100 * cpu[p] / s, wake[p] / s; close("/proc/" p "/comm") } }'
+    END {
+      for (p in cpu) {
+        name = "gone"; pss = 0
+        getline name < ("/proc/" p "/comm"); close("/proc/" p "/comm")
+        while ((getline line < ("/proc/" p "/smaps_rollup")) > 0) if (line ~ /^Pss:/) { split(line, f, " "); pss = f[2] }
+        close("/proc/" p "/smaps_rollup")
+        printf "  %-16s %7.3f %% %6.1f wake-ups/s %6.2f MB PSS\n", name, 100 * cpu[p] / s, wake[p] / s, pss / 1024
+      }
+    }'
 }
 
 declare -A playing stopped memory first
@@ -166,7 +191,7 @@ decoders_playing() {  # the driver's decoders that use CPU (the one waiting for 
 driver_resident() { ls "$root/tavrix/registry" 2>/dev/null | grep -q '\.block$'; }
 driver_gone() { ! driver_resident; }
 tavrix_playing() { [ -n "$(decoders_playing)" ]; }
-pane tavrix "PC98_FRONT=terminal PC98_RESIDENCY=$root/tavrix/registry 'PC98_DRIVES=D=$build/demo;P=$root/tavrix/music' \
+pane tavrix "${output_setting[*]} PC98_FRONT=terminal PC98_RESIDENCY=$root/tavrix/registry 'PC98_DRIVES=D=$build/demo;P=$root/tavrix/music' \
   sh -c 'cd $root/tavrix && exec prog/TAVRIX.EXE BENCH.MDF'"
 pane cmus cmus
 pane moc mocp
@@ -212,7 +237,8 @@ wait_for 10 driver_gone || true
 
 # Play request to first sample, each alone. The driver as the player runs it: installed, played
 # and stopped (from this script itself: the resident part lives as long as its installer).
-driver_run=(env -C "$root/tavrix/music" PC98_RESIDENCY="$root/tavrix/registry" PULSE_SINK=bench_tavrix "$build/demo/drivers/KIVRA.COM")
+driver_run=(env -C "$root/tavrix/music" -u SDL_AUDIODRIVER "${output_setting[@]}" PC98_RESIDENCY="$root/tavrix/registry"
+  PULSE_SINK=bench_tavrix "$build/demo/drivers/KIVRA.COM")
 "${driver_run[@]}" > /dev/null
 first[tavrix]=$("$build/bench/music/music_first_sample" 10 bench_tavrix.monitor -- "${driver_run[@]}" BENCH.IT -- "${driver_run[@]}" /s)
 "${driver_run[@]}" > /dev/null
@@ -222,6 +248,7 @@ first[moc]=$("$build/bench/music/music_first_sample" 10 bench_moc.monitor -- moc
 mocp -x > /dev/null 2>&1 || true
 
 echo "module: $module ($seconds s per figure, $rounds rounds while playing; CPU in % of one core; wake-ups per second)"
+echo "tavrix output: $output_words"
 printf '%-8s %9s %9s %9s %9s %9s %9s %8s %17s\n' player "cpu play" "wake" "audio" "cpu stop" "wake" "audio" "PSS MB" "first sample ms"
 for name in tavrix cmus moc; do
   read -r cpu_play wake_play audio_play <<< "${playing[$name]}"
@@ -234,12 +261,16 @@ read -r tavrix_cpu _ <<< "${playing[tavrix]}"
 read -r cmus_cpu _ <<< "${playing[cmus]}"
 read -r moc_cpu _ <<< "${playing[moc]}"
 read -r _ _ tavrix_stopped_audio <<< "${stopped[tavrix]}"
-awk -v t="$tavrix_cpu" -v c="$cmus_cpu" -v m="$moc_cpu" -v a="$tavrix_stopped_audio" 'BEGIN {
+awk -v t="$tavrix_cpu" -v c="$cmus_cpu" -v m="$moc_cpu" -v a="$tavrix_stopped_audio" \
+    -v tm="${memory[tavrix]}" -v cm="${memory[cmus]}" -v mm="${memory[moc]}" 'BEGIN {
   better = c < m ? c : m
   printf "CPU while playing: tavrix / cmus %.2f, tavrix / moc %.2f, tavrix / better peer %.2f (goal at most 0.80)\n",
          t / c, t / m, t / better
+  lighter = cm < mm ? cm : mm
+  printf "memory while playing (PSS): tavrix %.1f MB, lighter peer %.1f MB: tavrix / lighter peer %.2f (goal at most 1.00)\n",
+         tm, lighter, tm / lighter
   printf "audio wake-ups while stopped: tavrix %.1f a second (goal 0)\n", a }'
 printf '%s\n' "${round_ratios[@]}"
 echo "first sample: median (best-worst) of 10 play requests after a stop, as the sink's monitor hears it"
-echo "tavrix while playing, by process:"
+echo "tavrix while playing, by process (CPU and wake-ups over $seconds s, then PSS):"
 echo "$parts"

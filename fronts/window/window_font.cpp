@@ -4,22 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "machine/base/hex_digits.h"
+#include "machine/system/setting_names.h"
+
 namespace {
 
 constexpr int narrow_hex_digits = narrow_glyph_width * glyph_height / 4;
 constexpr int wide_hex_digits = wide_glyph_width * glyph_height / 4;
 constexpr int longest_code_digits = 6;
-
-int hex_value(char digit)
-{
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    return -1;
-}
 
 bool parse_hex_number(std::string_view digits, std::uint32_t& value)
 {
@@ -27,7 +19,7 @@ bool parse_hex_number(std::string_view digits, std::uint32_t& value)
         return false;
     value = 0;
     for (char digit : digits) {
-        int nibble = hex_value(digit);
+        int nibble = hex_digit_value(digit);
         if (nibble < 0)
             return false;
         value = value * 16 + static_cast<std::uint32_t>(nibble);
@@ -119,7 +111,7 @@ bool load_hex_font(const std::string& path, GlyphFont& font, std::string& error)
 
 bool load_window_font(GlyphFont& font, std::string& error, std::string& used_path)
 {
-    const char* chosen = std::getenv("PC98_WINDOW_FONT");
+    const char* chosen = std::getenv(setting_name::window_font);
     if (chosen && *chosen) {
         used_path = chosen;
         return load_hex_font(used_path, font, error);

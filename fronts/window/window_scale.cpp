@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "fronts/window/window_painter.h"
+#include "machine/system/setting_names.h"
 
 namespace {
 
@@ -39,11 +40,11 @@ int fitting_scale(int width, int height)
 
 int choose_window_scale(std::string& notice)
 {
-    const char* wanted = std::getenv("PC98_WINDOW_SCALE");
+    const char* wanted = std::getenv(setting_name::window_scale);
     if (wanted && *wanted) {
         if (int scale = scale_from_text(wanted))
             return scale;
-        notice = std::string("PC98_WINDOW_SCALE=") + wanted + " is not a whole number from 1 to " +
+        notice = std::string(setting_name::window_scale) + "=" + wanted + " is not a whole number from 1 to " +
                  std::to_string(largest_window_scale) + "; the window takes the size that fits the desktop";
     }
     SDL_Rect usable;

@@ -4,6 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/register_logs/little_endian.h"
+#include "host/register_logs/vgm_layout.h"
+
+using register_logs::append_le16;
+using register_logs::put_le32;
+namespace vgm = register_logs::vgm;
+
 namespace {
 
 // Notes as MIDI numbers; 0 is a rest. Melody and bass, one entry per eighth.
@@ -15,30 +22,12 @@ constexpr int step_count = sizeof melody / sizeof melody[0];
 
 double frequency_of(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
 
-void put_le32(std::vector<uint8_t>& out, size_t offset, uint32_t value)
-{
-    for (int byte = 0; byte < 4; ++byte) out[offset + byte] = static_cast<uint8_t>(value >> (8 * byte));
-}
-
-// --- VGM with an SN76489 ---
+// --- VGM 1.50 with an SN76489 ---
 constexpr uint32_t psg_clock = 3579545;
-constexpr int vgm_header_bytes = 0x40;
-constexpr uint8_t vgm_psg_write = 0x50;
-constexpr uint8_t vgm_wait = 0x61;
-constexpr uint8_t vgm_end = 0x66;
-// Header fields (byte offsets) of VGM 1.50.
-constexpr size_t vgm_end_of_file = 0x04;
-constexpr size_t vgm_version = 0x08;
-constexpr size_t vgm_psg_clock = 0x0C;
-constexpr size_t vgm_total_samples = 0x18;
-constexpr size_t vgm_loop_offset = 0x1C;
-constexpr size_t vgm_loop_samples = 0x20;
-constexpr size_t vgm_rate = 0x24;
-constexpr size_t vgm_psg_feedback = 0x28;
-constexpr size_t vgm_psg_shift_width = 0x2A;
-constexpr size_t vgm_data_offset = 0x34;
-constexpr uint32_t vgm_version_150 = 0x150;
-constexpr int samples_per_step = 44100 / 6;  // an eighth at 90 beats a minute
+constexpr uint32_t frames_per_second = 60;
+constexpr uint8_t psg_feedback = 0x09;  // noise feedback pattern and shift register width of the usual chip
+constexpr uint8_t psg_shift_width = 16;
+constexpr int samples_per_step = vgm::samples_per_second / 6;  // an eighth at 90 beats a minute
 constexpr int psg_latch_tone = 0x80;    // latch byte: tone period of a voice, low four bits
 constexpr int psg_latch_volume = 0x90;  // latch byte: attenuation of a voice
 constexpr int psg_silent = 0x0F;
@@ -47,19 +36,18 @@ void psg_tone(std::vector<uint8_t>& out, int voice, int midi_note, int attenuati
 {
     int period = midi_note > 0 ? static_cast<int>(psg_clock / (32.0 * frequency_of(midi_note))) : 0;
     if (period > 0x3FF) period = 0x3FF;
-    out.push_back(vgm_psg_write);
+    out.push_back(vgm::command_sn76489);
     out.push_back(static_cast<uint8_t>(psg_latch_tone | (voice << 5) | (period & 0x0F)));
-    out.push_back(vgm_psg_write);
+    out.push_back(vgm::command_sn76489);
     out.push_back(static_cast<uint8_t>((period >> 4) & 0x3F));
-    out.push_back(vgm_psg_write);
+    out.push_back(vgm::command_sn76489);
     out.push_back(static_cast<uint8_t>(psg_latch_volume | (voice << 5) | (midi_note > 0 ? attenuation : psg_silent)));
 }
 
 void vgm_wait_samples(std::vector<uint8_t>& out, int samples)
 {
-    out.push_back(vgm_wait);
-    out.push_back(static_cast<uint8_t>(samples & 0xFF));
-    out.push_back(static_cast<uint8_t>(samples >> 8));
+    out.push_back(vgm::command_wait);
+    append_le16(out, static_cast<uint16_t>(samples));
 }
 
 // --- raw OPL2 capture ---
@@ -109,14 +97,14 @@ void opl_note(std::vector<uint8_t>& out, int channel, int midi_note)
 
 std::vector<uint8_t> psg_tune_bytes()
 {
-    std::vector<uint8_t> out(vgm_header_bytes, 0);
-    std::memcpy(out.data(), "Vgm ", 4);
-    put_le32(out, vgm_version, vgm_version_150);
-    put_le32(out, vgm_psg_clock, psg_clock);
-    put_le32(out, vgm_rate, 60);
-    out[vgm_psg_feedback] = 0x09;  // noise feedback pattern and shift register width of the usual chip
-    out[vgm_psg_shift_width] = 16;
-    put_le32(out, vgm_data_offset, vgm_header_bytes - vgm_data_offset);
+    std::vector<uint8_t> out(vgm::early_header_bytes, 0);
+    std::memcpy(out.data(), vgm::magic, vgm::magic_bytes);
+    put_le32(out, vgm::version_field, vgm::version_150);
+    put_le32(out, vgm::sn76489_clock_field, psg_clock);
+    put_le32(out, vgm::rate_field, frames_per_second);
+    out[vgm::sn76489_feedback_field] = psg_feedback;
+    out[vgm::sn76489_shift_width_field] = psg_shift_width;
+    put_le32(out, vgm::data_field, vgm::early_header_bytes - vgm::data_field);
     size_t loop_offset = out.size();
     int total_samples = 0;
     for (int step = 0; step < step_count; ++step) {
@@ -128,12 +116,12 @@ std::vector<uint8_t> psg_tune_bytes()
         vgm_wait_samples(out, samples_per_step - samples_per_step / 2);
         total_samples += samples_per_step;
     }
-    out.push_back(vgm_end);
+    out.push_back(vgm::command_end);
     // Offsets in the header count from the field that holds them.
-    put_le32(out, vgm_end_of_file, static_cast<uint32_t>(out.size() - vgm_end_of_file));
-    put_le32(out, vgm_total_samples, static_cast<uint32_t>(total_samples));
-    put_le32(out, vgm_loop_offset, static_cast<uint32_t>(loop_offset - vgm_loop_offset));
-    put_le32(out, vgm_loop_samples, static_cast<uint32_t>(total_samples));
+    put_le32(out, vgm::end_of_file_field, static_cast<uint32_t>(out.size() - vgm::end_of_file_field));
+    put_le32(out, vgm::total_samples_field, static_cast<uint32_t>(total_samples));
+    put_le32(out, vgm::loop_field, static_cast<uint32_t>(loop_offset - vgm::loop_field));
+    put_le32(out, vgm::loop_samples_field, static_cast<uint32_t>(total_samples));
     return out;
 }
 

@@ -3,6 +3,11 @@
 
 #include <cstddef>
 
+#include "host/register_logs/little_endian.h"
+
+using register_logs::append_le16;
+using register_logs::append_le32;
+
 namespace {
 
 constexpr uint8_t gzip_header[] = {0x1F, 0x8B, 8 /* deflate */, 0, 0, 0, 0, 0, 0, 3 /* Unix */};
@@ -19,18 +24,6 @@ uint32_t crc32_of(const std::vector<uint8_t>& bytes)
     return ~crc;
 }
 
-void put_le16(std::vector<uint8_t>& out, uint32_t value)
-{
-    out.push_back(static_cast<uint8_t>(value & 0xFF));
-    out.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-}
-
-void put_le32(std::vector<uint8_t>& out, uint32_t value)
-{
-    put_le16(out, value & 0xFFFF);
-    put_le16(out, value >> 16);
-}
-
 }  // namespace
 
 std::vector<uint8_t> gzip_stored(const std::vector<uint8_t>& bytes)
@@ -41,12 +34,12 @@ std::vector<uint8_t> gzip_stored(const std::vector<uint8_t>& bytes)
         size_t length = bytes.size() - done < largest_stored_block ? bytes.size() - done : largest_stored_block;
         bool last = done + length == bytes.size();
         out.push_back(last ? 1 : 0);  // block header: final flag, type 00 (stored)
-        put_le16(out, static_cast<uint32_t>(length));
-        put_le16(out, static_cast<uint32_t>(~length & 0xFFFF));
+        append_le16(out, static_cast<uint16_t>(length));
+        append_le16(out, static_cast<uint16_t>(~length & 0xFFFF));
         out.insert(out.end(), bytes.begin() + static_cast<long>(done), bytes.begin() + static_cast<long>(done + length));
         done += length;
     } while (done < bytes.size());
-    put_le32(out, crc32_of(bytes));
-    put_le32(out, static_cast<uint32_t>(bytes.size()));
+    append_le32(out, crc32_of(bytes));
+    append_le32(out, static_cast<uint32_t>(bytes.size()));
     return out;
 }

@@ -3,8 +3,12 @@
 
 #include "host/demo_music/fm_tune_notes.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
+#include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/vgm_writer.h"
+
+using register_logs::VgmChips;
+using register_logs::VgmWriter;
 
 namespace {
 

@@ -7,8 +7,11 @@
 #include "host/demo_music/adpcm_b_encoder.h"
 #include "host/demo_music/fm_tune_notes.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/s98_writer.h"
+
+using register_logs::S98Device;
+using register_logs::S98Writer;
 
 namespace {
 

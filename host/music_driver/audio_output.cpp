@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
 
 #include "host/music_driver/sound_server_output.h"
 
@@ -57,14 +60,25 @@ AudioOpenResult prepare_sdl_audio()
     return result;
 }
 
+// True unless SDL_AUDIODRIVER names one of SDL's drivers that is no sound server (disk, dummy,
+// alsa...). Naming SDL's way to the server (pulseaudio; pipewire, whose PulseAudio service libpulse
+// speaks to alike) asks for the server, and the driver plays to it directly, as without the
+// setting: SDL's path there takes small pieces many times a second. Of a list, the first decides.
+bool sound_server_wanted()
+{
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    if (named == nullptr || *named == '\0')
+        return true;
+    std::string first(named, std::strcspn(named, ","));
+    return strcasecmp(first.c_str(), "pulseaudio") == 0 || strcasecmp(first.c_str(), "pipewire") == 0;
+}
+
 }  // namespace
 
 AudioOpenResult prepare_audio_output(Playback& playback)
 {
     source = &playback;
-    // A driver named in SDL_AUDIODRIVER is a choice of SDL's drivers; otherwise a sound server wins.
-    const char* named = std::getenv("SDL_AUDIODRIVER");
-    if ((named == nullptr || *named == '\0') && connect_sound_server(playback)) {
+    if (sound_server_wanted() && connect_sound_server(playback)) {
         through_sound_server = open_sound_server_stream();
         close_sound_server_stream();
         if (through_sound_server) return AudioOpenResult::opened;

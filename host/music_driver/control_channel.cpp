@@ -123,14 +123,3 @@ bool send_control_request(const std::string& path, const std::string& request, s
     ::close(connection);
     return answered;
 }
-
-bool read_control_request(int connection, std::string& request)
-{
-    bound_waits(connection);
-    return read_line(connection, request);
-}
-
-void send_control_reply(int connection, int code)
-{
-    write_all(connection, std::to_string(code) + "\n");
-}

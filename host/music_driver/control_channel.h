@@ -10,7 +10,3 @@ int open_control_socket(const std::string& path);
 
 // Run side: sends one request line and reads the reply line; false when nobody answers.
 bool send_control_request(const std::string& path, const std::string& request, std::string& reply);
-
-// Resident side: reads one request line from an accepted connection (bounded wait).
-bool read_control_request(int connection, std::string& request);
-void send_control_reply(int connection, int code);

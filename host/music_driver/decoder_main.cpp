@@ -9,27 +9,22 @@
 #include <poll.h>
 #include <signal.h>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
+#include "host/music_driver/code_pages.h"
 #include "host/music_driver/decoder_process.h"
+#include "host/music_driver/decoding_limits.h"
 #include "host/music_driver/driver_wire.h"
 
 namespace {
 
-constexpr rlim_t address_space_limit = 1024L * 1024 * 1024;
 constexpr size_t request_line_limit = 8192;
 
 void limit_this_process(pid_t resident)
 {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    limit_decoding_process();
     if (getppid() != resident) std::_Exit(1);  // the resident ended before we were ready
-    rlimit memory {address_space_limit, address_space_limit};
-    setrlimit(RLIMIT_AS, &memory);
-    rlimit no_core {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
     close_range(decoder_request_descriptor + 1, ~0U, 0);
 }
 
@@ -84,11 +79,10 @@ int main(int argc, char* argv[])
     DecodedRing* ring = map_ring(decoder_ring_descriptor);
     if (ring == nullptr) return 1;
     prepare_decoders();
+    release_code_pages();  // while it waits, perhaps long, for its song
     SongRequest request;
     if (!read_request(request)) return 0;
     OpenedSong song = open_song(request);
-    // What opening needed only for a while (the file's bytes among it) goes back to the machine.
-    malloc_trim(0);
     if (song.result != SongOpenResult::ok) {
         send_status(song.result, song.notices);
         return 0;
@@ -101,8 +95,12 @@ int main(int argc, char* argv[])
         ring_put(*ring, piece.data(), rendered);
         bool ended = rendered < decode_piece_frames;
         if (ended) ring->finished.store(1, std::memory_order_release);
-        if (!answered)
+        if (!answered) {
             send_status(SongOpenResult::ok, song.notices);  // its first piece is there to be heard
+            // What only the opening needed goes back: memory (the file's bytes among it) and code.
+            malloc_trim(0);
+            release_code_pages();
+        }
         answered = true;
         if (ended || !wait_for_room(*ring)) return 0;
     }

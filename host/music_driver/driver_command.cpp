@@ -91,7 +91,7 @@ bool apply_option(const std::string& word, DriverCommand& command)
     }
     switch (letter) {
     case option_letter::fade:
-        return read_option_value(word, 0, longest_fade_units, command.settings.fade_units);
+        return read_option_value(word, 0, longest_fade_length, command.settings.fade_length);
     case option_letter::volume:
         return read_option_value(word, 0, 100, command.settings.volume_percent);
     case option_letter::interpolation:
@@ -154,8 +154,8 @@ std::vector<std::string> settings_words(const DriverSettings& settings)
 {
     const DriverSettings defaults;
     std::vector<std::string> words;
-    if (settings.fade_units != defaults.fade_units)
-        words.push_back(option_word(option_letter::fade, std::to_string(settings.fade_units)));
+    if (settings.fade_length != defaults.fade_length)
+        words.push_back(option_word(option_letter::fade, std::to_string(settings.fade_length)));
     if (settings.volume_percent != defaults.volume_percent)
         words.push_back(option_word(option_letter::volume, std::to_string(settings.volume_percent)));
     if (!settings.loop)

@@ -22,7 +22,7 @@ constexpr char board = 'B';  // /B<board>
 }  // namespace option_letter
 
 struct DriverSettings {
-    int fade_units = 3;       // /F<n>: the "/f" fade-out ends within the player's wait for fade time n
+    int fade_length = 3;      // /F<n>: the "/f" fade is heard to its end n × 0.4 s after the request
     int volume_percent = 100; // /V<percent>
     bool loop = true;         // /N plays each song once instead of looping
     int interpolation_taps = default_interpolation_taps;  // /I<taps>: 1, 2, 4 or 8
@@ -39,7 +39,7 @@ struct DriverCommand {
     std::string bad_word;       // bad_option: the word not understood
 };
 
-constexpr int longest_fade_units = 60;
+constexpr int longest_fade_length = 60;
 
 DriverCommand read_driver_command(int argc, char* argv[]);
 // The same from words without the program's name.

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "machine/base/hex_digits.h"
+
 namespace {
 
 constexpr char escape_mark = '%';
@@ -10,17 +12,6 @@ constexpr char escape_mark = '%';
 bool needs_escape(char character)
 {
     return character == ' ' || character == '\n' || character == escape_mark;
-}
-
-int hex_value(char digit)
-{
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    return -1;
 }
 
 std::string escaped(const std::string& word)
@@ -42,8 +33,8 @@ std::string unescaped(const std::string& word)
 {
     std::string out;
     for (size_t index = 0; index < word.size(); ++index) {
-        int high = index + 2 < word.size() ? hex_value(word[index + 1]) : -1;
-        int low = index + 2 < word.size() ? hex_value(word[index + 2]) : -1;
+        int high = index + 2 < word.size() ? hex_digit_value(word[index + 1]) : -1;
+        int low = index + 2 < word.size() ? hex_digit_value(word[index + 2]) : -1;
         if (word[index] == escape_mark && high >= 0 && low >= 0) {
             out.push_back(static_cast<char>(high << 4 | low));
             index += 2;
@@ -201,19 +192,24 @@ std::string decoder_request_line(const SongRequest& request)
     return line_of_words(words);
 }
 
+SongRequest song_request_for(const DriverCommand& play, const DriverSettings& settings)
+{
+    SongRequest request;
+    request.host_path = play.file_name;
+    request.number_given = !play.number_text.empty();
+    request.music_number = music_number_of(play.number_text);
+    request.loop = settings.loop;
+    request.interpolation_taps = settings.interpolation_taps;
+    request.board = settings.board;
+    return request;
+}
+
 std::optional<SongRequest> read_decoder_request_line(const std::string& line)
 {
     DriverCommand command = read_driver_words(words_of_line(line));
     if (command.action != DriverAction::play)
         return std::nullopt;
-    SongRequest request;
-    request.host_path = command.file_name;
-    request.number_given = !command.number_text.empty();
-    request.music_number = music_number_of(command.number_text);
-    request.loop = command.settings.loop;
-    request.interpolation_taps = command.settings.interpolation_taps;
-    request.board = command.settings.board;
-    return request;
+    return song_request_for(command, command.settings);
 }
 
 std::string decoder_status_message(SongOpenResult result, const std::vector<std::string>& notices)

@@ -47,6 +47,9 @@ std::string reply_line(const DriverReply& reply);
 // Empty when the line holds no code.
 std::optional<DriverReply> read_reply_line(const std::string& line);
 
+// The song a play request asks for, played with `settings`.
+SongRequest song_request_for(const DriverCommand& play, const DriverSettings& settings);
+
 // The resident part hands a decoder process its song in one line.
 std::string decoder_request_line(const SongRequest& request);
 std::optional<SongRequest> read_decoder_request_line(const std::string& line);

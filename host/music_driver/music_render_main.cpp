@@ -1,12 +1,15 @@
 // music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER]: renders any file the music
 // driver plays to a 48 kHz stereo 16-bit WAV, as fast as its decoder goes. The song is decoded
 // by the driver's own decoder program, in a process of its own.
+// music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98: writes an FM song's register log instead.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sys/stat.h>
 
 #include "host/music_driver/driver_results.h"
+#include "host/music_driver/log_render.h"
 #include "host/music_driver/pending_output.h"
 #include "host/music_driver/render_command.h"
 #include "host/music_driver/rhythm_drums.h"
@@ -42,5 +45,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "music-render: %s: file not found\n", command.input.c_str());
         return result_file_not_found;
     }
+    if (std::optional<LogKind> kind = log_kind_for(command.output)) return render_log(command, request_for(command), *kind);
     return render_wav(command, request_for(command));
 }

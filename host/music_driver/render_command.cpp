@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host/music_driver/log_export.h"
 #include "host/music_driver/render_limits.h"
 
 namespace {
@@ -28,7 +29,8 @@ bool parse_seconds(const std::string& word, double& seconds)
 
 void print_render_usage()
 {
-    std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER]\n");
+    std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER]\n"
+                         "       music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98\n");
 }
 
 bool parse_render_command(int argc, char* argv[], RenderCommand& command)
@@ -56,5 +58,7 @@ bool parse_render_command(int argc, char* argv[], RenderCommand& command)
             return false;
         }
     }
+    // A register log holds the song's own time: it takes no length.
+    if (command.seconds && log_kind_for(command.output)) return false;
     return !command.input.empty() && !command.output.empty();
 }

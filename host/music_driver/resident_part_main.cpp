@@ -14,6 +14,7 @@
 #include "host/common/resident_registry.h"
 #include "host/music_driver/audio_output.h"
 #include "host/music_driver/background_start.h"
+#include "host/music_driver/code_pages.h"
 #include "host/music_driver/control_channel.h"
 #include "host/music_driver/driver_wire.h"
 #include "host/music_driver/monotonic_clock.h"
@@ -68,6 +69,7 @@ int poll_timeout(const ResidentDriver& driver, const ResidentWatch& watch)
 void live(ResidentDriver& driver)
 {
     ResidentWatch watch(driver.owner);
+    release_code_pages();  // the start is over
     for (;;) {
         std::vector<pollfd> polls = {{driver.ending_signals, POLLIN, 0}, {driver.playback.ended_signal, POLLIN, 0},
                                      {driver.pending.song ? driver.pending.song->decoder.status : -1, POLLIN, 0}};
@@ -87,7 +89,9 @@ void live(ResidentDriver& driver)
             if (polls[3 + index].revents != 0) note_decoder_exit(driver, running[index]);
         }
         if (ready >= 0) serve_control_polls(driver.server, polls, control_first);
+        bool was_pending = driver.pending.song != nullptr;
         settle_pending_play(driver, ready > 0 && polls[2].revents != 0);
+        if (was_pending && !driver.pending.song) release_code_pages();  // a song's start is over
         carry_out_requests(driver);
         close_device_once_heard(driver);
         if (ready >= 0 && watch.time_to_look(polls, watch_first) && (watch.owner_ended() || !still_wanted(driver))) break;

@@ -66,5 +66,7 @@ int track_index_for(const SongRequest& request, int track_count);
 OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& request);
 OpenedSong open_console_music(const std::string& bytes, const SongRequest& request);
 OpenedSong open_opl_music(const std::string& bytes, const SongRequest& request);
-OpenedSong open_register_log_music(const std::string& bytes, const SongRequest& request);
+OpenedSong open_fm_music(const std::string& bytes, const SongRequest& request);
+// The compiled .M songs have no signature of their own: the probe tries them after every format that has one.
+OpenedSong open_m_song(const std::string& bytes, const SongRequest& request);
 void prepare_tracker_decoder();

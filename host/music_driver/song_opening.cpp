@@ -37,7 +37,7 @@ OpenedSong first_decoder_taking(const std::string& bytes, const SongRequest& req
 {
     OpenedSong song;
     using Opener = OpenedSong (*)(const std::string&, const SongRequest&);
-    for (Opener opener : {open_tracker_module, open_register_log_music, open_console_music, open_opl_music}) {
+    for (Opener opener : {open_tracker_module, open_fm_music, open_console_music, open_opl_music, open_m_song}) {
         song = opener(bytes, request);
         if (song.result != SongOpenResult::not_playable || song.claimed) return song;
     }

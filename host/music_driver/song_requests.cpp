@@ -10,15 +10,15 @@
 
 namespace {
 
-// The fade of "/F<n>" is heard to its end n units after the request: within the n × 57 retrace
-// edges (about 0.5 s each) that the player waits with a fade time of n.
-constexpr long fade_unit_frames = output_sample_rate * 2 / 5;
+// The fade of "/F<n>" is heard to its end n × 0.4 s after the request: within the player's wait
+// for a fade time of n, n fade units of 57 retrace edges (about 0.505 s each).
+constexpr long frames_per_fade_length = output_sample_rate * 2 / 5;
 
 // Frames to fade over so that the fade, heard after the output's own delay, ends in time; a
 // quarter of the length at least, however long the delay.
-long fade_frames_for(int units)
+long fade_frames_for(int fade_length)
 {
-    long heard = units * fade_unit_frames;
+    long heard = fade_length * frames_per_fade_length;
     return std::max(1L, heard - std::min(heard * 3 / 4, output_delay_frames()));
 }
 
@@ -29,13 +29,7 @@ void answer(ResidentDriver& driver, int caller, int code, const std::vector<std:
 
 bool start_play(ResidentDriver& driver, int caller, const DriverCommand& command)
 {
-    SongRequest request;
-    request.host_path = command.file_name;
-    request.number_given = !command.number_text.empty();
-    request.music_number = music_number_of(command.number_text);
-    request.loop = driver.settings.loop;
-    request.interpolation_taps = driver.settings.interpolation_taps;
-    request.board = driver.settings.board;
+    SongRequest request = song_request_for(command, driver.settings);
     auto song = std::make_unique<PlayingSong>();
     song->decoder = driver.spare;
     driver.spare = DecoderProcess{};
@@ -78,7 +72,7 @@ void carry_out_requests(ResidentDriver& driver)
             start_play(driver, caller, command);
             break;
         case DriverAction::fade:
-            playback_fade(driver.playback, fade_frames_for(driver.settings.fade_units));
+            playback_fade(driver.playback, fade_frames_for(driver.settings.fade_length));
             answer(driver, caller, result_success);
             start_spare_decoder(driver);
             break;

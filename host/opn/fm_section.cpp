@@ -13,8 +13,8 @@ constexpr uint8_t frequency_latch_bits = reg::block.mask() | reg::f_number_high.
 }  // namespace
 
 FmSection::FmSection(int channel_count, bool has_lfo_and_pan)
-    : tables_(tables()), channel_count_(channel_count), has_lfo_and_pan_(has_lfo_and_pan) {
-    six_channel_mode_ = channel_count <= channels_per_bank;
+    : tables_(tables()), channel_count_(channel_count), has_lfo_and_pan_(has_lfo_and_pan)
+{
     for (Channel& channel : channels_)
         for (Operator& op : channel.operators)
             envelope_refresh_rates(op);

@@ -10,6 +10,7 @@ constexpr unsigned char gzip_magic_first = 0x1F;
 constexpr unsigned char gzip_magic_second = 0x8B;
 constexpr int gzip_window_bits = 16 + MAX_WBITS;  // zlib's way of asking for the gzip wrapper
 constexpr size_t piece_bytes = 64 * 1024;
+constexpr int memory_level = 8;  // zlib's default
 
 }  // namespace
 
@@ -51,6 +52,22 @@ UnpackResult gzip_unpack(const std::string& packed, size_t largest, std::string&
     }
     inflateEnd(&stream);
     return result;
+}
+
+std::vector<uint8_t> gzip_pack(const std::vector<uint8_t>& bytes)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip_window_bits, memory_level, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::vector<uint8_t> packed(deflateBound(&stream, bytes.size()));
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    packed.resize(done ? stream.total_out : 0);
+    deflateEnd(&stream);
+    return packed;
 }
 
 }  // namespace register_logs

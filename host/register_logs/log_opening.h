@@ -7,15 +7,8 @@
 
 namespace register_logs {
 
-enum class LogOpenResult { ok, not_a_log, damaged, too_large };
-
-struct OpenedLog {
-    LogOpenResult result = LogOpenResult::not_a_log;
-    std::unique_ptr<LogFormat> format;
-};
-
-// not_a_log: no S98, and no VGM using the YM2203 or YM2608 (another player may take it);
+// not_this_format: no S98, and no VGM using the YM2203 or YM2608 (another player may take it);
 // damaged: such a log that cannot be played; too_large: unpacks beyond `largest_unpacked` bytes.
-OpenedLog open_register_log(const std::string& bytes, size_t largest_unpacked);
+LogRead open_register_log(const std::string& bytes, size_t largest_unpacked);
 
 }  // namespace register_logs

@@ -43,6 +43,7 @@ uint64_t LogPlayer::run_to_wait(LogSink& sink)
             if (!restart_at_loop()) ended_ = true;
             continue;
         }
+        if (position_ == layout().loop_start) sink.mark_loop();
         LogCommand command = format_->read_command(position_);
         --credit_;
         ++commands_run_;

@@ -7,9 +7,9 @@ namespace register_logs {
 
 namespace {
 
-std::string convert(const std::string& text, const char* from)
+std::string convert(const std::string& text, const char* from, const char* to = "UTF-8")
 {
-    iconv_t converter = iconv_open("UTF-8", from);
+    iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1)) return {};
     std::string result;
     std::string input = text;
@@ -36,5 +36,7 @@ std::string convert(const std::string& text, const char* from)
 std::string shift_jis_to_utf8(const std::string& text) { return convert(text, "CP932"); }
 
 std::string utf16le_to_utf8(const std::string& text) { return convert(text, "UTF-16LE"); }
+
+std::string utf8_to_utf16le(const std::string& text) { return convert(text, "UTF-8", "UTF-16LE"); }
 
 }  // namespace register_logs

@@ -8,5 +8,7 @@ namespace register_logs {
 std::string shift_jis_to_utf8(const std::string& text);
 // UTF-16LE code units (as the VGM tag stores them) in UTF-8.
 std::string utf16le_to_utf8(const std::string& text);
+// UTF-8 text as UTF-16LE code units, for a VGM tag.
+std::string utf8_to_utf16le(const std::string& text);
 
 }  // namespace register_logs

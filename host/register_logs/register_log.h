@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +67,15 @@ public:
 
 protected:
     LogLayout layout_;
+};
+
+// What reading a log gave: not_this_format (another reader or player may take the bytes), damaged
+// (a log of this format that cannot be played), too_large (it unpacks beyond the limit).
+enum class ReadResult { ok, not_this_format, damaged, too_large };
+
+struct LogRead {
+    ReadResult result = ReadResult::not_this_format;
+    std::unique_ptr<LogFormat> format;
 };
 
 }  // namespace register_logs

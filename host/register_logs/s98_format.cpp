@@ -3,45 +3,15 @@
 #include <algorithm>
 
 #include "host/common/wide_unsigned.h"
+#include "host/register_logs/s98_layout.h"
 
 namespace register_logs {
 
+using namespace s98;
+
 namespace {
 
-// Header fields (byte offsets).
-constexpr size_t s98_version = 0x03;
-constexpr size_t s98_timer_numerator = 0x04;
-constexpr size_t s98_timer_denominator = 0x08;
-constexpr size_t s98_compressing = 0x0C;
-constexpr size_t s98_title_offset = 0x10;
-constexpr size_t s98_dump_offset = 0x14;
-constexpr size_t s98_loop_offset = 0x18;
-constexpr size_t s98_device_count = 0x1C;
-constexpr size_t s98_device_list = 0x20;
-constexpr size_t device_info_bytes = 16;
-constexpr size_t device_type_field = 0x00;
-constexpr size_t device_clock_field = 0x04;
-constexpr size_t device_panning_field = 0x08;
-constexpr uint32_t largest_device_count = 64;
-constexpr uint32_t default_numerator = 10;
-constexpr uint32_t default_denominator = 1000;
-
-// Device types of the device list.
-constexpr uint32_t device_none = 0;
-constexpr uint32_t device_opn = 2;
-constexpr uint32_t device_opna = 4;
-// Panning bits of a mono chip: set bits mute. Each SSG channel and FM has a left and a right bit.
-constexpr uint32_t panning_all_left = 0x55;
-constexpr uint32_t panning_all_right = 0xAA;
-
-// Dump commands.
-constexpr uint8_t last_device_command = 0x7F;
-constexpr uint8_t command_end = 0xFD;
-constexpr uint8_t command_n_sync = 0xFE;
-constexpr uint8_t command_one_sync = 0xFF;
-constexpr int n_sync_bias = 2;
-constexpr uint8_t continuation_bit = 0x80;
-constexpr int value_bits_per_byte = 7;
+// Bits of a sync count beyond this shift would be lost.
 constexpr int largest_sync_shift = 56;
 // A single wait longer than this (about 194 days) is taken as this long.
 constexpr uint64_t longest_wait_seconds = uint64_t{1} << 24;
@@ -82,24 +52,24 @@ void S98Format::add_device(uint32_t type, uint32_t clock, uint32_t panning)
 
 bool S98Format::read_devices(uint8_t version, size_t& header_end)
 {
-    header_end = s98_device_list;
+    header_end = device_list;
     if (version == '3') {
-        uint32_t count = bytes_.le32(s98_device_count);
-        if (count > largest_device_count || !bytes_.holds(s98_device_list, count * device_info_bytes)) return false;
+        uint32_t count = bytes_.le32(device_count_field);
+        if (count > largest_device_count || !bytes_.holds(device_list, count * device_info_bytes)) return false;
         for (uint32_t device = 0; device < count; ++device) {
-            size_t info = s98_device_list + device * device_info_bytes;
-            add_device(bytes_.le32(info + device_type_field), bytes_.le32(info + device_clock_field),
-                       bytes_.le32(info + device_panning_field));
+            size_t info = device_list + device * device_info_bytes;
+            add_device(bytes_.le32(info + device_type_at), bytes_.le32(info + device_clock_at),
+                       bytes_.le32(info + device_panning_at));
         }
         header_end += count * device_info_bytes;
     } else if (version == '2') {
         // The list ends at a type 0 entry, and never runs into the dump.
-        size_t dump = bytes_.le32(s98_dump_offset);
-        for (size_t info = s98_device_list; chip_of_device_.size() < largest_device_count; info += device_info_bytes) {
+        size_t dump = bytes_.le32(dump_field);
+        for (size_t info = device_list; chip_of_device_.size() < largest_device_count; info += device_info_bytes) {
             if (info + device_info_bytes > dump || !bytes_.holds(info, device_info_bytes)) break;
-            uint32_t type = bytes_.le32(info + device_type_field);
+            uint32_t type = bytes_.le32(info + device_type_at);
             if (type == device_none) break;
-            add_device(type, bytes_.le32(info + device_clock_field), 0);
+            add_device(type, bytes_.le32(info + device_clock_at), 0);
             header_end = info + device_info_bytes;
         }
     }
@@ -110,26 +80,26 @@ bool S98Format::read_devices(uint8_t version, size_t& header_end)
 
 bool S98Format::read_header()
 {
-    uint8_t version = bytes_.byte(s98_version);
+    uint8_t version = bytes_.byte(version_field);
     bool early = version == '0' || version == '1' || version == '2';
-    if (early && bytes_.le32(s98_compressing) != 0) return false;  // a packed dump, never used in practice
+    if (early && bytes_.le32(compressing_field) != 0) return false;  // a packed dump, never used in practice
     size_t header_end = 0;
     if (!read_devices(version, header_end)) return false;
     if (std::none_of(chip_of_device_.begin(), chip_of_device_.end(), [](int chip) { return chip >= 0; }))
         return false;
     for (const LogChip& chip : layout_.chips)
         if (!playable_clock(chip.clock)) return false;
-    uint32_t numerator = bytes_.le32(s98_timer_numerator);
-    uint32_t denominator = version == '2' || version == '3' ? bytes_.le32(s98_timer_denominator) : 0;
+    uint32_t numerator = bytes_.le32(timer_numerator_field);
+    uint32_t denominator = version == '2' || version == '3' ? bytes_.le32(timer_denominator_field) : 0;
     sync_units_ = numerator != 0 ? numerator : default_numerator;
     layout_.units_per_second = denominator != 0 ? denominator : default_denominator;
-    size_t dump = bytes_.le32(s98_dump_offset);
+    size_t dump = bytes_.le32(dump_field);
     if (dump < header_end || dump >= bytes_.size()) return false;
     layout_.data_start = dump;
     layout_.data_end = bytes_.size();
-    size_t loop = bytes_.le32(s98_loop_offset);
+    size_t loop = bytes_.le32(loop_field);
     if (loop != 0 && loop >= dump && loop < bytes_.size()) layout_.loop_start = loop;
-    size_t title = bytes_.le32(s98_title_offset);
+    size_t title = bytes_.le32(title_field);
     if (title != 0) layout_.title = s98_title(bytes_, title, version == '3');
     return true;
 }
@@ -186,11 +156,11 @@ LogCommand S98Format::read_command(size_t position) const
 
 }  // namespace
 
-S98Read read_s98(std::string bytes)
+LogRead read_s98(std::string bytes)
 {
-    S98Read read;
-    if (bytes.size() < s98_device_list || bytes.compare(0, 3, "S98") != 0) return read;
-    uint8_t version = static_cast<uint8_t>(bytes[s98_version]);
+    LogRead read;
+    if (bytes.size() < header_bytes || bytes.compare(0, magic_bytes, magic) != 0) return read;
+    uint8_t version = static_cast<uint8_t>(bytes[version_field]);
     if (version < '0' || version > '3') return read;
     auto format = std::make_unique<S98Format>(std::move(bytes));
     if (!format->read_header()) {

@@ -8,15 +8,8 @@
 
 namespace register_logs {
 
-enum class ReadResult { ok, not_this_format, damaged };
-
-struct S98Read {
-    ReadResult result = ReadResult::not_this_format;
-    std::unique_ptr<LogFormat> format;
-};
-
 // Reads the header of `bytes`; the format keeps the bytes.
-S98Read read_s98(std::string bytes);
+LogRead read_s98(std::string bytes);
 
 // The title of an S98 title or tag block at `offset` (UTF-8; empty when there is none).
 std::string s98_title(const LogBytes& bytes, size_t offset, bool tagged);

@@ -4,16 +4,14 @@
 
 #include "host/register_logs/log_text.h"
 #include "host/register_logs/s98_format.h"
+#include "host/register_logs/s98_layout.h"
 
 namespace register_logs {
 
 namespace {
 
-constexpr char tag_identifier[] = "[S98]";
-constexpr size_t tag_identifier_bytes = sizeof tag_identifier - 1;
-constexpr char utf8_byte_order_mark[] = "\xEF\xBB\xBF";
-constexpr size_t byte_order_mark_bytes = sizeof utf8_byte_order_mark - 1;
-constexpr char title_key[] = "title";
+constexpr size_t tag_identifier_bytes = sizeof s98::tag_identifier - 1;
+constexpr size_t byte_order_mark_bytes = sizeof s98::utf8_byte_order_mark - 1;
 constexpr size_t longest_title_block = 64 * 1024;
 
 // The bytes from `offset` up to a NUL byte or the end of the file, at most a reasonable tag's length.
@@ -45,7 +43,7 @@ std::string tag_title(const std::string& tag, bool utf8)
         std::string line = tag.substr(line_start, line_end - line_start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t equals = line.find('=');
-        if (equals != std::string::npos && same_key(line.substr(0, equals), title_key)) {
+        if (equals != std::string::npos && same_key(line.substr(0, equals), s98::title_key)) {
             std::string value = line.substr(equals + 1);
             return utf8 ? value : shift_jis_to_utf8(value);
         }
@@ -59,9 +57,9 @@ std::string tag_title(const std::string& tag, bool utf8)
 std::string s98_title(const LogBytes& bytes, size_t offset, bool tagged)
 {
     std::string text = text_at(bytes, offset);
-    if (!tagged || text.compare(0, tag_identifier_bytes, tag_identifier) != 0) return shift_jis_to_utf8(text);
+    if (!tagged || text.compare(0, tag_identifier_bytes, s98::tag_identifier) != 0) return shift_jis_to_utf8(text);
     text.erase(0, tag_identifier_bytes);
-    bool utf8 = text.compare(0, byte_order_mark_bytes, utf8_byte_order_mark) == 0;
+    bool utf8 = text.compare(0, byte_order_mark_bytes, s98::utf8_byte_order_mark) == 0;
     if (utf8) text.erase(0, byte_order_mark_bytes);
     return tag_title(text, utf8);
 }

@@ -14,6 +14,9 @@ struct LogSink {
     virtual ~LogSink() = default;
     virtual void write_register(int chip, int port, uint8_t address, uint8_t data) = 0;
     virtual void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) = 0;
+    // The song's loop point: the writes from here repeat. Told each time the song comes to it,
+    // its first pass included, before the writes at that point.
+    virtual void mark_loop() {}
 };
 
 // A sound source beside the chips that the writes' source drives itself (a PCM device): rendered

@@ -1,30 +1,10 @@
 #include "host/register_logs/vgm_commands.h"
 
+#include "host/register_logs/vgm_layout.h"
+
 namespace register_logs {
 
-namespace {
-
-constexpr uint8_t command_ym2203 = 0x55;
-constexpr uint8_t command_ym2608_port0 = 0x56;
-constexpr uint8_t command_ym2608_port1 = 0x57;
-constexpr uint8_t second_chip_offset = 0x50;  // 55h..57h for the first chip, A5h..A7h for the second
-constexpr uint8_t command_wait = 0x61;
-constexpr uint8_t command_wait_frame_ntsc = 0x62;
-constexpr uint8_t command_wait_frame_pal = 0x63;
-constexpr uint8_t command_end = 0x66;
-constexpr uint8_t command_data_block = 0x67;
-constexpr uint8_t first_short_wait = 0x70;     // 7nh: wait n+1 samples
-constexpr uint8_t first_wait_after_dac = 0x80;  // 8nh: a YM2612 sample write, then wait n
-constexpr uint64_t ntsc_frame_samples = 735;
-constexpr uint64_t pal_frame_samples = 882;
-constexpr uint8_t block_type_ym2608_adpcm = 0x81;
-constexpr size_t block_header_bytes = 7;        // 67h 66h type, size
-constexpr size_t rom_block_header_bytes = 8;    // ROM size, start address
-constexpr uint32_t block_size_bits = 0x7FFFFFFF;
-constexpr uint32_t block_second_chip_bit = 0x80000000;
-constexpr uint32_t version_with_two_byte_reserved = 0x160;
-
-}  // namespace
+using namespace vgm;
 
 LogCommand VgmCommands::chip_write(size_t position, int chip, int port) const
 {
@@ -44,20 +24,20 @@ LogCommand VgmCommands::chip_write(size_t position, int chip, int port) const
 LogCommand VgmCommands::data_block(size_t position) const
 {
     LogCommand command;
-    if (bytes_.byte(position + 1) != command_end) return command;
-    uint32_t size_word = bytes_.le32(position + 3);
+    if (bytes_.byte(position + 1) != data_block_second_byte) return command;
+    uint32_t size_word = bytes_.le32(position + block_size_at);
     size_t size = size_word & block_size_bits;
     size_t body = position + block_header_bytes;
     if (body > layout_.data_end || size > layout_.data_end - body) return command;
     command.length = block_header_bytes + size;
     command.kind = LogCommand::Kind::skip;
     int chip = slots_.ym2608[(size_word & block_second_chip_bit) ? 1 : 0];
-    if (bytes_.byte(position + 2) != block_type_ym2608_adpcm || chip < 0 || size < rom_block_header_bytes)
+    if (bytes_.byte(position + block_type_at) != block_type_ym2608_adpcm || chip < 0 || size < memory_block_header_bytes)
         return command;
     command.kind = LogCommand::Kind::memory;
     command.chip = chip;
-    command.memory_offset = bytes_.le32(body + 4);
-    command.memory = bytes_.span(body + rom_block_header_bytes, size - rom_block_header_bytes);
+    command.memory_offset = bytes_.le32(body + memory_block_start_at);
+    command.memory = bytes_.span(body + memory_block_header_bytes, size - memory_block_header_bytes);
     return command;
 }
 
@@ -84,7 +64,7 @@ size_t VgmCommands::skipped_length(uint8_t code) const
     constexpr uint8_t reserved_two_operands = 0x40;
     for (const CodeRange& range : ranges) {
         if (code < range.first || code > range.last) continue;
-        if (range.first == reserved_two_operands && version_ < version_with_two_byte_reserved) return 2;
+        if (range.first == reserved_two_operands && version_ < version_160) return 2;
         return range.length;
     }
     return 0;

@@ -5,8 +5,6 @@
 
 namespace register_logs {
 
-constexpr uint64_t vgm_samples_per_second = 44100;
-
 // Which of the layout's chips each command family writes to: first and second chip, -1 for none.
 struct VgmChipSlots {
     int ym2203[2] = {-1, -1};

@@ -2,17 +2,13 @@
 #pragma once
 #include <string>
 
-#include "host/register_logs/s98_format.h"
+#include "host/register_logs/log_bytes.h"
+#include "host/register_logs/register_log.h"
 
 namespace register_logs {
 
-struct VgmRead {
-    ReadResult result = ReadResult::not_this_format;
-    std::unique_ptr<LogFormat> format;
-};
-
 // Reads an unpacked VGM; files without either chip are not this format (another player takes them).
-VgmRead read_vgm(std::string bytes);
+LogRead read_vgm(std::string bytes);
 
 // The track title of the VGM tag at `offset`, or empty.
 std::string vgm_title(const LogBytes& bytes, size_t offset);

@@ -1,13 +1,14 @@
 // The title in a VGM file's tag: its English track name, else its Japanese one.
+#include <algorithm>
+
 #include "host/register_logs/log_text.h"
 #include "host/register_logs/vgm_format.h"
+#include "host/register_logs/vgm_layout.h"
 
 namespace register_logs {
 
 namespace {
 
-constexpr size_t tag_length_field = 0x08;
-constexpr size_t tag_strings = 0x0C;
 constexpr size_t longest_tag_string = 4096;  // UTF-16 code units
 
 // The NUL-terminated UTF-16LE string at `offset`, not past `end`; `offset` moves past it.
@@ -30,11 +31,11 @@ std::string next_string(const LogBytes& bytes, size_t& offset, size_t end)
 
 std::string vgm_title(const LogBytes& bytes, size_t offset)
 {
-    if (!bytes.holds(offset, tag_strings) || bytes.span(offset, 4).empty()) return {};
-    auto magic = bytes.span(offset, 4);
-    if (magic[0] != 'G' || magic[1] != 'd' || magic[2] != '3' || magic[3] != ' ') return {};
-    size_t start = offset + tag_strings;
-    size_t length = bytes.le32(offset + tag_length_field);
+    if (!bytes.holds(offset, vgm::tag_strings_at)) return {};
+    auto magic = bytes.span(offset, vgm::magic_bytes);
+    if (!std::equal(magic.begin(), magic.end(), vgm::tag_magic)) return {};
+    size_t start = offset + vgm::tag_strings_at;
+    size_t length = bytes.le32(offset + vgm::tag_length_at);
     size_t end = length <= bytes.size() - start ? start + length : bytes.size();
     size_t at = start;
     std::string english = next_string(bytes, at, end);

@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <string>
 
-inline bool is_shift_jis_lead(std::uint8_t byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+#include "machine/base/shift_jis.h"
 
 struct JisPair {
     std::uint8_t first, second;  // each 0x21..0x7E for a valid pair

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/dos/short_names.h"
+#include "machine/system/setting_names.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ std::optional<ResolvedName> resolve_dos_name(const DriveMap& map, const DriveCur
 
 std::optional<std::string> resolve_dos_name_here(const char* name)
 {
-    DriveMap map = parse_drive_map(std::getenv("PC98_DRIVES"));
+    DriveMap map = parse_drive_map(drive_map_setting());
     DriveCursor cursor = cursor_for_host_directory(map, host_working_directory());
     std::optional<ResolvedName> resolved = resolve_dos_name(map, cursor, name);
     if (!resolved)

@@ -3,16 +3,19 @@
 #include <algorithm>
 
 #include "machine/dos/dos_errors.h"
+#include "machine/process/machine_identity.h"
 #include "machine/process/residency.h"
 #include "machine/system/machine.h"
 
 namespace {
 
-// Resident programs load above the running one; the blocks it allocates come after them.
+// This machine's resident programs load above the running one (another machine's on a shared
+// registry are in memory of their own); the blocks it allocates come after them.
 std::uint32_t first_free_segment(Machine& machine)
 {
     std::uint32_t segment = dos_system_paragraphs + program_block_paragraphs;
-    for (const ResidentBlock& block : list_resident_blocks(machine_residency_directory(machine)))
+    for (const ResidentBlock& block :
+         list_machine_blocks(machine_residency_directory(machine), machine_of_this_process()))
         segment += block.paragraphs;
     for (const MemoryGrant& grant : dos_ready(machine).grants)
         segment += grant.paragraphs;

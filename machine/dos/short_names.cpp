@@ -23,11 +23,6 @@ char upper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool is_shift_jis_trail_byte(unsigned char c)
-{
-    return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
 bool is_half_width_katakana(unsigned char c)
 {
     return c >= 0xA1 && c <= 0xDF;
@@ -124,7 +119,7 @@ bool fits_short_name(const std::string& name)
             continue;
         }
         if (is_shift_jis_lead(c)) {
-            if (i + 1 >= name.size() || !is_shift_jis_trail_byte(static_cast<unsigned char>(name[i + 1])))
+            if (i + 1 >= name.size() || !is_shift_jis_trail(static_cast<unsigned char>(name[i + 1])))
                 return false;
             width = 2;
             ++i;

@@ -24,7 +24,7 @@ bool identity_alive(const std::string& identity)
 
 std::string machine_of_this_process()
 {
-    const char* named = std::getenv(machine_environment_variable);
+    const char* named = std::getenv(setting_name::machine);
     return named ? named : "";
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-inline constexpr const char* machine_environment_variable = "PC98_MACHINE";
+#include "machine/system/setting_names.h"
 
 // "<pid>-<start time>" of the calling process: the name of the machine it runs.
 std::string identity_of_this_process();

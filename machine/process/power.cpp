@@ -146,8 +146,8 @@ void power_on(MachineConfig& config)
             return;
         }
     }
-    ::setenv(residency_environment_variable, config.residency_dir.c_str(), 1);
-    ::setenv(machine_environment_variable, identity_of_this_process().c_str(), 1);
+    ::setenv(setting_name::residency, config.residency_dir.c_str(), 1);
+    ::setenv(setting_name::machine, identity_of_this_process().c_str(), 1);
     start_supply(config.residency_dir, owned);
 }
 

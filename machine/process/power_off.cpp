@@ -66,9 +66,9 @@ void power_off_registry(const std::string& registry, bool owned, const std::stri
     for (;;) {
         double now = seconds_now();
         bool left = !foreground.empty() && identity_alive(foreground);
-        for (const ResidentBlock& block : list_resident_blocks(registry)) {
-            if (!owned && block.machine != machine)
-                continue;
+        // A shared registry holds other machines' programs too: only those proven this machine's go.
+        for (const ResidentBlock& block :
+             owned ? list_resident_blocks(registry) : list_machine_blocks(registry, machine)) {
             left = true;
             std::string identity = std::to_string(block.process_id) + "-" + std::to_string(block.start_time);
             auto sent = asked.find(identity);

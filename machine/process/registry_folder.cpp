@@ -87,7 +87,7 @@ std::string default_residency_directory()
 
 std::string residency_directory()
 {
-    const char* configured = std::getenv(residency_environment_variable);
+    const char* configured = std::getenv(setting_name::residency);
     if (configured == nullptr || configured[0] == '\0')
         return default_residency_directory();
     std::string directory = configured;

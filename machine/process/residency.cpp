@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <ctime>
 
 #include "machine/process/machine_identity.h"
+#include "machine/system/setting_names.h"
 #include "machine/system/machine.h"
 
 namespace {
@@ -28,7 +29,8 @@ std::string entry_name_of(int process_id, std::uint64_t start_time)
     return std::to_string(process_id) + "-" + std::to_string(start_time) + entry_suffix;
 }
 
-// Only a regular file is read, and opening never waits (a FIFO planted as an entry would).
+// Only a regular file of this user's with one name is read (a hard link to someone else's file is
+// not an entry of ours), and opening never waits (a FIFO planted as an entry would).
 std::string read_small_file(const std::string& path)
 {
     std::string text;
@@ -36,7 +38,8 @@ std::string read_small_file(const std::string& path)
     if (descriptor < 0)
         return text;
     struct stat status;
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::getuid() ||
+        status.st_nlink != 1) {
         ::close(descriptor);
         return text;
     }
@@ -94,6 +97,32 @@ std::string base_name(const std::string& path)
 {
     std::size_t slash = path.find_last_of("/\\:");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool process_of_this_user(int process_id)
+{
+    struct stat status;
+    return ::stat(("/proc/" + std::to_string(process_id)).c_str(), &status) == 0 && status.st_uid == ::getuid();
+}
+
+// Whether the process was started inside `machine`: the machine names itself in the environment of
+// every program it starts, and a program's children inherit it.
+bool started_in_machine(int process_id, const std::string& machine)
+{
+    constexpr std::size_t longest_environment = 1 << 20;
+    std::string path = "/proc/" + std::to_string(process_id) + "/environ";
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    std::string environment(1, '\0');
+    char buffer[4096];
+    ssize_t length;
+    while ((length = ::read(descriptor, buffer, sizeof buffer)) > 0 && environment.size() < longest_environment)
+        environment.append(buffer, static_cast<std::size_t>(length));
+    ::close(descriptor);
+    std::string setting = std::string(1, '\0') + setting_name::machine + "=" + machine + '\0';
+    environment += '\0';
+    return environment.find(setting) != std::string::npos;
 }
 
 bool equal_ignoring_case(const std::string& a, const std::string& b)
@@ -190,7 +219,9 @@ std::vector<ResidentBlock> list_resident_blocks(const std::string& directory)
             ::unlink((directory + "/" + name).c_str());
             continue;
         }
-        blocks.push_back(block);
+        // Another user's process is no resident program of this user's, whatever the entry says.
+        if (process_of_this_user(block.process_id))
+            blocks.push_back(block);
     }
     std::sort(blocks.begin(), blocks.end(), [](const ResidentBlock& a, const ResidentBlock& b) {
         return a.start_time != b.start_time ? a.start_time < b.start_time : a.process_id < b.process_id;
@@ -198,11 +229,20 @@ std::vector<ResidentBlock> list_resident_blocks(const std::string& directory)
     return blocks;
 }
 
+std::vector<ResidentBlock> list_machine_blocks(const std::string& directory, const std::string& machine)
+{
+    std::vector<ResidentBlock> blocks;
+    for (const ResidentBlock& block : list_resident_blocks(directory))
+        if (block.machine == machine && (machine.empty() || started_in_machine(block.process_id, machine)))
+            blocks.push_back(block);
+    return blocks;
+}
+
 std::optional<ResidentBlock> find_resident_block(const std::string& directory, const char* program)
 {
     if (program == nullptr)
         return std::nullopt;
-    for (const ResidentBlock& block : list_resident_blocks(directory))
+    for (const ResidentBlock& block : list_machine_blocks(directory, machine_of_this_process()))
         if (equal_ignoring_case(base_name(block.program), base_name(program)))
             return block;
     return std::nullopt;
@@ -223,7 +263,8 @@ constexpr std::int64_t service_answer_lifetime_us = 200000;
 
 bool registry_provides_service(Machine& machine, const char* service)
 {
-    for (const ResidentBlock& block : list_resident_blocks(machine_residency_directory(machine))) {
+    for (const ResidentBlock& block :
+         list_machine_blocks(machine_residency_directory(machine), machine_of_this_process())) {
         std::string list = "," + block.services + ",";
         if (list.find("," + std::string(service) + ",") != std::string::npos)
             return true;

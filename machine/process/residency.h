@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-struct Machine;
+#include "machine/system/setting_names.h"
 
-inline constexpr const char* residency_environment_variable = "PC98_RESIDENCY";
+struct Machine;
 
 struct ResidentBlock {
     int process_id = 0;
     std::uint64_t start_time = 0;  // the process's start time in clock ticks since boot, so a reused pid is told apart
     std::uint16_t paragraphs = 0;
-    std::string program;    // the program's name as it registered ("KIVRA.COM")
-    std::string services;   // comma-separated services it provides ("int33h")
-    std::string machine;    // the machine whose program registered it ("<pid>-<start time>"), or empty
-    std::string entry_name; // its file in the registry directory
+    std::string program;     // the program's name as it registered ("KIVRA.COM")
+    std::string services;    // comma-separated services it provides ("int33h")
+    std::string machine;     // the machine whose program registered it ("<pid>-<start time>"), or empty
+    std::string entry_name;  // its file in the registry directory
 };
 
 // PC98_RESIDENCY (created when missing, unless a machine made it and has removed it since), or
@@ -37,11 +37,17 @@ bool register_resident_block(const std::string& directory, int process_id, std::
 bool register_this_process(std::uint16_t paragraphs, const char* program, const char* services);
 // Removes the entry of a process; true when there was one.
 bool release_resident_block(const std::string& directory, int process_id);
-// Live blocks, oldest first; entries of ended processes are removed on the way.
+// Live blocks of this user's processes, oldest first, from entries this user wrote; entries of
+// ended processes are removed on the way.
 std::vector<ResidentBlock> list_resident_blocks(const std::string& directory);
-// The live block of a program (compared without directory and letter case), if any.
+// The live blocks of one machine's programs ("<pid>-<start time>"; empty: programs started outside
+// any machine): their entries name it, and their processes were started inside it. On a shared
+// registry this is what tells the machines' programs apart.
+std::vector<ResidentBlock> list_machine_blocks(const std::string& directory, const std::string& machine);
+// The live block of a program of this process's machine (compared without directory and letter
+// case), if any: another machine's driver, or an entry that only says it is one, is never it.
 std::optional<ResidentBlock> find_resident_block(const std::string& directory, const char* program);
-// True while a live resident block lists `service`.
+// True while a live resident block of this machine lists `service`.
 bool residency_provides_service(Machine& machine, const char* service);
 
 // Leaves a resident process behind: forks, the child registers itself and detaches from the

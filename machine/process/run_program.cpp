@@ -10,6 +10,7 @@
 #include "machine/dos/directories.h"
 #include "machine/events/event_log.h"
 #include "machine/process/command_tail.h"
+#include "machine/process/machine_identity.h"
 #include "machine/process/output_pump.h"
 #include "machine/process/power.h"
 #include "machine/process/program_search.h"
@@ -23,17 +24,18 @@ namespace {
 
 constexpr int cannot_start = -1;
 
+// The blocks of this machine's programs: on a shared registry, another machine's never count.
 std::set<std::string> live_entry_names(const std::string& registry)
 {
     std::set<std::string> names;
-    for (const ResidentBlock& block : list_resident_blocks(registry))
+    for (const ResidentBlock& block : list_machine_blocks(registry, machine_of_this_process()))
         names.insert(block.entry_name);
     return names;
 }
 
 bool registered_since(const std::string& registry, const std::set<std::string>& before)
 {
-    for (const ResidentBlock& block : list_resident_blocks(registry))
+    for (const ResidentBlock& block : list_machine_blocks(registry, machine_of_this_process()))
         if (before.count(block.entry_name) == 0)
             return true;
     return false;
@@ -79,13 +81,13 @@ int run_program(const char* path, const char* const arguments[])
         vector.push_back(std::move(word));
 
     std::string registry = machine_residency_directory(machine);
-    std::vector<std::string> settings{std::string(residency_environment_variable) + "=" + registry};
+    std::vector<std::string> settings{std::string(setting_name::residency) + "=" + registry};
     // The started program names the drives as this machine does, a drive it added included.
     std::string drives = machine.config.drive_map;
     if (!dos.added_drive.empty())
         drives += (drives.empty() ? "" : ";") + dos.added_drive;
     if (!drives.empty())
-        settings.push_back("PC98_DRIVES=" + drives);
+        settings.push_back(std::string(setting_name::drives) + "=" + drives);
 
     std::set<std::string> before = live_entry_names(registry);
     std::string directory = host_directory_of(dos.drives, dos.cursor, dos.cursor.current_drive);

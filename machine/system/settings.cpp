@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "machine/system/machine.h"
+#include "machine/system/setting_names.h"
 
 namespace {
 
@@ -23,18 +24,24 @@ std::string environment(const char* name)
 
 }
 
+const char* drive_map_setting()
+{
+    const char* value = std::getenv(setting_name::drives);
+    return value ? value : "";
+}
+
 MachineConfig config_from_environment()
 {
     MachineConfig config;
-    config.drive_map = environment("PC98_DRIVES");
-    config.residency_dir = environment("PC98_RESIDENCY");
-    config.event_log_path = environment("PC98_EVENT_LOG");
-    config.scenario_path = environment("PC98_SCENARIO");
-    config.snapshot_dir = environment("PC98_SNAPSHOT_DIR");
-    config.virtual_start = environment("PC98_START");
-    config.front = environment("PC98_FRONT");
+    config.drive_map = drive_map_setting();
+    config.residency_dir = environment(setting_name::residency);
+    config.event_log_path = environment(setting_name::event_log);
+    config.scenario_path = environment(setting_name::scenario);
+    config.snapshot_dir = environment(setting_name::snapshot_directory);
+    config.virtual_start = environment(setting_name::virtual_start);
+    config.front = environment(setting_name::front);
 
-    std::string clock = environment("PC98_CLOCK");
+    std::string clock = environment(setting_name::clock_kind);
     if (clock.empty())
         config.clock_kind = config.scenario_path.empty() ? ClockKind::real : ClockKind::virtual_time;
     else if (clock == "real")
@@ -42,28 +49,28 @@ MachineConfig config_from_environment()
     else if (clock == "virtual")
         config.clock_kind = ClockKind::virtual_time;
     else
-        bad_setting("PC98_CLOCK", clock, "real or virtual");
+        bad_setting(setting_name::clock_kind, clock, "real or virtual");
 
     if (!config.virtual_start.empty()) {
         Clock probe;
         if (!clock_start_from_text(probe, config.virtual_start.c_str()))
-            bad_setting("PC98_START", config.virtual_start, "YYYY-MM-DD HH:MM:SS");
+            bad_setting(setting_name::virtual_start, config.virtual_start, "YYYY-MM-DD HH:MM:SS");
     }
 
-    std::string idle = environment("PC98_IDLE");
+    std::string idle = environment(setting_name::idle);
     if (idle.empty() || idle == "on")
         config.idle = IdleMode::shortcuts;
     else if (idle == "off")
         config.idle = IdleMode::reference;
     else
-        bad_setting("PC98_IDLE", idle, "on or off");
+        bad_setting(setting_name::idle, idle, "on or off");
 
-    std::string limit = environment("PC98_TIME_LIMIT");
+    std::string limit = environment(setting_name::time_limit);
     if (!limit.empty()) {
         char* end = nullptr;
         double seconds = std::strtod(limit.c_str(), &end);
         if (end == limit.c_str() || *end != '\0' || !(seconds > 0 && seconds <= longest_named_seconds))
-            bad_setting("PC98_TIME_LIMIT", limit, "a positive number of seconds, at most 1e9");
+            bad_setting(setting_name::time_limit, limit, "a positive number of seconds, at most 1e9");
         config.time_limit = static_cast<MachineTime>(seconds * 1e6);
     }
     return config;

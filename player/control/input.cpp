@@ -2,48 +2,15 @@
 #include "player/control/input.h"
 
 #include "machine/base/pc98.h"
+#include "player/screen/panel_controls.h"
 
 namespace {
 
-struct Range {
-    int16 low, high;  // inclusive; every test is strict on the bounds just outside
-};
-
-bool inside(int16 value, Range range)
+// Every test is strict on the bounds just outside.
+bool inside(int16 value, PixelRange range)
 {
     return range.low - 1 < value && value < range.high + 1;
 }
-
-struct ClickArea {
-    Range x;
-    int16 code;
-    int16 digit;  // keypad digit 0..9, or -1 for the other controls
-};
-
-constexpr int16 no_digit = -1;
-
-constexpr Range band_1_y = {145, 157};
-constexpr Range band_2_y = {193, 205};
-constexpr Range band_3_y = {184, 214};
-constexpr Range band_4_y = {280, 310};
-
-constexpr ClickArea band_1_areas[] = {
-    {{106, 116}, cmd_random, no_digit},
-    {{498, 508}, cmd_prev, no_digit},
-    {{554, 564}, cmd_next, no_digit},
-};
-constexpr ClickArea band_2_area = {{106, 116}, cmd_repeat, no_digit};
-constexpr ClickArea band_3_areas[] = {
-    {{476, 529}, cmd_stop, no_digit},
-    {{532, 587}, cmd_play, no_digit},
-};
-constexpr ClickArea band_4_areas[] = {
-    {{44, 90}, cmd_power, no_digit},    {{100, 137}, cmd_number, 1}, {{141, 177}, cmd_number, 2},
-    {{181, 217}, cmd_number, 3},        {{221, 257}, cmd_number, 4}, {{261, 297}, cmd_number, 5},
-    {{301, 337}, cmd_number, 6},        {{341, 377}, cmd_number, 7}, {{381, 417}, cmd_number, 8},
-    {{421, 457}, cmd_number, 9},        {{461, 497}, cmd_number, 0}, {{501, 537}, cmd_tens, no_digit},
-    {{541, 577}, cmd_clear, no_digit},
-};
 
 struct KeyCommand {
     std::uint8_t key;
@@ -91,39 +58,26 @@ void enter_tens()
     }
 }
 
-void choose_area(const ClickArea& area)
+void choose_control(const PanelControl& control)
 {
-    if (area.code == cmd_tens)
+    if (control.code == cmd_tens)
         enter_tens();
-    else if (area.digit == 0) {
+    else if (control.digit == 0) {
         if (player_state.tens_entry_pending == 1)
             enter_zero();
-    } else if (area.digit > 0)
-        enter_digit(area.digit);
+    } else if (control.digit > 0)
+        enter_digit(control.digit);
     else
-        give_command(area.code);
-}
-
-template <int count>
-void test_areas(const ClickArea (&areas)[count], int16 x)
-{
-    for (const ClickArea& area : areas)
-        if (inside(x, area.x)) {
-            choose_area(area);
-            return;
-        }
+        give_command(control.code);
 }
 
 void test_click(int16 x, int16 y)
 {
-    if (inside(y, band_1_y))
-        test_areas(band_1_areas, x);
-    else if (inside(y, band_2_y) && inside(x, band_2_area.x))
-        choose_area(band_2_area);
-    else if (inside(y, band_3_y))
-        test_areas(band_3_areas, x);
-    else if (inside(y, band_4_y))
-        test_areas(band_4_areas, x);
+    for (const PanelControl& control : panel_controls)
+        if (inside(x, control.click_x) && inside(y, control.click_y)) {
+            choose_control(control);
+            return;
+        }
 }
 
 void read_mouse()

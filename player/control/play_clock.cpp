@@ -50,7 +50,7 @@ void sync_play_clock()
 
 void wait_fade()
 {
-    const int edges = play_settings.fade_time * fade_edges_per_second;
+    const int edges = play_settings.fade_time * retrace_edges_per_fade_unit;
     for (int edge = 0; edge < edges; ++edge) {
         wait_vsync_edge();
         count_play_time();

@@ -2,8 +2,8 @@
 #pragma once
 #include "player/files/player_state.h"
 
-// Vertical-sync edges per second of fade.
-inline constexpr int fade_edges_per_second = 57;
+// Retrace edges the player waits after "/f" for each unit of fade_time: about 0.505 s.
+inline constexpr int retrace_edges_per_fade_unit = 57;
 
 // The play second at which the fade begins, from the PlaySettings as they stand.
 int16 compute_fade_start_time();

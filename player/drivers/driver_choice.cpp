@@ -41,7 +41,7 @@ void copy_path(char* target, const char* source)
 void choose_driver()
 {
     for (int16 index = first_compared_index; index <= last_compared_index; ++index) {
-        const DriverRow& row = driver_table.rows[index + 1];  // rows[] counts from row 1
+        const DriverTableRow& row = driver_table.rows[index + 1];  // rows[] counts from row 1
         if (equal_ignoring_ascii_case(play_settings.driver_name, row.executable)) {
             copy_path(driver_table.driver_path, row.path);
             driver_table.driver_index = index;
@@ -78,7 +78,7 @@ bool locate_default_driver()
     const char* folder_list[driver_row_count + 1];
     int count = 0;
     for (int row = 1; row < mouse_driver_row; ++row) {
-        const DriverRow& entry = driver_table.rows[row];
+        const DriverTableRow& entry = driver_table.rows[row];
         std::size_t length = std::strlen(entry.path);
         std::size_t name_length = std::strlen(entry.executable) + 1;
         if (length <= name_length)

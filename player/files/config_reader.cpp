@@ -38,7 +38,7 @@ void read_config_line(const char* line)
     if (*directory == blank)
         ++directory;
     std::size_t directory_length = span_until(directory, "\n; ");
-    DriverRow& target = driver_table.rows[row];
+    DriverTableRow& target = driver_table.rows[row];
     std::size_t executable_length = std::strlen(target.executable);
     // A path that would not fit is refused whole; the row keeps what it had.
     if (directory_length + 1 + executable_length >= sizeof target.path)

@@ -38,14 +38,15 @@ struct PlaySettings {
 inline constexpr int driver_row_count = 7;
 inline constexpr int mouse_driver_row = 7;
 
-struct DriverRow {
+// One row of the player's driver table, as mp.cfg fills it.
+struct DriverTableRow {
     const char* name;        // the key in mp.cfg
     const char* executable;  // the program's file name
     char path[64];
 };
 
 struct DriverTable {
-    DriverRow rows[driver_row_count + 1];  // rows[1] .. rows[7]; rows[0] is never used
+    DriverTableRow rows[driver_row_count + 1];  // rows[1] .. rows[7]; rows[0] is never used
     char mouse_driver_path[64];
     int16 driver_index;
     int16 uses_helper_program;

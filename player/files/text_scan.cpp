@@ -5,11 +5,6 @@
 namespace {
 
 constexpr long int16_largest = 32767;
-// Shift-JIS lead bytes: the first byte of a double-byte character lies in one of these ranges.
-constexpr unsigned char first_lead_low = 0x81;
-constexpr unsigned char first_lead_high = 0x9F;
-constexpr unsigned char second_lead_low = 0xE0;
-constexpr unsigned char second_lead_high = 0xFC;
 constexpr long int16_smallest = -32768;
 
 bool is_digit(char character)
@@ -24,14 +19,9 @@ char lower_ascii(char character)
 
 }
 
-bool is_lead_byte(unsigned char byte)
-{
-    return (byte >= first_lead_low && byte <= first_lead_high) || (byte >= second_lead_low && byte <= second_lead_high);
-}
-
 std::size_t character_length(const char* text)
 {
-    if (is_lead_byte(static_cast<unsigned char>(text[0])) && text[1] != '\0')
+    if (is_shift_jis_lead(static_cast<unsigned char>(text[0])) && text[1] != '\0')
         return 2;
     return 1;
 }

@@ -2,12 +2,11 @@
 #pragma once
 #include <cstddef>
 
+#include "machine/base/shift_jis.h"
 #include "player/files/player_state.h"
 
 inline constexpr char blank = ' ';
 
-// 0x81-0x9F and 0xE0-0xFC open a double-byte Shift-JIS character.
-bool is_lead_byte(unsigned char byte);
 // Bytes of the character that starts at `text` (1, or 2 for a complete double-byte character).
 std::size_t character_length(const char* text);
 // The largest character boundary of `text` that is at most `limit` bytes from its start,

@@ -2,6 +2,7 @@
 #include "player/screen/control_panel.h"
 
 #include "player/screen/digit_fields.h"
+#include "player/screen/panel_controls.h"
 #include "player/screen/status_display.h"
 #include "player/startup/program_title.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 constexpr int16 ten_key_first_divider = 17;
 constexpr int16 ten_key_last_divider = 67;
-constexpr int16 ten_key_step = 5;
-constexpr int16 ten_key_row = 18;
 
 void draw_frames()
 {
@@ -27,23 +26,17 @@ void draw_frames()
 
 void draw_buttons()
 {
-    put_kanji_text(13, 9, button_lamp, "G");
-    put_kanji_text(13, 12, button_lamp, "G");
-    put_kanji_text(62, 9, button_lamp, "G");
-    put_kanji_text(69, 9, button_lamp, "G");
     put_text(12, 4, program_title_line, "");
-    put_ascii_text(11, 8, "Random", "");
-    put_ascii_text(11, 11, "Repeat", "");
-    put_ascii_text(61, 8, "Prev", "");
-    put_ascii_text(68, 8, "Next", "");
-    put_ascii_text(61, 12, "STOP", "");
-    put_ascii_text(68, 12, "PLAY", "");
-    put_ascii_text(6, 18, "POWER", "");
-    for (int digit = 1; digit <= 9; ++digit)
-        put_kanji_text(static_cast<int16>(14 + ten_key_step * (digit - 1)), ten_key_row, full_width_digits[digit], "");
-    put_kanji_text(59, ten_key_row, full_width_digits[0], "");
-    put_kanji_text(64, ten_key_row, "＋", "");
-    put_kanji_text(68, ten_key_row, "ＣＬ", "");
+    for (const PanelControl& control : panel_controls) {
+        if (control.lamp)
+            put_kanji_text(control.lamp_cell.column, control.lamp_cell.row, button_lamp, "G");
+        const PanelCell& cell = control.label_cell;
+        if (control.font == LabelFont::ascii)
+            put_ascii_text(cell.column, cell.row, control.label, "");
+        else
+            put_kanji_text(cell.column, cell.row,
+                           control.label != nullptr ? control.label : full_width_digits[control.digit], "");
+    }
 }
 
 void draw_captions()

@@ -9,7 +9,7 @@ void put_text(int16 x, int16 y, const char* text, const char* letters)
     std::uint16_t offset = text_cell_offset(x, y);
     const auto* byte = reinterpret_cast<const std::uint8_t*>(text);
     while (*byte != 0) {
-        if (is_lead_byte(*byte)) {
+        if (is_shift_jis_lead(*byte)) {
             if (byte[1] == 0)
                 return;
             offset = write_double_byte_cells(offset, byte[0], byte[1], attribute);

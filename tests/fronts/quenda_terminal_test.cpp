@@ -11,6 +11,7 @@
 
 #include "tests/fronts/tmux_harness.h"
 #include "tests/support/text_helpers.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ TEST(QuendaTerminal, BreakKeyAtTheTitleQuestionGivesTheTerminalBack)
     write_whole_file(root + "/run.sh",
                      "#!/bin/sh\n"
                      "cd " + root + "\n"
-                     "stty -a > stty.before\n"
-                     QUENDA_PROGRAM " '*.MOD' L\n"
+                     "stty -a > stty.before\n" + built::quenda + " '*.MOD' L\n"
                      "echo $? > status.new\n"
                      "stty -a > stty.after\n"
                      "mv status.new status\n"

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/built_paths.h"
+
 namespace {
 
 void write_file(const std::string& path, const std::string& text, mode_t mode = 0644)
@@ -41,13 +43,13 @@ void create_install(TerminalInstall& install, const std::vector<std::string>& co
     install.root = mkdtemp(pattern);
     for (const char* folder : {"/bin", "/drv", "/music", "/residency"})
         mkdir((install.root + folder).c_str(), 0755);
-    copy_file(TAVRIX_BINARY, install.root + "/bin/tavrix");
+    copy_file(built::tavrix, install.root + "/bin/tavrix");
     std::string config;
     for (const std::string& line : config_lines)
         config += line + "\r\n";
     write_file(install.root + "/bin/mp.cfg", config);
-    symlink(DRIVER_DOUBLE, (install.root + "/drv/TOLMA.COM").c_str());
-    symlink(MOUSE_DOUBLE, (install.root + "/drv/MOUSE.COM").c_str());
+    symlink(built::driver_double, (install.root + "/drv/TOLMA.COM").c_str());
+    symlink(built::mouse_double, (install.root + "/drv/MOUSE.COM").c_str());
     std::string playlist = playlist_head(install.play_time);
     for (int song = 1; song <= install.songs; ++song) {
         std::string name = "SONG" + std::to_string(song) + ".M";

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "scratch_files.h"
+#include "tests/support/built_paths.h"
 
 extern char** environ;
 
@@ -36,11 +37,11 @@ constexpr int poll_milliseconds = 2;
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
-    std::vector<char*> argv{const_cast<char*>(QUENDA_PROGRAM)};
+    std::vector<char*> argv{const_cast<char*>(built::quenda)};
     for (const std::string& argument : launch.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execve(QUENDA_PROGRAM, argv.data(), environ);
+    execve(built::quenda, argv.data(), environ);
     _exit(127);
 }
 

@@ -1,10 +1,11 @@
 #include "quenda_run.h"
+#include "tests/support/built_paths.h"
 
 ProgramResult run_quenda(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
                          const std::string& keys, off_t file_size_limit)
 {
     ProgramCall call;
-    call.program = QUENDA_PROGRAM;
+    call.program = built::quenda;
     call.arguments = arguments;
     call.standard_input = keys;
     call.working_directory = directory.path();

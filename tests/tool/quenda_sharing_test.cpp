@@ -12,6 +12,7 @@
 
 #include "quenda_process.h"
 #include "quenda_run.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/file_identity.h"
 
 namespace {
@@ -46,7 +47,7 @@ public:
     ProgramResult run(const std::vector<std::string>& arguments, const std::string& keys = "n")
     {
         ProgramCall call;
-        call.program = QUENDA_PROGRAM;
+        call.program = built::quenda;
         call.arguments = arguments;
         call.standard_input = keys;
         call.working_directory = scratch.file("music");

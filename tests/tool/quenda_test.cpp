@@ -10,6 +10,7 @@
 
 #include "machine/dos/text_encoding.h"
 #include "quenda_run.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(QuendaTest, CursorKeysDeclineTheQuestion)
         write_bytes(scratch.file("list.mdf"), original);
         write_bytes(scratch.file("keys.txt"), std::string("at 0 key ") + key + "\n");
         ProgramCall call;
-        call.program = QUENDA_PROGRAM;
+        call.program = built::quenda;
         call.arguments = {"*.it", "list"};
         call.working_directory = scratch.path();
         call.environment = headless_run_settings;

@@ -18,9 +18,11 @@
 
 #include "bench/music/fm_reference/sound_analysis.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
 #include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/vgm_writer.h"
+
+using register_logs::VgmWriter;
 
 namespace {
 

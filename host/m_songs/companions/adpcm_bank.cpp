@@ -36,7 +36,7 @@ std::optional<AdpcmBank> read_adpcm_bank(std::span<const uint8_t> bytes)
     if (bytes.size() - adpcm_bank_header_bytes < data_bytes)
         return std::nullopt;
     for (int number = 0; number < adpcm_bank_samples; ++number) {
-        AdpcmSample& sample = bank.samples[static_cast<size_t>(number)];
+        BankSample& sample = bank.samples[static_cast<size_t>(number)];
         size_t entry = table_offset + static_cast<size_t>(number) * 4;
         sample.start_unit = word_at(bytes, entry);
         sample.stop_unit = word_at(bytes, entry + 2);

@@ -18,14 +18,14 @@ constexpr uint32_t adpcm_bank_first_unit = 0x26;
 constexpr size_t adpcm_bank_header_bytes = 0x420;
 constexpr int adpcm_bank_samples = 256;
 
-struct AdpcmSample {
+struct BankSample {
     uint16_t start_unit = 0;
     uint16_t stop_unit = 0;  // the sample's last unit, included
     bool present() const { return start_unit != 0 || stop_unit != 0; }
 };
 
 struct AdpcmBank {
-    std::array<AdpcmSample, adpcm_bank_samples> samples{};
+    std::array<BankSample, adpcm_bank_samples> samples{};
     uint16_t end_unit = adpcm_bank_first_unit;  // the first unit after the data
     std::vector<uint8_t> data;                  // units 26h up to end_unit, ADPCM-B nibbles
 };

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "tests/fronts/headless/probe_run.h"
-#include "tests/support/text_helpers.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/snapshot_reader.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ std::vector<int> processes_marked(const std::string& marker)
 TEST_F(Headless, AMachineFaultEndsWhatTheMachineLeftResident)
 {
     std::string mouse = directory + "/MOUSE.COM";
-    std::filesystem::create_symlink(MOUSE_DOUBLE, mouse);
+    std::filesystem::create_symlink(built::mouse_double, mouse);
     std::string runtime = directory + "/runtime";
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);

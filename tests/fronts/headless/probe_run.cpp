@@ -1,4 +1,5 @@
 #include "tests/fronts/headless/probe_run.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ ProgramResult run_probe(const std::vector<std::string>& arguments, const std::ve
                         const std::string& input)
 {
     ProgramCall call;
-    call.program = PROBE_PATH;
+    call.program = built::machine_probe;
     call.arguments = arguments;
     call.environment = environment;
     call.environment.push_back("PC98_FRONT=headless");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fronts/window/window_font.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/program_run.h"
 #include "tests/support/text_helpers.h"
 
@@ -60,11 +61,11 @@ protected:
         root = pattern;
         for (const char* folder : {"/bin", "/drv", "/music", "/residency"})
             mkdir((root + folder).c_str(), 0700);
-        write_text(root + "/bin/tavrix", read_text_file(TAVRIX_BINARY));
+        write_text(root + "/bin/tavrix", read_text_file(built::tavrix));
         chmod((root + "/bin/tavrix").c_str(), 0755);
         write_text(root + "/bin/mp.cfg", "TOLMA=D:\\DRV\r\nMOUSE=D:\\DRV\r\n");
-        symlink(DRIVER_DOUBLE, (root + "/drv/TOLMA.COM").c_str());
-        symlink(MOUSE_DOUBLE, (root + "/drv/MOUSE.COM").c_str());
+        symlink(built::driver_double, (root + "/drv/TOLMA.COM").c_str());
+        symlink(built::mouse_double, (root + "/drv/MOUSE.COM").c_str());
         std::string playlist = "[states]\r\ngametitle = Window\r\npath = D:\\MUSIC\r\ndriver = TOLMA.COM\r\n"
                                "time = 0:30\r\nfade_time = 1\r\n[files]\r\n";
         for (int song = 1; song <= 3; ++song) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/process/residency.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/program_run.h"
 
 namespace {
@@ -96,7 +97,7 @@ class DriverRow : public DoubleProcess, public testing::WithParamInterface<RowCa
 
 TEST_P(DriverRow, StaysResidentUntilReleasedItsWay)
 {
-    std::string driver = install(DRIVER_DOUBLE_BINARY, GetParam().name);
+    std::string driver = install(built::driver_double, GetParam().name);
     ProgramResult installed = run(driver, {"/M"});
     // The resident part holds none of the starter's pipes, so the run ends with its output closed.
     ASSERT_TRUE(installed.finished);
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DriverRow,
 
 TEST_F(DoubleProcess, RecordsEveryRunWithItsDirectoryAndArguments)
 {
-    std::string driver = install(DRIVER_DOUBLE_BINARY, "KIVRA.COM");
+    std::string driver = install(built::driver_double, "KIVRA.COM");
     run(driver, {"/M", "/L"});
     run(driver, {"SONG1.M", "12"});
     run(driver, {"/f"});
@@ -150,7 +151,7 @@ class ChosenResult : public DoubleProcess, public testing::WithParamInterface<Re
 TEST_P(ChosenResult, EndsAsTheRulesSay)
 {
     const ResultCase& result = GetParam();
-    std::string driver = install(DRIVER_DOUBLE_BINARY, "SOLANV3.EXE");
+    std::string driver = install(built::driver_double, "SOLANV3.EXE");
     rules = result.rules;
     ProgramResult ran = run(driver, result.arguments);
     EXPECT_EQ(ran.status, result.exit_status);
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, ChosenResult,
 
 TEST_F(DoubleProcess, CompanionRefusalsNeverStayAndASecondRunReleases)
 {
-    std::string companion = install(COMPANION_DOUBLE_BINARY, "razeva3ru.exe");
+    std::string companion = install(built::companion_double, "razeva3ru.exe");
     for (int code = 1; code <= 3; ++code) {
         rules = "razeva3ru.exe install exit " + std::to_string(code);
         EXPECT_EQ(run(companion).status, code);
@@ -186,7 +187,7 @@ TEST_F(DoubleProcess, CompanionRefusalsNeverStayAndASecondRunReleases)
 
 TEST_F(DoubleProcess, MouseDriverProvidesItsServiceWhileResident)
 {
-    std::string mouse = install(MOUSE_DOUBLE_BINARY, "MOUSE.COM");
+    std::string mouse = install(built::mouse_double, "MOUSE.COM");
     ASSERT_EQ(run(mouse).status, 0);
     std::vector<ResidentBlock> blocks = list_resident_blocks(registry.string());
     ASSERT_EQ(blocks.size(), 1u);
@@ -202,7 +203,7 @@ TEST_F(DoubleProcess, SlowCallIsBoundedByTheSafetyTimeout)
 {
     timeout = "1";
     rules = "* play sleep 1000";
-    std::string driver = install(DRIVER_DOUBLE_BINARY, "KIVRA.COM");
+    std::string driver = install(built::driver_double, "KIVRA.COM");
     ProgramResult ran = run(driver, {"SONG1.M"});
     EXPECT_TRUE(ran.finished) << "the slow call outlived the safety timeout";
     EXPECT_EQ(ran.status, 0);
@@ -211,7 +212,7 @@ TEST_F(DoubleProcess, SlowCallIsBoundedByTheSafetyTimeout)
 TEST_F(DoubleProcess, ResidentPartEndsItselfAfterTheSafetyTimeout)
 {
     timeout = "1";
-    std::string driver = install(DRIVER_DOUBLE_BINARY, "VANTO.COM");
+    std::string driver = install(built::driver_double, "VANTO.COM");
     ASSERT_EQ(run(driver).status, 0);
     std::vector<ResidentBlock> blocks = list_resident_blocks(registry.string());
     ASSERT_EQ(blocks.size(), 1u);

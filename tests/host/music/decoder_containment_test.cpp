@@ -1,5 +1,6 @@
 // Whatever becomes of a song's decoder, the resident driver lives on and plays the next song;
-// and no caller of its control socket is held up by another.
+// no caller of its control socket is held up by another; and decoders hold only the memory
+// their songs need.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +127,37 @@ TEST_F(ContainmentTest, ADecoderWaitsAheadOnlyWhileANextSongIsLikely)
     std::vector<pid_t> replaced = decoders_once(resident, 1);
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_NE(replaced.front(), stopped.front());
+    EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
+}
+
+// Whether the process maps a library whose file name begins with `name`.
+bool maps_library(pid_t pid, const std::string& name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(in, line);) {
+        size_t slash = line.rfind('/');
+        if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The decoders of the other formats and their libraries are loaded only for a song that needs them.
+TEST_F(ContainmentTest, ADecoderMapsTheLibrariesOfItsSongsFormatOnly)
+{
+    install("KIVRA.COM");
+    pid_t resident = resident_pid("KIVRA.COM");
+    play_and_hear("KIVRA.COM", "FOREST.MOD");
+    std::vector<pid_t> module_decoder = decoders_once(resident, 1);
+    ASSERT_EQ(module_decoder.size(), 1u);
+    for (const char* library : {"music-driver-formats", "libgme", "libadplug", "libsoxr"})
+        EXPECT_FALSE(maps_library(module_decoder.front(), library)) << library;
+    ASSERT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
+    play_and_hear("KIVRA.COM", "PSGTUNE.VGM");
+    std::vector<pid_t> console_decoder = decoders_once(resident, 1);
+    ASSERT_EQ(console_decoder.size(), 1u);
+    EXPECT_TRUE(maps_library(console_decoder.front(), "music-driver-formats"));
+    EXPECT_TRUE(maps_library(console_decoder.front(), "libgme"));
     EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
 }
 

@@ -11,7 +11,7 @@ namespace {
 struct CommandCase {
     std::vector<std::string> words;
     DriverAction action;
-    int fade_units;
+    int fade_length;
     int volume_percent;
     bool loop;
     int interpolation_taps;
@@ -35,7 +35,7 @@ TEST_P(DriverCommandTest, ReadsTheWords)
     const CommandCase& expected = GetParam();
     DriverCommand command = read_words(expected.words);
     EXPECT_EQ(command.action, expected.action);
-    EXPECT_EQ(command.settings.fade_units, expected.fade_units);
+    EXPECT_EQ(command.settings.fade_length, expected.fade_length);
     EXPECT_EQ(command.settings.volume_percent, expected.volume_percent);
     EXPECT_EQ(command.settings.loop, expected.loop);
     EXPECT_EQ(command.settings.interpolation_taps, expected.interpolation_taps);

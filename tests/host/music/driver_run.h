@@ -4,7 +4,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "host/music_driver/disk_sound.h"
+#include "tests/support/disk_sound.h"
 #include "tests/support/program_run.h"
 
 // Runs `program` with `arguments` in `directory`, waiting at most `timeout_seconds` (killed and

@@ -8,16 +8,16 @@
 #include <unistd.h>
 
 #include "machine/process/residency.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const char* const program_links[][2] = {
-    {MUSIC_DRIVER_PROGRAM, "SOLANV3.EXE"}, {MUSIC_DRIVER_PROGRAM, "KIVRA.COM"},
-    {MUSIC_DRIVER_PROGRAM, "TOLMA.COM"},   {MUSIC_DRIVER_PROGRAM, "PERDIX.COM"},
-    {MUSIC_DRIVER_PROGRAM, "VANTO.COM"},   {MUSIC_DRIVER_PROGRAM, "QUILLO.COM"},
-    {COMPANION_PROGRAM, "razeva3ru.exe"},  {MOUSE_PROGRAM, "MOUSE.COM"},
+    {built::music_driver, "SOLANV3.EXE"}, {built::music_driver, "KIVRA.COM"}, {built::music_driver, "TOLMA.COM"},
+    {built::music_driver, "PERDIX.COM"},  {built::music_driver, "VANTO.COM"}, {built::music_driver, "QUILLO.COM"},
+    {built::companion, "razeva3ru.exe"},  {built::mouse_driver, "MOUSE.COM"},
 };
 
 }  // namespace
@@ -33,7 +33,7 @@ void DriverSandbox::SetUp()
     for (const std::string& directory : {drivers, music, registry}) fs::create_directory(directory);
     fs::permissions(registry, fs::perms::owner_all);  // the only kind of registry that is trusted
     for (const auto& link : program_links) fs::create_symlink(link[0], drivers + "/" + link[1]);
-    for (const auto& entry : fs::directory_iterator(DEMO_MUSIC_DIRECTORY))
+    for (const auto& entry : fs::directory_iterator(built::demo_music_directory))
         fs::copy_file(entry.path(), music + "/" + entry.path().filename().string());
     sound.path = root + "/sound.raw";
     tap = std::make_unique<SoundTap>(sound);

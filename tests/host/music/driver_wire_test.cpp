@@ -27,8 +27,8 @@ TEST(DriverWire, InstallSettingsReachTheResidentPartAsGiven)
     const DriverRow& row = *driver_row_for("TOLMA.COM");
     const OwnerIdentity owner{4242, 1234567890123ULL};
     std::vector<DriverSettings> cases(7);
-    cases[1].fade_units = 0;
-    cases[2].fade_units = longest_fade_units;
+    cases[1].fade_length = 0;
+    cases[2].fade_length = longest_fade_length;
     cases[2].volume_percent = 0;
     cases[3].loop = false;
     cases[3].interpolation_taps = 1;

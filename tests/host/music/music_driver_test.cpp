@@ -11,6 +11,7 @@
 #include "host/demo_music/tune_notation.h"
 #include "tests/host/music/driver_sandbox.h"
 #include "tests/host/music/packed_song.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
@@ -396,7 +397,7 @@ TEST_F(MusicDriverTest, ACopyWithoutItsResidentPartSaysSoAndInstallsNothing)
 {
     std::string lonely = root + "/lonely";
     std::filesystem::create_directory(lonely);
-    std::filesystem::copy_file(MUSIC_DRIVER_PROGRAM, lonely + "/KIVRA.COM");
+    std::filesystem::copy_file(built::music_driver, lonely + "/KIVRA.COM");
     std::filesystem::permissions(lonely + "/KIVRA.COM", std::filesystem::perms::owner_all);
     ProgramResult result = run_host_program(lonely + "/KIVRA.COM", {}, music);
     EXPECT_EQ(result.status, 2);

@@ -11,11 +11,25 @@
 
 #include "host/demo_music/adpcm_b_encoder.h"
 #include "host/demo_music/opn_voices.h"
-#include "host/demo_music/register_log_writer.h"
 #include "host/music_driver/song_decoder.h"
+#include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
+#include "host/register_logs/little_endian.h"
+#include "host/register_logs/s98_layout.h"
+#include "host/register_logs/s98_writer.h"
+#include "host/register_logs/vgm_layout.h"
+#include "host/register_logs/vgm_writer.h"
 #include "tests/host/music/driver_run.h"
 #include "tests/host/music/packed_song.h"
+#include "tests/support/built_paths.h"
+
+using register_logs::S98Device;
+using register_logs::S98Writer;
+using register_logs::VgmChips;
+using register_logs::VgmWriter;
+using register_logs::append_le16;
+using register_logs::put_le32;
+namespace vgm = register_logs::vgm;
 
 namespace {
 
@@ -71,7 +85,10 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(scratch); }
 
-    ProgramResult render(std::vector<std::string> arguments) { return run_host_program(MUSIC_RENDER_PROGRAM, arguments, scratch, 60); }
+    ProgramResult render(std::vector<std::string> arguments)
+    {
+        return run_host_program(built::music_render, arguments, scratch, 60);
+    }
     // The names in the scratch folder, hidden temporary files included.
     std::vector<std::string> files() const
     {
@@ -88,7 +105,7 @@ protected:
     }
 
     std::string scratch;
-    const std::string music = DEMO_MUSIC_DIRECTORY;
+    const std::string music = built::demo_music_directory;
 };
 
 TEST_F(MusicRender, EveryFormatOfTheDriverRendersToAStereoWavAtTheOutputRate)
@@ -123,8 +140,7 @@ TEST_F(MusicRender, WithoutATimeALoopingSongPlaysOncePlusNoMore)
 std::vector<uint8_t> damaged_fm_vgm()
 {
     std::vector<uint8_t> bytes = VgmWriter(VgmChips{3993600, 0, false, false}).bytes();
-    bytes[0x34] = 0xF0;  // the data offset points past the file
-    bytes[0x35] = 0xFF;
+    put_le32(bytes, vgm::data_field, 0xFFF0);  // the data offset points past the file
     return bytes;
 }
 
@@ -165,7 +181,7 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
 TEST_F(MusicRender, AWavThatCannotBeWrittenWholeLeavesNoFile)
 {
     ProgramCall call;
-    call.program = MUSIC_RENDER_PROGRAM;
+    call.program = built::music_render;
     call.arguments = {music + "/FMTUNE.VGM", "-o", "full.wav", "-t", "20"};
     call.working_directory = scratch;
     call.file_size_limit = 1000000;  // the disk fills after about five seconds of sound
@@ -224,15 +240,16 @@ TEST_F(MusicRender, DamagedLogsAnswerNotPlayableOrPlayWhatIsValidAndAlwaysEnd)
 std::vector<uint8_t> psg_vgm(uint32_t clock, bool loop_at_end, bool tone = true)
 {
     std::vector<uint8_t> bytes = VgmWriter(VgmChips{}).bytes();
-    bytes.resize(0x100);
-    auto put_le32 = [&bytes](size_t at, uint32_t value) {
-        for (int byte = 0; byte < 4; ++byte) bytes[at + byte] = static_cast<uint8_t>(value >> (8 * byte));
-    };
-    put_le32(0x0C, clock);
-    if (tone) bytes.insert(bytes.end(), {0x50, 0x8E, 0x50, 0x3F, 0x50, 0x90, 0x61, 0x44, 0xAC});
-    if (loop_at_end) put_le32(0x1C, static_cast<uint32_t>(bytes.size() - 0x1C));
-    bytes.push_back(0x66);
-    put_le32(0x04, static_cast<uint32_t>(bytes.size() - 4));
+    bytes.resize(vgm::header_bytes);
+    put_le32(bytes, vgm::sn76489_clock_field, clock);
+    if (tone) {
+        for (uint8_t data : {0x8E, 0x3F, 0x90}) bytes.insert(bytes.end(), {vgm::command_sn76489, data});
+        bytes.push_back(vgm::command_wait);
+        append_le16(bytes, static_cast<uint16_t>(vgm::samples_per_second));
+    }
+    if (loop_at_end) put_le32(bytes, vgm::loop_field, static_cast<uint32_t>(bytes.size() - vgm::loop_field));
+    bytes.push_back(vgm::command_end);
+    put_le32(bytes, vgm::end_of_file_field, static_cast<uint32_t>(bytes.size() - vgm::end_of_file_field));
     return bytes;
 }
 
@@ -302,7 +319,7 @@ TEST_F(MusicRender, AnEndingSignalMidRenderLeavesNoFile)
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(number);
         ProgramCall call;
-        call.program = MUSIC_RENDER_PROGRAM;
+        call.program = built::music_render;
         call.arguments = {"spins.vgm", "-o", "out.wav", "-t", "20"};
         call.working_directory = scratch;
         RunningProgram running = start_built_program(call);
@@ -471,6 +488,156 @@ TEST_F(MusicRender, TheUsersDrumSamplesPlayFromBesideTheSongOrTheSettingAndADama
     EXPECT_EQ(damaged.standard_output.find("music-render: "), damaged.standard_output.rfind("music-render: "))
         << damaged.standard_output;
     EXPECT_GT(std::abs(crossings_per_second(read_wav(scratch + "/damaged.wav"), 0.01, 0.14) - 1000), 50);
+}
+
+// A YM2608 song with an intro and a loop in its middle: an FM note, an ADPCM-B tone its data
+// block put in memory, then a looped phrase of two notes and the tone again.
+std::vector<uint8_t> intro_and_loop_vgm()
+{
+    constexpr double rate = 16000;
+    constexpr double chip_rate = 7987200 / 144.0;
+    std::vector<int16_t> tone(static_cast<size_t>(rate / 2));
+    for (size_t index = 0; index < tone.size(); ++index)
+        tone[index] = static_cast<int16_t>(9000 * std::sin(2 * M_PI * 660 * index / rate));
+    std::vector<uint8_t> encoded = encode_adpcm_b(tone);
+    VgmWriter vgm(VgmChips{0, 7987200, false, false});
+    vgm.set_title("Intro and loop");
+    OpnRegisterWrite write = [&vgm](int port, uint8_t address, uint8_t data) { vgm.write_ym2608(0, port, address, data); };
+    vgm.adpcm_block(0, 0x400, encoded);
+    FmPatch patch;
+    patch.operators[3].total_level = 0x10;
+    patch.operators[3].sustain_level_release = 0x26;
+    write_fm_patch(write, 0, patch);
+    auto note = [&](double hertz, uint64_t samples) {
+        write_fm_frequency(write, 0, fm_frequency_for(hertz, chip_rate));
+        write_fm_key(write, 0, true);
+        vgm.wait(samples);
+        write_fm_key(write, 0, false);
+        vgm.wait(2205);
+    };
+    note(440, 20000);
+    uint32_t last_unit = static_cast<uint32_t>(0x400 / adpcm_unit_bytes + encoded.size() / adpcm_unit_bytes) - 1;
+    play_adpcm_b(write, 0x400 / adpcm_unit_bytes, last_unit, rate, chip_rate, 0xC0);
+    vgm.wait(12345);
+    vgm.mark_loop();
+    note(523.25, 9000);
+    note(659.26, 11025);
+    play_adpcm_b(write, 0x400 / adpcm_unit_bytes, last_unit, rate, chip_rate, 0xFF);
+    vgm.wait(30000);
+    return vgm.bytes();
+}
+
+// An S98 of two YM2203s at their own clocks, the second on the right only, that plays once.
+std::vector<uint8_t> two_chips_once_s98()
+{
+    S98Writer s98(1, 1000, {S98Device{opn::ChipType::ym2203, 3993600},
+                            S98Device{opn::ChipType::ym2203, 4000000, register_logs::s98::panning_all_left}});
+    for (int chip = 0; chip < 2; ++chip) {
+        OpnRegisterWrite write = [&s98, chip](int port, uint8_t address, uint8_t data) { s98.write(chip, port, address, data); };
+        FmPatch patch;
+        patch.operators[3].total_level = 0x14;
+        write_fm_patch(write, 1, patch);
+        write_fm_frequency(write, 1, fm_frequency_for(chip ? 330 : 220, (chip ? 4000000 : 3993600) / 72.0));
+        write_fm_key(write, 1, true);
+        s98.wait(777);
+    }
+    s98.wait(1500);
+    return s98.bytes();
+}
+
+// A YM2203 note whose loop points at the end command: a loop of no time, which is none.
+std::vector<uint8_t> loop_at_end_vgm()
+{
+    VgmWriter vgm(VgmChips{3993600, 0, false, false});
+    OpnRegisterWrite write = [&vgm](int, uint8_t address, uint8_t data) { vgm.write_ym2203(0, address, data); };
+    FmPatch patch;
+    patch.operators[3].total_level = 0x10;
+    write_fm_patch(write, 0, patch);
+    write_fm_frequency(write, 0, fm_frequency_for(440, 3993600 / 72.0));
+    write_fm_key(write, 0, true);
+    vgm.wait(30000);
+    vgm.mark_loop();
+    return vgm.bytes();
+}
+
+TEST_F(MusicRender, AnExportedLogPlaysBackAsTheSongItself)
+{
+    struct Source {
+        std::string path;
+        const char* loop;  // how the export reports its loop; nullptr when it plays once
+        bool panned = false;  // a YM2203 on one side only, which a VGM cannot say
+    };
+    const Source sources[] = {
+        {music + "/FMTUNE.VGM", "looping from 0.000 s"},
+        {music + "/OPNATUNE.S98", "looping from 0.000 s"},
+        {write_file("intro.vgm", intro_and_loop_vgm()), "looping from 0.783 s"},
+        {write_file("once.s98", two_chips_once_s98()), nullptr, true},
+        {write_file("loop_at_end.vgm", loop_at_end_vgm()), nullptr},
+    };
+    for (const Source& source : sources) {
+        ASSERT_EQ(render({source.path, "-o", "song.wav", "-t", "25"}).status, 0);
+        ASSERT_EQ(render({source.path, "-o", "song-once.wav"}).status, 0);
+        Wav song = read_wav(scratch + "/song.wav");
+        EXPECT_GT(song.level(0, 25), audible_level);
+        for (const char* log : {"log.vgm", "log.vgz", "log.s98"}) {
+            SCOPED_TRACE(source.path + " as " + log);
+            ProgramResult exported = render({source.path, "-o", log});
+            ASSERT_EQ(exported.status, 0) << exported.standard_output;
+            EXPECT_EQ(exported.standard_output.find("looping") != std::string::npos, source.loop != nullptr)
+                << exported.standard_output;
+            if (source.loop) {
+                EXPECT_NE(exported.standard_output.find(source.loop), std::string::npos) << exported.standard_output;
+            }
+            ASSERT_EQ(render({log, "-o", "log.wav", "-t", "25"}).status, 0);
+            ASSERT_EQ(render({log, "-o", "log-once.wav"}).status, 0);
+            if (source.panned && std::string(log) != "log.s98") {
+                EXPECT_NE(exported.standard_output.find("no panning for a YM2203"), std::string::npos);
+                continue;
+            }
+            EXPECT_TRUE(read_wav(scratch + "/log.wav").samples == song.samples);
+            EXPECT_TRUE(read_wav(scratch + "/log-once.wav").samples == read_wav(scratch + "/song-once.wav").samples);
+        }
+    }
+}
+
+// An S98 whose every write is followed by one sync of a 44100th: as a VGM, each takes twice the bytes.
+std::vector<uint8_t> dense_s98(size_t megabytes)
+{
+    S98Writer s98(1, 44100, {S98Device{}});
+    std::vector<uint8_t> bytes = s98.bytes();
+    bytes.pop_back();  // its end command: the dump goes on
+    while (bytes.size() < (megabytes << 20)) bytes.insert(bytes.end(), {0x00, 0x28, 0x00, 0xFF});
+    bytes.push_back(0xFD);
+    return bytes;
+}
+
+TEST_F(MusicRender, ALogExportFailsWithItsStatusAndLeavesNoFile)
+{
+    write_file("dense.s98", dense_s98(48));
+    const std::string fm = music + "/FMTUNE.VGM";
+    struct FailureCase {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const FailureCase cases[] = {
+        {{music + "/MORNING.MOD", "-o", "a.vgm"}, 1, "not an FM song"},
+        {{music + "/PSGTUNE.VGM", "-o", "a.s98"}, 1, "not an FM song"},
+        {{"missing.s98", "-o", "a.vgm"}, 6, "file not found"},
+        {{fm, "2", "-o", "a.s98"}, 5, "music number out of range"},
+        {{"dense.s98", "-o", "a.vgm"}, 9, "not enough memory"},
+        {{fm, "-o", "a.vgm", "-t", "10"}, 2, "usage"},
+        {{fm, "-o", "no/such/folder/a.s98"}, 3, "cannot write"},
+    };
+    for (const FailureCase& test : cases) {
+        SCOPED_TRACE(test.arguments[0] + " " + test.arguments[test.arguments.size() - 1]);
+        ProgramResult result = render(test.arguments);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_NE(result.standard_output.find(test.message), std::string::npos) << result.standard_output;
+        EXPECT_EQ(files(), std::vector<std::string>{"dense.s98"});
+    }
+    // The same dense log fits as an S98.
+    EXPECT_EQ(render({"dense.s98", "-o", "a.s98"}).status, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "tests/host/music/driver_sandbox.h"
 #include "tests/host/music/sound_server_sandbox.h"
+#include "tests/support/built_paths.h"
 #include "tests/support/text_helpers.h"
 
 namespace {
@@ -18,9 +19,9 @@ namespace fs = std::filesystem;
 std::string install_player_into(const std::string& root, const std::string& drivers, const std::string& music)
 {
     std::string player = root + "/tavrix";
-    fs::copy_file(TAVRIX_PROGRAM, player);
+    fs::copy_file(built::tavrix, player);
     fs::permissions(player, fs::perms::owner_all);
-    fs::copy_file(DEMO_DIRECTORY "/mp.cfg", root + "/mp.cfg");
+    fs::copy_file(std::string(built::demo_directory) + "/mp.cfg", root + "/mp.cfg");
     std::string drive_d = root + "/drive-d";
     fs::create_directory(drive_d);
     fs::create_directory_symlink(drivers, drive_d + "/DRIVERS");
@@ -66,7 +67,7 @@ protected:
 TEST_F(PlayerWithDriverTest, NumberModePlaysTheSubsongAndShutdownLeavesNothingResident)
 {
     std::string player = install_player();
-    fs::copy_file(DEMO_DIRECTORY "/playlists/NUMBER.MDF", root + "/NUMBER.MDF");
+    fs::copy_file(std::string(built::demo_directory) + "/playlists/NUMBER.MDF", root + "/NUMBER.MDF");
     std::string scenario = root + "/run.scenario";
     std::ofstream(scenario) << "at 2 key Enter\nat 4 key Esc\n";
     std::string events = root + "/events.log";

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
 
 #include "tests/host/music/sound_server_sandbox.h"
 
@@ -61,5 +64,48 @@ TEST_F(SoundServerTest, APlayRightAfterAStopPlaysInOneStreamThatClosesOnceSilent
     EXPECT_GT(level_of(samples, last_sounding_frame(samples) - 400 * frames_per_millisecond, 300 * frames_per_millisecond),
               playing_level);
 }
+
+// Whether the process maps a library whose file name begins with `name`.
+bool maps_library(pid_t pid, const std::string& name)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(in, line);) {
+        size_t slash = line.rfind('/');
+        if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0)
+            return true;
+    }
+    return false;
+}
+
+class SoundServerChoiceTest : public SoundServerTest, public ::testing::WithParamInterface<const char*> { };
+
+// With no SDL driver named, or with SDL's way to the sound server named, the driver plays to the
+// server itself, in its large requests: SDL is never loaded.
+TEST_P(SoundServerChoiceTest, TheServerIsPlayedToDirectly)
+{
+    setenv("SDL_AUDIODRIVER", GetParam(), 1);
+    ASSERT_EQ(run("KIVRA.COM").status, 0);
+    ASSERT_EQ(run("KIVRA.COM", {"BATTLE.MOD"}).status, 0);
+    pause_milliseconds(800);
+    ProgramResult streams = query_server({"list", "short", "sink-inputs"});
+    EXPECT_EQ(std::count(streams.standard_output.begin(), streams.standard_output.end(), '\n'), 1)
+        << streams.standard_output;
+    EXPECT_FALSE(maps_library(resident_pid("KIVRA.COM"), "libSDL2"));
+    ASSERT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
+    EXPECT_TRUE(wait_until_no_stream());
+    std::vector<std::int16_t> samples = heard_samples();
+    EXPECT_GT(
+        level_of(samples, last_sounding_frame(samples) - 500 * frames_per_millisecond, 300 * frames_per_millisecond),
+        playing_level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SoundServerChoiceTest, ::testing::Values("", "pulseaudio", "PipeWire,alsa"),
+                         [](const ::testing::TestParamInfo<const char*>& test_info) {
+                             std::string name = *test_info.param == '\0' ? "none_named" : test_info.param;
+                             for (char& character : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(character)))
+                                     character = '_';
+                             return name;
+                         });
 
 }  // namespace

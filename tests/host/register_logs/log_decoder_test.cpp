@@ -2,10 +2,17 @@
 // exactly, over an hour; loops, ends, held-back floods, rate changes and the mix.
 #include <gtest/gtest.h>
 
-#include "host/demo_music/register_log_writer.h"
 #include "host/register_logs/log_opening.h"
+#include "host/register_logs/s98_layout.h"
+#include "host/register_logs/s98_writer.h"
+#include "host/register_logs/vgm_writer.h"
 #include "tests/host/register_logs/log_fixtures.h"
 #include "tests/host/register_logs/recording_chip.h"
+
+using register_logs::S98Device;
+using register_logs::S98Writer;
+using register_logs::VgmChips;
+using register_logs::VgmWriter;
 
 namespace {
 
@@ -14,8 +21,8 @@ constexpr size_t no_limit = 1 << 26;
 
 std::unique_ptr<SongDecoder> decoder_for(const std::vector<uint8_t>& bytes, bool loop, RecordingChips& chips)
 {
-    register_logs::OpenedLog log = register_logs::open_register_log(std::string(bytes.begin(), bytes.end()), no_limit);
-    EXPECT_EQ(log.result, register_logs::LogOpenResult::ok);
+    register_logs::LogRead log = register_logs::open_register_log(std::string(bytes.begin(), bytes.end()), no_limit);
+    EXPECT_EQ(log.result, register_logs::ReadResult::ok);
     if (!log.format) return nullptr;
     return make_register_log_decoder(std::move(log.format), loop, chips.maker());
 }
@@ -168,10 +175,10 @@ TEST(LogDecoder, APrescalerChangeStartsTheNewRateWhereItHappens)
 TEST(LogDecoder, TheMixHasNoDcAndNeverWraps)
 {
     // Two chips far above full scale, a mono one panned to the right only.
-    S98Writer s98(1, 10, {S98Device{opn::ChipType::ym2203, 3993600}, S98Device{opn::ChipType::ym2203, 3993600}});
+    S98Writer s98(1, 10, {S98Device{opn::ChipType::ym2203, 3993600},
+                          S98Device{opn::ChipType::ym2203, 3993600, register_logs::s98::panning_all_left}});
     s98.wait(20);
     std::vector<uint8_t> bytes = s98.bytes();
-    put_le32(bytes, 0x20 + 16 + 8, 0x55);  // the second chip's panning: every left output muted
     RecordingChips chips;
     chips.settings = {{55466, 30000}, {55466, 30000}};
     auto decoder = decoder_for(bytes, false, chips);

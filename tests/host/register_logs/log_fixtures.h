@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "host/register_logs/little_endian.h"
 #include "host/register_logs/log_player.h"
 
 using Bytes = std::vector<uint8_t>;
+using register_logs::append_le32;
+using register_logs::put_le32;
 
-void put_le32(Bytes& bytes, size_t offset, uint32_t value);
-void append_le32(Bytes& bytes, uint32_t value);
 std::string as_string(const Bytes& bytes);
 
 // An S98 header of `version` ('1', '2', '3') with room for `devices` device entries, the dump
@@ -20,12 +21,14 @@ void s98_device(Bytes& bytes, int index, uint32_t type, uint32_t clock, uint32_t
 Bytes vgm_header(uint32_t ym2203_clock, uint32_t ym2608_clock);
 void vgm_set_loop(Bytes& bytes, size_t loop_position);
 
-// What the log did, one line per event: "w chip port address data @units", "m chip offset size @units".
+// What the log did, one line per event: "w chip port address data @units", "m chip offset size @units",
+// "loop @units".
 struct RecordingSink : register_logs::LogSink {
     uint64_t now = 0;
     std::vector<std::string> events;
     void write_register(int chip, int port, uint8_t address, uint8_t data) override;
     void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) override;
+    void mark_loop() override;
 };
 
 // Plays the log until it ends or `longest_units` have passed; returns the time reached.

@@ -4,22 +4,25 @@
 #include <functional>
 
 #include "host/register_logs/log_opening.h"
+#include "host/register_logs/s98_layout.h"
 #include "tests/host/register_logs/log_fixtures.h"
 
-using register_logs::LogOpenResult;
 using register_logs::LogPlayer;
+using register_logs::ReadResult;
+namespace s98 = register_logs::s98;
 
 namespace {
 
-constexpr uint32_t type_psg = 1, type_opn = 2, type_opm = 5, type_opna = 4;
+constexpr uint32_t type_psg = s98::device_psg, type_opn = s98::device_opn, type_opm = s98::device_opm,
+                   type_opna = s98::device_opna;
 constexpr size_t no_limit = 1 << 26;
 
-register_logs::OpenedLog open_bytes(const Bytes& bytes) { return register_logs::open_register_log(as_string(bytes), no_limit); }
+register_logs::LogRead open_bytes(const Bytes& bytes) { return register_logs::open_register_log(as_string(bytes), no_limit); }
 
 struct HeaderCase {
     const char* name;
     std::function<Bytes()> build;
-    LogOpenResult result;
+    ReadResult result;
     std::vector<std::pair<opn::ChipType, uint32_t>> chips;
     uint64_t units_per_second = 0;
 };
@@ -35,20 +38,20 @@ TEST(S98Reader, HeadersOfEachVersionNameTheirChipsAndTimeBase)
     using opn::ChipType;
     const HeaderCase cases[] = {
         {"version 1: one OPNA, milliseconds", [] { return with_dump(s98_header('1', 0, 0), {0xFD}); },
-         LogOpenResult::ok, {{ChipType::ym2608, 7987200}}, 1000},
+         ReadResult::ok, {{ChipType::ym2608, 7987200}}, 1000},
         {"version 1 ignores the denominator field", [] { return with_dump(s98_header('1', 10, 60), {0xFD}); },
-         LogOpenResult::ok, {{ChipType::ym2608, 7987200}}, 1000},
+         ReadResult::ok, {{ChipType::ym2608, 7987200}}, 1000},
         {"version 2: a device list ended by type 0",
          [] {
              Bytes bytes = s98_header('2', 1, 60, 2);
              s98_device(bytes, 0, type_opn, 4000000);
              return with_dump(bytes, {0xFD});
          },
-         LogOpenResult::ok, {{ChipType::ym2203, 4000000}}, 60},
+         ReadResult::ok, {{ChipType::ym2203, 4000000}}, 60},
         {"version 2 without devices: one OPNA", [] { return with_dump(s98_header('2', 1, 60), {0xFD}); },
-         LogOpenResult::ok, {{ChipType::ym2608, 7987200}}, 60},
+         ReadResult::ok, {{ChipType::ym2608, 7987200}}, 60},
         {"version 3, no devices: one OPNA", [] { return with_dump(s98_header('3', 0, 0), {0xFD}); },
-         LogOpenResult::ok, {{ChipType::ym2608, 7987200}}, 1000},
+         ReadResult::ok, {{ChipType::ym2608, 7987200}}, 1000},
         {"version 3: OPN and OPNA, a clock of 0 is the default",
          [] {
              Bytes bytes = s98_header('3', 1, 44100, 2);
@@ -56,7 +59,7 @@ TEST(S98Reader, HeadersOfEachVersionNameTheirChipsAndTimeBase)
              s98_device(bytes, 1, type_opna, 0);
              return with_dump(bytes, {0xFD});
          },
-         LogOpenResult::ok, {{ChipType::ym2203, 3993600}, {ChipType::ym2608, 7987200}}, 44100},
+         ReadResult::ok, {{ChipType::ym2203, 3993600}, {ChipType::ym2608, 7987200}}, 44100},
         {"a device of another kind is passed over",
          [] {
              Bytes bytes = s98_header('3', 1, 1000, 2);
@@ -64,65 +67,65 @@ TEST(S98Reader, HeadersOfEachVersionNameTheirChipsAndTimeBase)
              s98_device(bytes, 1, type_opna, 8000000);
              return with_dump(bytes, {0xFD});
          },
-         LogOpenResult::ok, {{ChipType::ym2608, 8000000}}, 1000},
+         ReadResult::ok, {{ChipType::ym2608, 8000000}}, 1000},
         {"no device of the OPN family",
          [] {
              Bytes bytes = s98_header('3', 1, 1000, 1);
              s98_device(bytes, 0, type_psg, 2000000);
              return with_dump(bytes, {0xFD});
          },
-         LogOpenResult::damaged, {}},
+         ReadResult::damaged, {}},
         {"a clock no chip runs at",
          [] {
              Bytes bytes = s98_header('3', 1, 1000, 1);
              s98_device(bytes, 0, type_opna, 800000000);
              return with_dump(bytes, {0xFD});
          },
-         LogOpenResult::damaged, {}},
+         ReadResult::damaged, {}},
         {"65 devices",
          [] {
              Bytes bytes = s98_header('3', 1, 1000, 65);
              for (int device = 0; device < 65; ++device) s98_device(bytes, device, type_opna, 0);
              return with_dump(bytes, {0xFD});
          },
-         LogOpenResult::damaged, {}},
+         ReadResult::damaged, {}},
         {"a device count beyond the file",
          [] {
              Bytes bytes = with_dump(s98_header('3', 1, 1000), {0xFD});
-             put_le32(bytes, 0x1C, 0xFFFFFFFF);
+             put_le32(bytes, s98::device_count_field, 0xFFFFFFFF);
              return bytes;
          },
-         LogOpenResult::damaged, {}},
+         ReadResult::damaged, {}},
         {"the dump offset beyond the file",
          [] {
              Bytes bytes = with_dump(s98_header('3', 1, 1000), {0xFD});
-             put_le32(bytes, 0x14, 0x10000);
+             put_le32(bytes, s98::dump_field, 0x10000);
              return bytes;
          },
-         LogOpenResult::damaged, {}},
+         ReadResult::damaged, {}},
         {"the dump offset inside the device list",
          [] {
              Bytes bytes = s98_header('3', 1, 1000, 1);
              s98_device(bytes, 0, type_opna, 0);
-             put_le32(bytes, 0x14, 0x24);
+             put_le32(bytes, s98::dump_field, 0x24);
              return with_dump(bytes, {0xFD});
          },
-         LogOpenResult::damaged, {}},
+         ReadResult::damaged, {}},
         {"a packed dump of version 1",
          [] {
              Bytes bytes = with_dump(s98_header('1', 10, 0), {0xFD});
-             put_le32(bytes, 0x0C, 100);
+             put_le32(bytes, s98::compressing_field, 100);
              return bytes;
          },
-         LogOpenResult::damaged, {}},
-        {"cut off inside the header", [] { return Bytes{'S', '9', '8', '3', 1, 0, 0}; }, LogOpenResult::not_a_log, {}},
-        {"an unknown version", [] { return with_dump(s98_header('4', 1, 1000), {0xFD}); }, LogOpenResult::not_a_log, {}},
+         ReadResult::damaged, {}},
+        {"cut off inside the header", [] { return Bytes{'S', '9', '8', '3', 1, 0, 0}; }, ReadResult::not_this_format, {}},
+        {"an unknown version", [] { return with_dump(s98_header('4', 1, 1000), {0xFD}); }, ReadResult::not_this_format, {}},
     };
     for (const HeaderCase& test : cases) {
         SCOPED_TRACE(test.name);
-        register_logs::OpenedLog log = open_bytes(test.build());
+        register_logs::LogRead log = open_bytes(test.build());
         ASSERT_EQ(log.result, test.result);
-        if (test.result != LogOpenResult::ok) continue;
+        if (test.result != ReadResult::ok) continue;
         const register_logs::LogLayout& layout = log.format->layout();
         ASSERT_EQ(layout.chips.size(), test.chips.size());
         for (size_t chip = 0; chip < test.chips.size(); ++chip) {
@@ -135,8 +138,8 @@ TEST(S98Reader, HeadersOfEachVersionNameTheirChipsAndTimeBase)
 
 std::vector<std::string> events_of(const Bytes& bytes, bool loop, uint64_t longest_units = 1 << 20)
 {
-    register_logs::OpenedLog log = open_bytes(bytes);
-    EXPECT_EQ(log.result, LogOpenResult::ok);
+    register_logs::LogRead log = open_bytes(bytes);
+    EXPECT_EQ(log.result, ReadResult::ok);
     if (!log.format) return {};
     LogPlayer player(std::move(log.format), loop);
     RecordingSink sink;
@@ -174,14 +177,16 @@ TEST(S98Reader, TheLoopPointRepeatsOnlyWhenLooping)
     bytes.insert(bytes.end(), {0x00, 0x01, 0x01, 0xFF});
     size_t loop = bytes.size();
     bytes.insert(bytes.end(), {0x00, 0x02, 0x02, 0xFF, 0xFD});
-    put_le32(bytes, 0x18, static_cast<uint32_t>(loop));
-    std::vector<std::string> once = {"w 0 0 01 01 @0", "w 0 0 02 02 @1"};
+    put_le32(bytes, s98::loop_field, static_cast<uint32_t>(loop));
+    // The loop point is told each time the log comes to it, its first pass included.
+    std::vector<std::string> once = {"w 0 0 01 01 @0", "loop @1", "w 0 0 02 02 @1"};
     EXPECT_EQ(events_of(bytes, false), once);
-    std::vector<std::string> looping = {"w 0 0 01 01 @0", "w 0 0 02 02 @1", "w 0 0 02 02 @2", "w 0 0 02 02 @3"};
+    std::vector<std::string> looping = {"w 0 0 01 01 @0", "loop @1", "w 0 0 02 02 @1", "loop @2",
+                                        "w 0 0 02 02 @2", "loop @3", "w 0 0 02 02 @3"};
     EXPECT_EQ(events_of(bytes, true, 4), looping);
     // A loop point outside the dump is no loop.
-    put_le32(bytes, 0x18, static_cast<uint32_t>(bytes.size() + 10));
-    EXPECT_EQ(events_of(bytes, true), once);
+    put_le32(bytes, s98::loop_field, static_cast<uint32_t>(bytes.size() + 10));
+    EXPECT_EQ(events_of(bytes, true), (std::vector<std::string>{"w 0 0 01 01 @0", "w 0 0 02 02 @1"}));
 }
 
 TEST(S98Reader, DamagedDumpsPlayUpToTheDamage)
@@ -206,8 +211,8 @@ TEST(S98Reader, DamagedDumpsPlayUpToTheDamage)
         SCOPED_TRACE(test.name);
         Bytes bytes = s98_header('3', 1, 100);
         bytes.insert(bytes.end(), test.dump.begin(), test.dump.end());
-        register_logs::OpenedLog log = open_bytes(bytes);
-        ASSERT_EQ(log.result, LogOpenResult::ok);
+        register_logs::LogRead log = open_bytes(bytes);
+        ASSERT_EQ(log.result, ReadResult::ok);
         LogPlayer player(std::move(log.format), true);
         RecordingSink sink;
         EXPECT_EQ(play_log(player, sink, UINT64_MAX / 4), test.time);
@@ -234,11 +239,11 @@ TEST(S98Reader, TheTitleIsReadInEitherEncoding)
         SCOPED_TRACE(test.name);
         Bytes bytes = s98_header(test.version, 1, 100);
         bytes.push_back(0xFD);
-        put_le32(bytes, 0x10, static_cast<uint32_t>(bytes.size()));
+        put_le32(bytes, s98::title_field, static_cast<uint32_t>(bytes.size()));
         bytes.insert(bytes.end(), test.block.begin(), test.block.end());
         bytes.push_back(0);
-        register_logs::OpenedLog log = open_bytes(bytes);
-        ASSERT_EQ(log.result, LogOpenResult::ok);
+        register_logs::LogRead log = open_bytes(bytes);
+        ASSERT_EQ(log.result, ReadResult::ok);
         EXPECT_EQ(log.format->layout().title, test.title);
     }
 }

@@ -4,25 +4,27 @@
 
 #include "host/demo_music/gzip_stored.h"
 #include "host/register_logs/log_opening.h"
+#include "host/register_logs/vgm_layout.h"
 #include "tests/host/register_logs/log_fixtures.h"
 
-using register_logs::LogOpenResult;
 using register_logs::LogPlayer;
+using register_logs::ReadResult;
+namespace vgm = register_logs::vgm;
 
 namespace {
 
 constexpr size_t no_limit = 1 << 26;
-constexpr uint32_t dual = 0x40000000;
+constexpr uint32_t dual = vgm::dual_chip_bit;
 
-register_logs::OpenedLog open_bytes(const Bytes& bytes, size_t limit = no_limit)
+register_logs::LogRead open_bytes(const Bytes& bytes, size_t limit = no_limit)
 {
     return register_logs::open_register_log(as_string(bytes), limit);
 }
 
 std::vector<std::string> events_of(const Bytes& bytes, bool loop, uint64_t longest = 1 << 20)
 {
-    register_logs::OpenedLog log = open_bytes(bytes);
-    EXPECT_EQ(log.result, LogOpenResult::ok);
+    register_logs::LogRead log = open_bytes(bytes);
+    EXPECT_EQ(log.result, ReadResult::ok);
     if (!log.format) return {};
     LogPlayer player(std::move(log.format), loop);
     RecordingSink sink;
@@ -36,46 +38,46 @@ TEST(VgmReader, OnlyFilesUsingTheOpnFamilyAreOurs)
     struct ChipCase {
         const char* name;
         Bytes bytes;
-        LogOpenResult result;
+        ReadResult result;
         std::vector<std::pair<ChipType, uint32_t>> chips;
     };
     Bytes psg_only = vgm_header(0, 0);
-    put_le32(psg_only, 0x0C, 3579545);
+    put_le32(psg_only, vgm::sn76489_clock_field, 3579545);
     Bytes old_version = vgm_header(3993600, 0);
-    put_le32(old_version, 0x08, 0x150);
+    put_le32(old_version, vgm::version_field, vgm::version_150);
     Bytes short_header = vgm_header(3993600, 7987200);
-    put_le32(short_header, 0x34, 0x48 - 0x34);  // the commands start on the YM2608's clock field
+    put_le32(short_header, vgm::data_field, vgm::ym2608_clock_field - vgm::data_field);  // the commands start on the YM2608's clock field
     Bytes second_clock = vgm_header(3993600 | dual, 0);
-    put_le32(second_clock, 0xBC, 0xC0 - 0xBC);  // extra header at C0h: size, clock list at C8h
+    put_le32(second_clock, vgm::extra_header_field, 0xC0 - vgm::extra_header_field);  // extra header at C0h: size, clock list at C8h
     put_le32(second_clock, 0xC0, 12);
     put_le32(second_clock, 0xC4, 0xC8 - 0xC4);
     second_clock[0xC8] = 1;
-    second_clock[0xC9] = 6;  // the YM2203's chip number
+    second_clock[0xC9] = vgm::chip_number_ym2203;
     put_le32(second_clock, 0xCA, 4000000);
     Bytes huge_second_clock = second_clock;
     put_le32(huge_second_clock, 0xCA, 900000000);
     const ChipCase cases[] = {
-        {"a PSG tune is for the other player", psg_only, LogOpenResult::not_a_log, {}},
-        {"a clock of 1 Hz", vgm_header(0, 1), LogOpenResult::damaged, {}},
-        {"a second chip at 900 MHz", huge_second_clock, LogOpenResult::damaged, {}},
-        {"before 1.51 there are no OPN clocks", old_version, LogOpenResult::not_a_log, {}},
-        {"one YM2203", vgm_header(3993600, 0), LogOpenResult::ok, {{ChipType::ym2203, 3993600}}},
-        {"two YM2608 by the dual-chip bit", vgm_header(0, 7987200 | dual), LogOpenResult::ok,
+        {"a PSG tune is for the other player", psg_only, ReadResult::not_this_format, {}},
+        {"a clock of 1 Hz", vgm_header(0, 1), ReadResult::damaged, {}},
+        {"a second chip at 900 MHz", huge_second_clock, ReadResult::damaged, {}},
+        {"before 1.51 there are no OPN clocks", old_version, ReadResult::not_this_format, {}},
+        {"one YM2203", vgm_header(3993600, 0), ReadResult::ok, {{ChipType::ym2203, 3993600}}},
+        {"two YM2608 by the dual-chip bit", vgm_header(0, 7987200 | dual), ReadResult::ok,
          {{ChipType::ym2608, 7987200}, {ChipType::ym2608, 7987200}}},
-        {"both types", vgm_header(3993600, 7987200), LogOpenResult::ok,
+        {"both types", vgm_header(3993600, 7987200), ReadResult::ok,
          {{ChipType::ym2203, 3993600}, {ChipType::ym2608, 7987200}}},
-        {"header fields the commands overlap read as zero", short_header, LogOpenResult::ok,
+        {"header fields the commands overlap read as zero", short_header, ReadResult::ok,
          {{ChipType::ym2203, 3993600}}},
-        {"the second chip's clock from the extra header", second_clock, LogOpenResult::ok,
+        {"the second chip's clock from the extra header", second_clock, ReadResult::ok,
          {{ChipType::ym2203, 3993600}, {ChipType::ym2203, 4000000}}},
     };
     for (const ChipCase& test : cases) {
         SCOPED_TRACE(test.name);
         Bytes bytes = test.bytes;
         bytes.push_back(0x66);
-        register_logs::OpenedLog log = open_bytes(bytes);
+        register_logs::LogRead log = open_bytes(bytes);
         ASSERT_EQ(log.result, test.result);
-        if (test.result != LogOpenResult::ok) continue;
+        if (test.result != ReadResult::ok) continue;
         const auto& chips = log.format->layout().chips;
         ASSERT_EQ(chips.size(), test.chips.size());
         for (size_t chip = 0; chip < chips.size(); ++chip) {
@@ -171,13 +173,14 @@ TEST(VgmReader, TheLoopOffsetRepeatsFromItsCommand)
     size_t loop = bytes.size();
     bytes.insert(bytes.end(), {0x55, 0x02, 0x02, 0x62, 0x66});
     vgm_set_loop(bytes, loop);
-    std::vector<std::string> looping = {"w 0 0 01 01 @0", "w 0 0 02 02 @16", "w 0 0 02 02 @751", "w 0 0 02 02 @1486"};
+    std::vector<std::string> looping = {"w 0 0 01 01 @0",  "loop @16",         "w 0 0 02 02 @16", "loop @751",
+                                        "w 0 0 02 02 @751", "loop @1486", "w 0 0 02 02 @1486"};
     EXPECT_EQ(events_of(bytes, true, 1487), looping);
-    std::vector<std::string> once = {"w 0 0 01 01 @0", "w 0 0 02 02 @16"};
+    std::vector<std::string> once = {"w 0 0 01 01 @0", "loop @16", "w 0 0 02 02 @16"};
     EXPECT_EQ(events_of(bytes, false), once);
     // The loop offset counts from its own field: one pointing into the header is no loop.
-    put_le32(bytes, 0x1C, 4);
-    EXPECT_EQ(events_of(bytes, true), once);
+    put_le32(bytes, vgm::loop_field, 4);
+    EXPECT_EQ(events_of(bytes, true), (std::vector<std::string>{"w 0 0 01 01 @0", "w 0 0 02 02 @16"}));
 }
 
 TEST(VgmReader, PackedFilesAreUnpackedWithinTheLimit)
@@ -185,32 +188,32 @@ TEST(VgmReader, PackedFilesAreUnpackedWithinTheLimit)
     Bytes bytes = vgm_header(3993600, 0);
     bytes.insert(bytes.end(), {0x55, 0x28, 0x01, 0x66});
     Bytes packed = gzip_stored(bytes);
-    EXPECT_EQ(open_bytes(packed).result, LogOpenResult::ok);
-    EXPECT_EQ(open_bytes(packed, 0x100).result, LogOpenResult::too_large);
+    EXPECT_EQ(open_bytes(packed).result, ReadResult::ok);
+    EXPECT_EQ(open_bytes(packed, 0x100).result, ReadResult::too_large);
     // Cut off inside the stream: what was unpacked still plays.
     Bytes cut(packed.begin(), packed.end() - 9);  // the trailer and the end command
-    EXPECT_EQ(open_bytes(cut).result, LogOpenResult::ok);
+    EXPECT_EQ(open_bytes(cut).result, ReadResult::ok);
     // A packed file of another chip is left for the other player, whatever its size.
     Bytes psg = vgm_header(0, 0);
-    put_le32(psg, 0x0C, 3579545);
+    put_le32(psg, vgm::sn76489_clock_field, 3579545);
     psg.push_back(0x66);
-    EXPECT_EQ(open_bytes(gzip_stored(psg), 0x80).result, LogOpenResult::not_a_log);
+    EXPECT_EQ(open_bytes(gzip_stored(psg), 0x80).result, ReadResult::not_this_format);
     Bytes garbage = {0x1F, 0x8B, 0x08, 0x00, 0x01, 0x02};
-    EXPECT_EQ(open_bytes(garbage).result, LogOpenResult::not_a_log);
+    EXPECT_EQ(open_bytes(garbage).result, ReadResult::not_this_format);
 }
 
 TEST(VgmReader, TheVolumeModifierAndTitleAreRead)
 {
     Bytes bytes = vgm_header(3993600, 0);
-    bytes[0x7C] = 0x20;  // one doubling
+    bytes[vgm::volume_modifier_field] = 0x20;  // one doubling
     bytes.push_back(0x66);
-    put_le32(bytes, 0x14, static_cast<uint32_t>(bytes.size() - 0x14));
+    put_le32(bytes, vgm::tag_field, static_cast<uint32_t>(bytes.size() - vgm::tag_field));
     bytes.insert(bytes.end(), {'G', 'd', '3', ' ', 0, 1, 0, 0, 8, 0, 0, 0, 'N', 0, 'o', 0, 0, 0, 0, 0});
-    register_logs::OpenedLog log = open_bytes(bytes);
-    ASSERT_EQ(log.result, LogOpenResult::ok);
+    register_logs::LogRead log = open_bytes(bytes);
+    ASSERT_EQ(log.result, ReadResult::ok);
     EXPECT_DOUBLE_EQ(log.format->layout().gain, 2.0);
     EXPECT_EQ(log.format->layout().title, "No");
-    bytes[0x7C] = 0xC1;  // -63, taken as -64: a quarter
+    bytes[vgm::volume_modifier_field] = 0xC1;  // -63, taken as -64: a quarter
     EXPECT_DOUBLE_EQ(open_bytes(bytes).format->layout().gain, 0.25);
 }
 

@@ -1,4 +1,5 @@
 // The residency registry and the memory model: register, live check, stale entries, 48h's largest block.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/system/setting_names.h"
 #include "machine/dos/memory.h"
 #include "machine/process/machine_identity.h"
 #include "machine/process/residency.h"
@@ -140,7 +142,7 @@ TEST(StayResident, LeavesARegisteredChildBehindOrNoChildAtAll)
         {tree.path("not-a-directory/registry"), false},  // the block cannot be registered
     };
     for (const Case& c : cases) {
-        ::setenv(residency_environment_variable, c.registry.c_str(), 1);
+        ::setenv(setting_name::residency, c.registry.c_str(), 1);
         pid_t resident = stay_resident(0x0300, "RESIDENT.COM", "");
         if (resident == 0) {
             ::pause();
@@ -160,17 +162,17 @@ TEST(StayResident, LeavesARegisteredChildBehindOrNoChildAtAll)
         EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << c.registry;
         EXPECT_EQ(errno, ECHILD) << c.registry;
     }
-    ::unsetenv(residency_environment_variable);
+    ::unsetenv(setting_name::residency);
 }
 
 TEST(ResidencyDirectory, ComesFromTheEnvironmentAndIsCreated)
 {
     TemporaryTree tree;
     std::string wanted = tree.path("deep/registry");
-    ::setenv(residency_environment_variable, wanted.c_str(), 1);
+    ::setenv(setting_name::residency, wanted.c_str(), 1);
     EXPECT_EQ(residency_directory(), wanted);
     EXPECT_TRUE(tree.exists("deep/registry"));
-    ::unsetenv(residency_environment_variable);
+    ::unsetenv(setting_name::residency);
     std::string runtime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(residency_directory(), "/tmp/pc98-residency-" + std::to_string(::getuid()));
@@ -198,9 +200,9 @@ struct SavedEnvironment {
 TEST(ResidencyDirectory, AFolderOthersCanWriteIsNeverTrusted)
 {
     TemporaryTree tree;
-    SavedEnvironment environment{residency_environment_variable, "XDG_RUNTIME_DIR", machine_environment_variable};
-    ::unsetenv(residency_environment_variable);
-    ::unsetenv(machine_environment_variable);
+    SavedEnvironment environment{setting_name::residency, "XDG_RUNTIME_DIR", setting_name::machine};
+    ::unsetenv(setting_name::residency);
+    ::unsetenv(setting_name::machine);
     ::setenv("XDG_RUNTIME_DIR", tree.path("").c_str(), 1);
     std::string registry = tree.path("pc98-residency");
     // Made private when missing.
@@ -227,7 +229,7 @@ TEST(ResidencyDirectory, AFolderOthersCanWriteIsNeverTrusted)
     EXPECT_EQ(residency_directory(), "");
     ASSERT_EQ(::mkdir(tree.path("shared").c_str(), 0700), 0);
     ASSERT_EQ(::chmod(tree.path("shared").c_str(), 0770), 0);
-    ::setenv(residency_environment_variable, tree.path("shared").c_str(), 1);
+    ::setenv(setting_name::residency, tree.path("shared").c_str(), 1);
     EXPECT_EQ(residency_directory(), "");
     // And no private folder of its own is left instead: with XDG_RUNTIME_DIR set it would lie
     // beside the refused one (/tmp is not looked at: tests running meanwhile make and remove theirs).
@@ -256,13 +258,116 @@ TEST_F(ResidencyTest, EntriesThatAreNoRegularFilesAreIgnoredWithoutBeingOpened)
     end_process(sleeper);
 }
 
+// A program as a machine starts it: exec'd with the environment of the moment, which names the
+// machine when PC98_MACHINE is set. Returns once the exec has happened.
+pid_t start_program_sleeper()
+{
+    int exec_done[2];
+    if (::pipe2(exec_done, O_CLOEXEC) != 0)
+        return -1;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(exec_done[1]);
+    char ignored;
+    while (::read(exec_done[0], &ignored, 1) > 0) {
+    }
+    ::close(exec_done[0]);
+    return child;
+}
+
+// An entry written as a program of `machine` would write it, whatever the process really is.
+std::string write_entry(const TemporaryTree& tree, pid_t process, const std::string& machine)
+{
+    std::string start = std::to_string(process_start_time(process).value_or(0));
+    std::string name = std::to_string(process) + "-" + start + ".block";
+    tree.write_file("residency/" + name,
+                    "pid=" + std::to_string(process) + "\nstart=" + start +
+                        "\nparagraphs=1024\nprogram=KIVRA.COM\nservices=int33h\nmachine=" + machine + "\n");
+    return tree.path("residency/" + name);
+}
+
+// On a registry several machines share, a machine's programs are the ones it started: an entry of
+// another machine, or one that names this machine for a process it never started, another user's
+// process, or a file that is not this user's own, is never its driver, its memory or its mouse.
+TEST_F(ResidencyTest, OnlyTheMachinesOwnProgramsAreItsBlocks)
+{
+    SavedEnvironment environment{setting_name::machine};
+    std::string machine = identity_of_this_process();  // the test process is the machine here
+    ::setenv(setting_name::machine, machine.c_str(), 1);
+    const std::uint16_t empty = largest_block_from_dos();
+    bool as_root = ::getuid() == 0;
+
+    struct Case {
+        const char* what;
+        bool needs_root;
+        pid_t (*start)();
+        std::string (*entry)(const TemporaryTree& tree, pid_t process, const std::string& machine);
+    };
+    const Case cases[] = {
+        {"another machine's program", false, start_program_sleeper,
+         [](const TemporaryTree& t, pid_t process, const std::string&) { return write_entry(t, process, "1-1"); }},
+        {"a process this machine never started", false, start_sleeper, write_entry},
+        {"another user's process", true,
+         [] {
+             pid_t child = ::fork();
+             if (child == 0) {
+                 if (::setuid(65534) != 0)
+                     ::_exit(1);
+                 ::pause();
+                 ::_exit(0);
+             }
+             return child;
+         },
+         write_entry},
+        {"an entry of another user", true, start_program_sleeper,
+         [](const TemporaryTree& t, pid_t process, const std::string& m) {
+             std::string entry = write_entry(t, process, m);
+             EXPECT_EQ(::chown(entry.c_str(), 65534, 65534), 0);
+             return entry;
+         }},
+        {"an entry with a second name", false, start_program_sleeper,
+         [](const TemporaryTree& t, pid_t process, const std::string& m) {
+             std::string entry = write_entry(t, process, m);
+             EXPECT_EQ(::link(entry.c_str(), t.path("elsewhere").c_str()), 0);
+             return entry;
+         }},
+    };
+    for (const Case& c : cases) {
+        if (c.needs_root && !as_root)
+            continue;  // only root can make another user's process or file
+        SCOPED_TRACE(c.what);
+        pid_t process = c.start();
+        ASSERT_GT(process, 0);
+        std::string entry = c.entry(tree, process, machine);
+        EXPECT_FALSE(find_resident_block(residency(), "KIVRA.COM"));
+        EXPECT_EQ(largest_block_from_dos(), empty);
+        EXPECT_FALSE(residency_provides_service(the_machine(), "int33h"));
+        end_process(process);
+        std::filesystem::remove(entry);
+        std::filesystem::remove(tree.path("elsewhere"));
+    }
+
+    // What the machine started is its own.
+    pid_t own = start_program_sleeper();
+    ASSERT_TRUE(register_resident_block(residency(), own, 0x400, "KIVRA.COM", "int33h"));
+    std::optional<ResidentBlock> found = find_resident_block(residency(), "KIVRA.COM");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->process_id, own);
+    EXPECT_EQ(largest_block_from_dos(), empty - 0x400);
+    EXPECT_TRUE(residency_provides_service(the_machine(), "int33h"));
+    end_process(own);
+}
+
 TEST_F(ResidencyTest, NothingRegistersOnceTheMachineThatStartedTheProgramHasEnded)
 {
-    SavedEnvironment environment{machine_environment_variable, residency_environment_variable};
+    SavedEnvironment environment{setting_name::machine, setting_name::residency};
     pid_t sleeper = start_sleeper();
     pid_t machine = start_sleeper();
     std::string identity = std::to_string(machine) + "-" + std::to_string(process_start_time(machine).value_or(0));
-    ::setenv(machine_environment_variable, identity.c_str(), 1);
+    ::setenv(setting_name::machine, identity.c_str(), 1);
     ASSERT_TRUE(register_resident_block(residency(), sleeper, 0x200, "TOLMA.COM", ""));
     EXPECT_EQ(list_resident_blocks(residency()).at(0).machine, identity);
     ASSERT_TRUE(release_resident_block(residency(), sleeper));
@@ -272,7 +377,7 @@ TEST_F(ResidencyTest, NothingRegistersOnceTheMachineThatStartedTheProgramHasEnde
     EXPECT_TRUE(list_resident_blocks(residency()).empty());
     // Its registry, once gone, is not made again.
     std::string gone = tree.path("gone-registry");
-    ::setenv(residency_environment_variable, gone.c_str(), 1);
+    ::setenv(setting_name::residency, gone.c_str(), 1);
     residency_directory();
     EXPECT_FALSE(tree.exists("gone-registry"));
     end_process(sleeper);

@@ -10,6 +10,7 @@
 #include "machine/process/residency.h"
 #include "machine/system/runtime.h"
 #include "tests/machine/dos/dos_fixture.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ protected:
     }
     void install(const std::string& relative) const
     {
-        std::filesystem::copy_file(DOS_TEST_PROGRAM, tree.path(relative),
+        std::filesystem::copy_file(built::dos_test_program, tree.path(relative),
                                    std::filesystem::copy_options::overwrite_existing);
         ::chmod(tree.path(relative).c_str(), 0755);
     }

@@ -1,34 +1,66 @@
-// Clicks on every control at its bounds and just outside, the button rules, keys and the keypad.
+// Clicks where the panel shows each control and at its bounds, the button rules, keys and the keypad.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "machine/input/input.h"
 #include "player/control/input.h"
+#include "player/screen/control_panel.h"
+#include "player/screen/panel_controls.h"
 #include "tests/player/control/control_fixture.h"
 
 namespace {
 
-// The clickable areas, inclusive pixel ranges.
-struct Area {
-    const char* name;
-    int x_low, x_high, y_low, y_high;
+// The controls as the user sees them: a label, and what a click on it gives.
+struct Control {
+    const char* label;
     int code;
     int digit;  // 0..9 for the keypad, -1 otherwise
 };
 
-const Area areas[] = {
-    {"Random", 106, 116, 145, 157, cmd_random, -1}, {"Prev", 498, 508, 145, 157, cmd_prev, -1},
-    {"Next", 554, 564, 145, 157, cmd_next, -1},     {"Repeat", 106, 116, 193, 205, cmd_repeat, -1},
-    {"STOP", 476, 529, 184, 214, cmd_stop, -1},     {"PLAY", 532, 587, 184, 214, cmd_play, -1},
-    {"POWER", 44, 90, 280, 310, cmd_power, -1},     {"1", 100, 137, 280, 310, cmd_number, 1},
-    {"2", 141, 177, 280, 310, cmd_number, 2},       {"3", 181, 217, 280, 310, cmd_number, 3},
-    {"4", 221, 257, 280, 310, cmd_number, 4},       {"5", 261, 297, 280, 310, cmd_number, 5},
-    {"6", 301, 337, 280, 310, cmd_number, 6},       {"7", 341, 377, 280, 310, cmd_number, 7},
-    {"8", 381, 417, 280, 310, cmd_number, 8},       {"9", 421, 457, 280, 310, cmd_number, 9},
-    {"+", 501, 537, 280, 310, cmd_tens, -1},        {"CL", 541, 577, 280, 310, cmd_clear, -1},
+const Control controls[] = {
+    {"Random", cmd_random, -1}, {"Prev", cmd_prev, -1}, {"Next", cmd_next, -1},   {"Repeat", cmd_repeat, -1},
+    {"STOP", cmd_stop, -1},     {"PLAY", cmd_play, -1}, {"POWER", cmd_power, -1}, {"１", cmd_number, 1},
+    {"２", cmd_number, 2},      {"３", cmd_number, 3},  {"４", cmd_number, 4},    {"５", cmd_number, 5},
+    {"６", cmd_number, 6},      {"７", cmd_number, 7},  {"８", cmd_number, 8},    {"９", cmd_number, 9},
+    {"０", cmd_number, 0},      {"＋", cmd_tens, -1},   {"ＣＬ", cmd_clear, -1},
 };
+
+constexpr int cell_width = 8;  // pixels of a text cell
+constexpr int cell_height = 16;
+constexpr int screen_rows = 25;
+
+struct Point {
+    int x, y;
+};
+
+// Where the drawn panel shows `text`, the lowest such place: the middle of its cells, in pixels.
+std::optional<Point> shown_at(const char* text)
+{
+    const int cells = static_cast<int>(std::strlen(text));
+    for (int row = screen_rows - 1; row >= 0; --row)
+        for (int column = 0; column + cells <= 80; ++column)
+            if (screen_reader::text_at(column, row, cells) == text)
+                return Point{column * cell_width + cells * cell_width / 2, row * cell_height + cell_height / 2};
+    return std::nullopt;
+}
+
+// Where the user clicks a control: the lamp shown under its label, or else the label itself.
+std::optional<Point> click_point(const char* label)
+{
+    std::optional<Point> at = shown_at(label);
+    if (!at)
+        return std::nullopt;
+    const int label_column = at->x / cell_width - static_cast<int>(std::strlen(label)) / 2;
+    const int lamp_row = at->y / cell_height + 1;
+    for (int column = label_column; column < label_column + static_cast<int>(std::strlen(label)); ++column)
+        if (screen_reader::text_at(column, lamp_row, 2) == std::string(button_lamp))
+            return Point{column * cell_width + cell_width, lamp_row * cell_height + cell_height / 2};
+    return at;
+}
 
 class Input : public ControlFixture {
 protected:
@@ -51,31 +83,44 @@ protected:
     }
 };
 
-TEST_F(Input, EveryAreaAtItsBoundsAndJustOutside)
+TEST_F(Input, AClickWhereThePanelShowsAControlGivesItsCommand)
 {
-    for (const Area& area : areas) {
-        const int x_middle = (area.x_low + area.x_high) / 2;
-        const int y_middle = (area.y_low + area.y_high) / 2;
+    draw_control_panel();
+    for (const Control& control : controls) {
+        std::optional<Point> point = click_point(control.label);
+        ASSERT_TRUE(point) << control.label << " is not on the panel";
+        player_state.current_song = 50;
+        player_state.tens_entry_pending = control.digit == 0 ? 1 : 0;  // "0" answers only in a tens entry
+        EXPECT_EQ(click(point->x, point->y), control.code) << control.label << " at " << point->x << "," << point->y;
+        if (control.digit > 0) {
+            EXPECT_EQ(player_state.current_song, control.digit) << control.label;
+        }
+    }
+}
+
+TEST_F(Input, EveryControlAnswersToItsWholeRangeAndNotJustOutside)
+{
+    for (const PanelControl& control : panel_controls) {
+        const PixelRange x = control.click_x, y = control.click_y;
+        const int x_middle = (x.low + x.high) / 2;
+        const int y_middle = (y.low + y.high) / 2;
         struct Probe {
             int x, y;
             bool inside;
         };
         const Probe probes[] = {
-            {area.x_low, y_middle, true},      {area.x_high, y_middle, true},     {area.x_low - 1, y_middle, false},
-            {area.x_high + 1, y_middle, false}, {x_middle, area.y_low, true},      {x_middle, area.y_high, true},
-            {x_middle, area.y_low - 1, false},  {x_middle, area.y_high + 1, false},
+            {x.low, y_middle, true},       {x.high, y_middle, true},      {x.low - 1, y_middle, false},
+            {x.high + 1, y_middle, false}, {x_middle, y.low, true},       {x_middle, y.high, true},
+            {x_middle, y.low - 1, false},  {x_middle, y.high + 1, false},
         };
         for (const Probe& probe : probes) {
             player_state.current_song = 50;
-            player_state.tens_entry_pending = 0;
+            player_state.tens_entry_pending = control.digit == 0 ? 1 : 0;
             const int code = click(probe.x, probe.y);
             if (probe.inside) {
-                EXPECT_EQ(code, area.code) << area.name << " at " << probe.x << "," << probe.y;
-                if (area.digit > 0) {
-                    EXPECT_EQ(player_state.current_song, area.digit) << area.name;
-                }
+                EXPECT_EQ(code, control.code) << control.code << " at " << probe.x << "," << probe.y;
             } else {
-                EXPECT_EQ(code, -1) << area.name << " just outside at " << probe.x << "," << probe.y;
+                EXPECT_EQ(code, -1) << control.code << " just outside at " << probe.x << "," << probe.y;
             }
         }
     }
@@ -83,13 +128,16 @@ TEST_F(Input, EveryAreaAtItsBoundsAndJustOutside)
 
 TEST_F(Input, ZeroButtonOnlyEndsATensEntry)
 {
+    draw_control_panel();
+    const Point zero = *click_point("０");
+    const Point tens = *click_point("＋");
     player_state.current_song = 3;
-    EXPECT_EQ(click(479, 295), -1);
+    EXPECT_EQ(click(zero.x, zero.y), -1);
     EXPECT_EQ(player_state.current_song, 3);
 
-    EXPECT_EQ(click(519, 295), cmd_tens);
+    EXPECT_EQ(click(tens.x, tens.y), cmd_tens);
     EXPECT_EQ(player_state.current_song, 10);
-    EXPECT_EQ(click(479, 295), cmd_number);
+    EXPECT_EQ(click(zero.x, zero.y), cmd_number);
     EXPECT_EQ(player_state.current_song, 10);
     EXPECT_EQ(player_state.tens_entry_pending, 0);
     EXPECT_EQ(player_state.redraw_requested, 1);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/built_paths.h"
 #include "tests/support/text_helpers.h"
 
 namespace {
@@ -170,7 +171,19 @@ void PlayerSandbox::end_leftover_processes() const
         ::kill(pid, SIGKILL);
 }
 
-std::string built_player() { return TAVRIX_BINARY; }
-std::string built_driver_double() { return DRIVER_DOUBLE_BINARY; }
-std::string built_companion_double() { return COMPANION_DOUBLE_BINARY; }
-std::string built_mouse_double() { return MOUSE_DOUBLE_BINARY; }
+std::string built_player()
+{
+    return built::tavrix;
+}
+std::string built_driver_double()
+{
+    return built::driver_double;
+}
+std::string built_companion_double()
+{
+    return built::companion_double;
+}
+std::string built_mouse_double()
+{
+    return built::mouse_double;
+}

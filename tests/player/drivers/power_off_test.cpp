@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -33,6 +33,14 @@ bool wait_until(const std::function<bool()>& condition, double seconds = settle_
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+std::optional<ResidentBlock> find_block_named(const std::string& registry, const std::string& program)
+{
+    for (const ResidentBlock& block : list_resident_blocks(registry))
+        if (block.program == program)
+            return block;
+    return std::nullopt;
 }
 
 // Registry folders a machine made in `runtime` (its $XDG_RUNTIME_DIR).
@@ -71,10 +79,7 @@ struct PrivateRegistrySandbox {
         return start_built_program(call);
     }
 
-    bool log_shows(const std::string& text) const
-    {
-        return sandbox.event_log_text().find(text) != std::string::npos;
-    }
+    bool log_shows(const std::string& text) const { return sandbox.event_log_text().find(text) != std::string::npos; }
 
     // Nothing the run started lives on, and its registry is gone.
     void expect_powered_off() const
@@ -88,9 +93,9 @@ struct EndCase {
     const char* name;
     const char* rules;
     std::string scenario;
-    int signal;               // sent once the log shows `signal_after`; 0: none
+    int signal;  // sent once the log shows `signal_after`; 0: none
     const char* signal_after;
-    int status;               // -1: ended by the signal
+    int status;  // -1: ended by the signal
 };
 
 TEST(PowerOff, EveryWayTheMachineEndsEndsWhatItStarted)
@@ -172,12 +177,80 @@ TEST(PowerOff, TwoPlayersOfOneUserPlaySideBySide)
     EXPECT_EQ(finish_built_program(players[1], wait_seconds).status, 0) << second.sandbox.event_log_text();
     for (PrivateRegistrySandbox* run : {&first, &second}) {
         // Each installed, played its whole list, and released its own driver.
-        EXPECT_EQ(call_lines(run->sandbox), (Lines{"KIVRA.COM", "MOUSE.COM", "KIVRA.COM SONG1.M", "KIVRA.COM /f",
-                                                   "KIVRA.COM SONG1.M", "KIVRA.COM /f", "KIVRA.COM SONG1.M",
-                                                   "KIVRA.COM /f", "MOUSE.COM /r", "KIVRA.COM"}));
+        EXPECT_EQ(call_lines(run->sandbox),
+                  (Lines{"KIVRA.COM", "MOUSE.COM", "KIVRA.COM SONG1.M", "KIVRA.COM /f", "KIVRA.COM SONG1.M",
+                         "KIVRA.COM /f", "KIVRA.COM SONG1.M", "KIVRA.COM /f", "MOUSE.COM /r", "KIVRA.COM"}));
         EXPECT_TRUE(wait_until([&] { return run->sandbox.live_processes().empty(); }));
     }
     EXPECT_TRUE(wait_until([&] { return registries_in(first.runtime).empty(); }));
+}
+
+// Several players on one shared registry: the registry tells their programs apart.
+TEST(SharedRegistry, TwoPlayersEachKeepTheirOwnDriver)
+{
+    PlayerSandbox first, second;
+    Installation installation;
+    install_doubles(first, installation);
+    install_doubles(second, installation);
+    second.environment.push_back("PC98_RESIDENCY=" + first.residency.string());
+    // The first player's song start holds it (at most DOUBLE_TIMEOUT) while the second one runs whole.
+    first.rules = "KIVRA.COM play sleep 30";
+    std::filesystem::path playlist = first.write_playlist(playlist_text("KIVRA.COM", music_dir));
+    std::filesystem::path scenario = first.root / "play.scenario";
+    first.write_file(scenario, "at 1 key Enter\nat 5 key Esc\n");
+    first.scenario = scenario.string();
+    ProgramCall call = first.player_call({playlist.filename().string()});
+    call.stop_when_ended = true;
+    RunningProgram running = start_built_program(call);
+    ASSERT_GT(running.pid, 0);
+    auto first_driver = [&] { return find_block_named(first.residency.string(), "KIVRA.COM"); };
+    ASSERT_TRUE(wait_until(
+        [&] { return first_driver() && first.event_log_text().find("SONG1.M") != std::string::npos; }, wait_seconds))
+        << first.event_log_text();
+    ResidentBlock held = *first_driver();
+
+    ProgramResult result = run_to_power(second, playlist_text("KIVRA.COM", music_dir));
+    EXPECT_EQ(result.status, 0) << result.standard_error;
+    EXPECT_EQ(call_lines(second), (Lines{"KIVRA.COM", "MOUSE.COM", "MOUSE.COM /r", "KIVRA.COM"}));
+    // The second released its own driver and mouse, not the first's.
+    std::optional<ResidentBlock> still = first_driver();
+    ASSERT_TRUE(still) << "the first player's driver was taken";
+    EXPECT_EQ(still->entry_name, held.entry_name);
+    EXPECT_TRUE(find_block_named(first.residency.string(), "MOUSE.COM"));
+
+    ::kill(running.pid, SIGTERM);
+    finish_built_program(running, wait_seconds);
+    EXPECT_TRUE(wait_until([&] { return list_resident_blocks(first.residency.string()).empty(); }, wait_seconds));
+    EXPECT_TRUE(wait_until([&] { return first.live_processes().empty() && second.live_processes().empty(); }));
+}
+
+TEST(SharedRegistry, ABlockOfNoProgramOfThePlayersIsNeverItsDriver)
+{
+    PlayerSandbox sandbox;
+    install_doubles(sandbox, Installation{});
+    // Live processes posing as the driver and the mouse: entries that name no machine of the player's.
+    pid_t posers[2];
+    const char* names[2] = {"KIVRA.COM", "MOUSE.COM"};
+    for (int index = 0; index < 2; ++index) {
+        posers[index] = ::fork();
+        if (posers[index] == 0) {
+            ::alarm(120);
+            ::pause();
+            ::_exit(0);
+        }
+        ASSERT_TRUE(register_resident_block(sandbox.residency.string(), posers[index], 0x400, names[index],
+                                            index == 1 ? "int33h" : ""));
+    }
+    ProgramResult result = run_to_power(sandbox, playlist_text("KIVRA.COM", music_dir));
+    EXPECT_EQ(result.status, 0) << result.standard_error;
+    EXPECT_EQ(call_lines(sandbox), (Lines{"KIVRA.COM", "MOUSE.COM", "MOUSE.COM /r", "KIVRA.COM"}));
+    // Neither was taken for the player's, released or ended at its power-off.
+    EXPECT_EQ(list_resident_blocks(sandbox.residency.string()).size(), 2u);
+    for (pid_t poser : posers) {
+        EXPECT_EQ(::kill(poser, 0), 0) << "a poser was ended";
+        ::kill(poser, SIGKILL);
+        ::waitpid(poser, nullptr, 0);
+    }
 }
 
 }

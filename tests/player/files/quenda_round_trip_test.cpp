@@ -4,8 +4,9 @@
 #include <string>
 
 #include "player/files/playlist_reader.h"
-#include "tests/support/program_run.h"
 #include "reader_fixture.h"
+#include "tests/support/built_paths.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ using QuendaRoundTrip = ReaderTest;
 void run_quenda_in(const ScratchDirectory& directory, const std::string& keys)
 {
     ProgramCall call;
-    call.program = QUENDA_PROGRAM;
+    call.program = built::quenda;
     call.arguments = {"*.it", "list"};
     call.standard_input = keys;
     call.working_directory = directory.path();
@@ -46,7 +47,7 @@ TEST_F(QuendaRoundTrip, FilledFilesSectionIsReadBack)
 // The template the demo ships, filled by quenda as the manual shows, is a playlist the player takes.
 TEST_F(QuendaRoundTrip, ShippedTemplateIsFilledAndRead)
 {
-    write_bytes(scratch.file("list.mdf"), read_bytes(DEMO_TEMPLATE_PLAYLIST));
+    write_bytes(scratch.file("list.mdf"), read_bytes(std::string(built::demo_directory) + "/playlists/TEMPLATE.MDF"));
     for (const char* name : {"Morning.it", "forest.it"})
         write_bytes(scratch.file(name), "music");
     run_quenda_in(scratch, "\n");

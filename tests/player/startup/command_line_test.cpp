@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tavrix_run.h"
+#include "tests/support/built_paths.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ bool valid_utf8(const std::string& text)
 // and covers what the usage text leaves out.
 TEST(TavrixManual, ReadmeDocLiesBesideTheProgram)
 {
-    std::filesystem::path manual = std::filesystem::path(TAVRIX_PROGRAM).parent_path() / "README.DOC";
+    std::filesystem::path manual = std::filesystem::path(built::tavrix).parent_path() / "README.DOC";
     ASSERT_TRUE(std::filesystem::exists(manual)) << manual;
     std::string text = read_bytes(manual.string());
     EXPECT_TRUE(valid_utf8(text));

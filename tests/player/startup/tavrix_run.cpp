@@ -1,5 +1,6 @@
 #include "tavrix_run.h"
 
+#include "tests/support/built_paths.h"
 #include <filesystem>
 
 const std::string tavrix_usage =
@@ -15,7 +16,7 @@ ProgramResult run_tavrix(const ScratchDirectory& directory, const std::vector<st
 {
     std::string copy = directory.file("tavrix");
     if (!file_exists(copy))
-        std::filesystem::copy_file(TAVRIX_PROGRAM, copy);
+        std::filesystem::copy_file(built::tavrix, copy);
     ProgramCall call;
     call.program = copy;
     call.arguments = arguments;

@@ -29,7 +29,7 @@ private:
     std::string pipe_path_;
     std::string sound_path_;
     int pipe_ = -1;
-    std::atomic<bool> stopping_ {false};
+    std::atomic<bool> stopping_{false};
     std::thread pump_thread_;
 };
 

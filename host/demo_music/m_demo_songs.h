@@ -1,0 +1,23 @@
+// The .M demo songs, written as our song text and compiled by our own writer, with the ADPCM
+// bank and the voice file they lean on.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MDemoSong {
+    const char* file_name;
+    const char* text;  // UTF-8; its memo strings go into the song as Shift-JIS
+};
+
+const std::vector<MDemoSong>& m_demo_songs();
+// The song text as a DOS text file (Shift-JIS, CR LF), as the format's own compiler reads it.
+std::string m_demo_song_dos_text(const MDemoSong& song);
+std::vector<uint8_t> m_demo_song_bytes(const MDemoSong& song);
+
+// DEMODRUM.PPC: a taiko drum, a hand clap and a shaker, synthesised at 16 kHz.
+std::vector<uint8_t> demo_drum_bank();
+// Whether the song carries its voices; one that does not finds them in STEM.FF beside it.
+bool m_demo_song_embeds_voices(const MDemoSong& song);
+// That voice file: the voices the song's text defines.
+std::vector<uint8_t> demo_voice_file(const MDemoSong& song);

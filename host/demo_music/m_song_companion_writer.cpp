@@ -1,0 +1,70 @@
+#include "host/demo_music/m_song_companion_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "host/demo_music/adpcm_b_encoder.h"
+
+namespace m_song_writer {
+
+namespace {
+
+constexpr size_t unit_bytes = 32;
+constexpr uint32_t first_unit = 0x26;
+constexpr uint32_t memory_units = 0x2000;
+constexpr size_t header_bytes = 0x420;
+constexpr size_t most_samples = 256;
+constexpr char identity[31] = "ADPCM DATA                    ";
+// Filler after a sample's last nibble: up a step's eighth, then down one, so it stays silent.
+constexpr uint8_t quiet_filler = 0x08;
+constexpr size_t voice_record_bytes = 32;
+constexpr size_t label_bytes = 7;
+
+void put_word(std::vector<uint8_t>& bytes, size_t place, uint32_t value)
+{
+    bytes[place] = static_cast<uint8_t>(value);
+    bytes[place + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+std::vector<uint8_t> adpcm_bank_bytes(const std::vector<std::vector<int16_t>>& samples)
+{
+    if (samples.size() > most_samples)
+        throw std::invalid_argument("a bank holds 256 samples");
+    std::vector<uint8_t> bank(header_bytes, 0);
+    std::memcpy(bank.data(), identity, 30);
+    uint32_t unit = first_unit;
+    for (size_t number = 0; number < samples.size(); ++number) {
+        std::vector<uint8_t> data = encode_adpcm_b(samples[number]);
+        if (data.empty())
+            continue;
+        data.resize((data.size() + unit_bytes - 1) / unit_bytes * unit_bytes, quiet_filler);
+        uint32_t units = static_cast<uint32_t>(data.size() / unit_bytes);
+        if (unit + units > memory_units)
+            throw std::length_error("the samples do not fit in 256 KB");
+        put_word(bank, 0x20 + number * 4, unit);
+        put_word(bank, 0x22 + number * 4, unit + units - 1);
+        bank.insert(bank.end(), data.begin(), data.end());
+        unit += units;
+    }
+    put_word(bank, 0x1E, unit);
+    return bank;
+}
+
+std::vector<uint8_t> voice_file_bytes(const std::vector<std::pair<Voice, std::string>>& voices)
+{
+    int records = 0;
+    for (const auto& [voice, label] : voices)
+        records = std::max(records, voice.number + 1);
+    std::vector<uint8_t> file(static_cast<size_t>(records) * voice_record_bytes, 0);
+    for (const auto& [voice, label] : voices) {
+        uint8_t* record = file.data() + static_cast<size_t>(voice.number) * voice_record_bytes;
+        std::copy(voice.registers.begin(), voice.registers.end(), record);
+        std::memcpy(record + voice.registers.size(), label.data(), std::min(label.size(), label_bytes));
+    }
+    return file;
+}
+
+}  // namespace m_song_writer

@@ -1,0 +1,15 @@
+// Our song text: a small part of the MML language the compiled songs are written in, enough for
+// our own demo songs and fixtures, read into the writer's Song (docs/m-song-writer.md).
+#pragma once
+#include <string>
+
+#include "host/demo_music/m_song_writer.h"
+
+namespace m_song_writer {
+
+// `text` is ASCII but for its memo strings, which are taken as they stand (Shift-JIS for a DOS
+// song). The line "#Option /V" makes the song carry its voices, as it makes the compiler do.
+// Throws std::runtime_error naming the line and the command it cannot read.
+Song read_song_text(const std::string& text);
+
+}  // namespace m_song_writer

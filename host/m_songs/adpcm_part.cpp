@@ -1,0 +1,264 @@
+// The ADPCM part (J) on ADPCM-B: samples of the bank by `@`, delta-N pitches, volume and pan,
+// repeat and release addresses, key-on and key-off on the second register bank.
+#include "host/m_songs/driver_work.h"
+
+#include "host/m_songs/driver_tables.h"
+#include "host/opn/register_map.h"
+
+namespace m_songs {
+namespace {
+
+constexpr int bank = 1;
+constexpr uint8_t eight_bit_memory = 0x02;
+constexpr uint8_t reset_with_memory = 0x21;
+constexpr uint8_t reset = 0x01;
+constexpr uint8_t play = 0xA0;
+constexpr uint8_t play_repeating = 0xB0;
+constexpr uint16_t no_release = 0x8000;
+constexpr uint8_t top_octave_nibble = 5;
+constexpr uint8_t top_level = 255;
+
+void write(Driver& driver, uint8_t address, uint8_t data)
+{
+    driver.out.write(bank, address, data);
+}
+
+void write_addresses(Driver& driver, uint16_t start, uint16_t stop)
+{
+    write(driver, opn::reg::adpcm_start_low, static_cast<uint8_t>(start));
+    write(driver, opn::reg::adpcm_start_high, static_cast<uint8_t>(start >> 8));
+    write(driver, opn::reg::adpcm_stop_low, static_cast<uint8_t>(stop));
+    write(driver, opn::reg::adpcm_stop_high, static_cast<uint8_t>(stop >> 8));
+}
+
+void key_on(Driver& driver, Part& part)
+{
+    if (part.note == rest_note)
+        return;
+    const AdpcmVoice& voice = driver.adpcm;
+    write(driver, opn::reg::adpcm_control2, eight_bit_memory);
+    write(driver, opn::reg::adpcm_control1, reset_with_memory);
+    write_addresses(driver, voice.start, voice.stop);
+    bool repeats = voice.repeat_start || voice.repeat_stop;
+    write(driver, opn::reg::adpcm_control1, repeats ? play_repeating : play);
+    write(driver, opn::reg::adpcm_control2, static_cast<uint8_t>(part.pan | eight_bit_memory));
+    // Latched for the repeat: the chip goes on from these at the stop address.
+    if (repeats)
+        write_addresses(driver, voice.repeat_start, voice.repeat_stop);
+}
+
+void key_off(Driver& driver, Part& part)
+{
+    const SoftEnvelope& envelope = part.envelope;
+    if (envelope.phase == SoftEnvelope::second_kind ? envelope.stage == 4 : envelope.phase == SoftEnvelope::release)
+        return;
+    if (driver.adpcm.release != no_release) {
+        write(driver, opn::reg::adpcm_control1, reset_with_memory);
+        write_addresses(driver, driver.adpcm.release, driver.adpcm.stop);
+        write(driver, opn::reg::adpcm_control1, play);
+    }
+    release_envelope(part);
+}
+
+void adpcm_pitch(Driver& driver, Part& part)
+{
+    if (part.frequency == 0)
+        return;
+    auto delta_n = static_cast<uint16_t>(part.frequency + part.portamento);
+    int16_t move = 0;
+    if (part.lfo_switch & (lfo1_pitch | lfo2_pitch)) {
+        if (part.lfo_switch & lfo1_pitch)
+            move = part.lfo[0].value;
+        if (part.lfo_switch & lfo2_pitch)
+            move = static_cast<int16_t>(move + part.lfo[1].value);
+        move = static_cast<int16_t>(move * 4);
+    }
+    move = static_cast<int16_t>(move + part.detune);
+    int moved = delta_n + move;
+    delta_n = static_cast<uint16_t>(moved < 0 ? 0 : moved > 0xFFFF ? 0xFFFF : moved);
+    write(driver, opn::reg::adpcm_delta_n_low, static_cast<uint8_t>(delta_n));
+    write(driver, opn::reg::adpcm_delta_n_high, static_cast<uint8_t>(delta_n >> 8));
+}
+
+void adpcm_volume(Driver& driver, Part& part)
+{
+    unsigned volume = part.volume_push ? part.volume_push : part.volume;
+    if (driver.pcm_down)
+        volume = (volume * (256u - driver.pcm_down)) >> 8;
+    if (driver.fade_volume) {
+        unsigned kept = 256u - driver.fade_volume;
+        volume = (volume * ((kept * kept) >> 8 & 0xFF)) >> 8;
+    }
+    int level = 0;
+    bool with_lfo = false;
+    const SoftEnvelope& envelope = part.envelope;
+    if (volume != 0) {
+        if (envelope.phase == SoftEnvelope::second_kind) {
+            if (envelope.level != 0) {
+                unsigned scaled = volume * (envelope.level + 1u);
+                level = static_cast<int>(scaled >> 4) + ((scaled & 0x08) ? 1 : 0);
+                with_lfo = true;
+            }
+        } else {
+            int moved = static_cast<int>(volume) + 16 * envelope.value;
+            with_lfo = moved >= 0;  // below silence the LFO is not added
+            level = moved < 0 ? 0 : moved > top_level ? top_level : moved;
+        }
+        if (with_lfo && (part.lfo_switch & (lfo1_volume | lfo2_volume))) {
+            int lfo = 0;
+            if (part.lfo_switch & lfo1_volume)
+                lfo += part.lfo[0].value;
+            if (part.lfo_switch & lfo2_volume)
+                lfo += part.lfo[1].value;
+            int moved = level + static_cast<int16_t>(lfo);
+            level = moved < 0 ? 0 : moved > top_level ? top_level : moved;
+        }
+    }
+    write(driver, opn::reg::adpcm_level, static_cast<uint8_t>(level));
+}
+
+// Repeat and release addresses: from the start when positive, from the end when negative (for
+// the repeat's end also when 0); a release of 8000h is none.
+void set_repeat(Driver& driver, Part& part)
+{
+    AdpcmVoice& voice = driver.adpcm;
+    auto first = static_cast<int16_t>(next_word(part, driver));
+    voice.repeat_start = static_cast<uint16_t>(first + (first < 0 ? voice.stop : voice.start));
+    auto second = static_cast<int16_t>(next_word(part, driver));
+    voice.repeat_stop = static_cast<uint16_t>(second + (second <= 0 ? voice.stop : voice.start));
+    uint16_t release = next_word(part, driver);
+    if (release == no_release)
+        voice.release = no_release;
+    else
+        voice.release = static_cast<uint16_t>(release + (release > no_release ? voice.stop : voice.start));
+}
+
+void set_pan(Part& part, uint8_t value)
+{
+    part.pan = static_cast<uint8_t>((value & 3) << 6);
+}
+
+}  // namespace
+
+void adpcm_set_frequency(Part& part, uint8_t note)
+{
+    uint8_t semitone = note & 0x0F;
+    if (semitone >= semitones) {
+        part.note = rest_note;
+        if (!(part.lfo_switch & (lfo1_pitch | lfo2_pitch)))
+            part.frequency = 0;
+        return;
+    }
+    part.note = note;
+    unsigned octave = note >> 4;
+    uint16_t delta_n = adpcm_delta_n[semitone];
+    if (octave > top_octave_nibble) {
+        // The seventh octave and up: one octave higher where it fits, else the sixth.
+        part.note = static_cast<uint8_t>(semitone | 0x50);
+        if (delta_n < 0x8000) {
+            delta_n = static_cast<uint16_t>(delta_n * 2);
+            part.note = static_cast<uint8_t>(semitone | 0x60);
+        }
+    } else {
+        delta_n = static_cast<uint16_t>(delta_n >> (top_octave_nibble - octave));
+    }
+    part.frequency = delta_n;
+}
+
+void sound_adpcm_note(Driver& driver, Part& part)
+{
+    take_accent(driver, part);
+    adpcm_volume(driver, part);
+    adpcm_pitch(driver, part);
+    if (part.keyoff_state & 1)
+        key_on(driver, part);
+    finish_note(driver, part);
+}
+
+void play_adpcm_note(Driver& driver, Part& part, uint8_t note)
+{
+    note = start_note_modulation(driver, part, note);
+    adpcm_set_frequency(part, transposed(part, note));
+    part.length = next_byte(part, driver);
+    compute_gate(driver, part);
+    sound_adpcm_note(driver, part);
+}
+
+Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled)
+{
+    handled = true;
+    switch (command) {
+    case 0xFF: {
+        uint8_t number = next_byte(part, driver);
+        part.voice = number;
+        AdpcmVoice& voice = driver.adpcm;
+        voice.start = driver.samples[number].start;
+        voice.stop = driver.samples[number].stop;
+        voice.repeat_start = voice.repeat_stop = 0;
+        voice.release = no_release;
+        return Flow::next;
+    }
+    case 0xEC:
+        set_pan(part, next_byte(part, driver));
+        return Flow::next;
+    case 0xC3: {
+        auto value = static_cast<int8_t>(next_byte(part, driver));
+        skip_bytes(part, 1);
+        set_pan(part, value == 0 ? 3 : value < 0 ? 1 : 2);
+        return Flow::next;
+    }
+    case 0xCE:
+        set_repeat(driver, part);
+        return Flow::next;
+    default:
+        break;
+    }
+    handled = envelope_command(part, command, driver);
+    return Flow::next;
+}
+
+// After the tick's reading: LFOs, portamento, envelope and what they move.
+static void adpcm_modulation(Driver& driver, Part& part)
+{
+    uint8_t changed = step_modulation(driver, part);
+    if (changed & (lfo1_pitch | portamento_on | lfo2_pitch)) {
+        if (changed & portamento_on)
+            step_portamento(part);
+        adpcm_pitch(driver, part);
+    }
+    if (step_envelope(driver, part) || (changed & (lfo1_volume | lfo2_volume)) || driver.fade_speed)
+        adpcm_volume(driver, part);
+}
+
+void run_adpcm_tick(Driver& driver, Part& part)
+{
+    if (part.address < 0)
+        return;
+    if (driver.winding_down) {
+        if (!part.mask)
+            adpcm_modulation(driver, part);
+        return;
+    }
+    if (part.mask) {
+        part.keyoff_state = keyed_off;
+        if (--part.length == 0)
+            read_part(driver, part, true);
+        count_pass(driver, part);
+        return;
+    }
+    bool after = true;
+    --part.length;
+    if (!(part.keyoff_state & 3) && part.length <= part.gate) {
+        part.keyoff_state = keyed_off;
+        key_off(driver, part);
+    }
+    if (part.length == 0) {
+        part.lfo_switch &= static_cast<uint8_t>(~portamento_on);
+        after = read_part(driver, part, false);
+    }
+    if (after)
+        adpcm_modulation(driver, part);
+    count_pass(driver, part);
+}
+
+}  // namespace m_songs

@@ -1,0 +1,130 @@
+// The driver's work on its parts, one group of commands or one sound source per file; this
+// header names what the files call of each other.
+#pragma once
+#include <cstdint>
+
+#include "host/m_songs/driver_state.h"
+
+namespace m_songs {
+
+// What a command leaves the reading of a part to do.
+enum class Flow {
+    next,         // read on
+    note,         // the command played a note (portamento): the reading ends
+    masked,       // read on with the part masked
+    playing,      // read on with the part playing
+    end_of_part,  // the byte ends the part, as 80h does
+};
+
+// part_reading.cpp
+uint8_t next_byte(Part& part, const Driver& driver);
+uint16_t next_word(Part& part, const Driver& driver);
+void skip_bytes(Part& part, int count);
+// Reads up to the next note and plays it (or passes it silently when masked); true when the
+// part ran out without a loop point while playing, so the tick goes on to its LFO and envelope.
+bool read_part(Driver& driver, Part& part, bool masked);
+// Counts a part's loop state into the pass of this tick.
+void count_pass(Driver& driver, const Part& part);
+
+// part_notes.cpp
+uint8_t transposed(const Part& part, uint8_t note);
+void compute_gate(Driver& driver, Part& part);
+void take_accent(Driver& driver, Part& part);
+void finish_note(Driver& driver, Part& part);
+void silent_note(Driver& driver, Part& part);
+uint16_t random_below(Driver& driver, uint16_t range);
+// The note's LFO restart (and, for SSG and ADPCM parts, envelope restart) at a note; returns
+// the note with `x` replaced by the note before.
+uint8_t start_note_modulation(Driver& driver, Part& part, uint8_t note);
+
+// part_commands.cpp
+Flow run_command(Driver& driver, Part& part, uint8_t command);
+int operand_count(uint8_t command);
+
+// common_commands.cpp, volume_commands.cpp, tempo.cpp, repeats.cpp
+Flow common_command(Driver& driver, Part& part, uint8_t command, bool& handled);
+Flow volume_command(Driver& driver, Part& part, uint8_t command, bool& handled);
+void tempo_command(Driver& driver, Part& part);
+// `T`: the timer-B value, and the tempo it makes.
+void set_timer_b(Driver& driver, uint8_t value);
+void write_tempo(Driver& driver);
+Flow repeat_command(Driver& driver, Part& part, uint8_t command);
+
+// soft_lfo.cpp, lfo_commands.cpp
+void restart_lfo(SoftLfo& lfo);
+bool step_lfo(Driver& driver, Part& part, int which);
+bool lfo_command(Driver& driver, Part& part, uint8_t command);
+// Runs the LFOs of a tick; returns the switch bits of what changed (and the portamento bit).
+uint8_t step_modulation(Driver& driver, Part& part);
+
+// soft_envelope.cpp, envelope_commands.cpp
+void restart_envelope(Driver& driver, Part& part);
+bool step_envelope(Driver& driver, Part& part);
+void release_envelope(Part& part);
+bool envelope_command(Part& part, uint8_t command, const Driver& driver);
+
+// portamento.cpp
+Flow portamento_command(Driver& driver, Part& part);
+void step_portamento(Part& part);
+
+// fm_part.cpp
+void run_fm_tick(Driver& driver, Part& part);
+void fm_volume(Driver& driver, Part& part);
+void fm_pitch(Driver& driver, Part& part);
+void fm_key_on(Driver& driver, Part& part);
+void fm_key_off(Driver& driver, Part& part);
+void fm_set_frequency(Part& part, uint8_t note);
+void play_fm_note(Driver& driver, Part& part, uint8_t note);
+// A note's volume, pitch and key-on once its frequency, length and gate are set.
+void sound_fm_note(Driver& driver, Part& part);
+void write_fm(Driver& driver, const Part& part, uint8_t address, uint8_t data);
+
+// fm_voices.cpp
+void set_voice(Driver& driver, Part& part, uint8_t number);
+void silence_fm_part(Driver& driver, Part& part);
+void reset_voice(Driver& driver, Part& part);
+
+// fm_commands.cpp, fm3_mode.cpp, fm_effect.cpp
+Flow fm_command(Driver& driver, Part& part, uint8_t command, bool& handled);
+Flow set_slot_mask(Driver& driver, Part& part);
+void update_channel3_mode(Driver& driver, Part& part);
+bool fm3_command(Driver& driver, Part& part, uint8_t command);
+void start_fm_effect(Driver& driver, uint8_t number);
+void stop_fm_effect(Driver& driver);
+void play_fm_effect(Driver& driver);
+
+// ssg_part.cpp, ssg_commands.cpp
+void run_ssg_tick(Driver& driver, Part& part);
+void play_ssg_note(Driver& driver, Part& part, uint8_t note);
+void sound_ssg_note(Driver& driver, Part& part);
+void ssg_volume(Driver& driver, Part& part);
+void ssg_pitch(Driver& driver, Part& part);
+void ssg_set_frequency(Part& part, uint8_t note);
+bool ssg_resumes(Driver& driver, Part& part, uint8_t byte);
+Flow ssg_command(Driver& driver, Part& part, uint8_t command, bool& handled);
+
+// ssg_effects.cpp
+void start_ssg_effect(Driver& driver, uint8_t number);
+void stop_ssg_effect(Driver& driver);
+void play_ssg_effect(Driver& driver);
+
+// adpcm_part.cpp
+void run_adpcm_tick(Driver& driver, Part& part);
+void play_adpcm_note(Driver& driver, Part& part, uint8_t note);
+void sound_adpcm_note(Driver& driver, Part& part);
+void adpcm_set_frequency(Part& part, uint8_t note);
+Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled);
+
+// rhythm_part.cpp, rhythm_section.cpp
+void run_rhythm_tick(Driver& driver, Part& part);
+bool rhythm_section_command(Driver& driver, Part& part, uint8_t command);
+void strike_rhythm_section(Driver& driver, uint16_t drums);
+void write_rhythm_total(Driver& driver);
+
+// part_mask.cpp
+Flow mask_command(Driver& driver, Part& part);
+
+// fade.cpp
+void step_fade(Driver& driver);
+
+}  // namespace m_songs

@@ -1,0 +1,166 @@
+// The probe's entry for the compiled `.M` songs, and their facts for music-render -i.
+#include "host/music_driver/m_song_opening.h"
+
+#include <cmath>
+#include <span>
+
+#include "host/m_songs/song_preparation.h"
+#include "host/music_driver/register_log_decoder.h"
+#include "host/register_logs/log_text.h"
+
+namespace {
+
+// How long a song is followed to measure its length and loop.
+constexpr double longest_measured_seconds = 6 * 3600.0;
+
+m_songs::Board board_of(SoundBoard board)
+{
+    switch (board) {
+    case SoundBoard::pc9801_26k:
+        return m_songs::Board::pc9801_26k;
+    case SoundBoard::pc9801_86:
+        return m_songs::Board::pc9801_86;
+    case SoundBoard::pc9801_73:
+        return m_songs::Board::pc9801_73;
+    case SoundBoard::standard:
+        break;
+    }
+    return m_songs::Board::standard;
+}
+
+std::span<const uint8_t> bytes_of(const std::string& bytes)
+{
+    return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+}
+
+struct NoSink : register_logs::LogSink {
+    void write_register(int, int, uint8_t, uint8_t) override { }
+    void write_memory(int, size_t, std::span<const uint8_t>) override { }
+};
+
+struct Lengths {
+    std::optional<double> length;
+    std::optional<double> loop;
+};
+
+// Follows the song without sound: the end of its first pass, and of its second.
+Lengths measure(std::span<const uint8_t> file, const m_songs::SequencerSetup& setup)
+{
+    m_songs::SequencerSetup silent = setup;
+    silent.loop = true;
+    silent.bank.reset();
+    std::unique_ptr<m_songs::Sequencer> sequencer = m_songs::Sequencer::create(file, std::move(silent));
+    Lengths lengths;
+    if (!sequencer)
+        return lengths;
+    double clock = sequencer->layout().units_per_second;
+    auto longest = static_cast<uint64_t>(longest_measured_seconds * clock);
+    NoSink sink;
+    std::optional<uint64_t> first_pass;
+    while (!sequencer->finished() && sequencer->now() < longest) {
+        uint64_t time = sequencer->now();
+        uint8_t before = sequencer->passes();
+        sequencer->run_to_wait(sink);
+        uint8_t after = sequencer->passes();
+        if (after == before)
+            continue;
+        if (after == 255) {
+            lengths.length = time / clock;
+            return lengths;
+        }
+        if (!first_pass) {
+            first_pass = time;
+            lengths.length = time / clock;
+        } else {
+            lengths.loop = (time - *first_pass) / clock;
+            return lengths;
+        }
+    }
+    return lengths;
+}
+
+std::string utf8(const std::string& text)
+{
+    return register_logs::shift_jis_to_utf8(text);
+}
+
+std::vector<std::string> parts_of(const m_songs::PreparedSong& prepared, SoundBoard board)
+{
+    static const char* const names[m_songs::header_part_count] = {"FM 1",  "FM 2",  "FM 3",  "FM 4",  "FM 5",  "FM 6",
+                                                                  "SSG 1", "SSG 2", "SSG 3", "ADPCM", "rhythm"};
+    std::vector<std::string> parts;
+    for (int slot = 0; slot < m_songs::header_part_count; ++slot) {
+        if (!prepared.layout.parts[static_cast<size_t>(slot)])
+            continue;
+        std::string name = names[slot];
+        if (board == SoundBoard::pc9801_26k && slot >= m_songs::part_d && slot <= m_songs::part_f)
+            name = "FM 3 extra";
+        parts.push_back(std::string(1, m_songs::part_letters[slot]) + " (" + name + ")");
+    }
+    return parts;
+}
+
+}  // namespace
+
+OpenedWrites open_m_song_writes(const std::string& bytes, const SongRequest& request)
+{
+    OpenedWrites opened;
+    m_songs::PreparedSong prepared = m_songs::prepare_song(bytes_of(bytes), request.host_path, board_of(request.board),
+                                                           request.loop);
+    if (prepared.result == m_songs::LayoutResult::not_this_format)
+        return opened;
+    opened.claimed = true;
+    if (prepared.result != m_songs::LayoutResult::ok || !prepared.has_notes)
+        return opened;
+    // A compiled song holds one song: number 1.
+    if (track_index_for(request, 1) < 0) {
+        opened.result = SongOpenResult::number_out_of_range;
+        return opened;
+    }
+    std::unique_ptr<m_songs::Sequencer> sequencer = m_songs::Sequencer::create(bytes_of(bytes), prepared.setup);
+    if (!sequencer)
+        return opened;
+    sequencer->set_title(utf8(prepared.memos.title));
+    opened.writes = std::move(sequencer);
+    opened.format = ".M";
+    opened.notices = std::move(prepared.notices);
+    opened.result = SongOpenResult::ok;
+    return opened;
+}
+
+OpenedSong open_m_song(const std::string& bytes, const SongRequest& request)
+{
+    return play_timed_writes(open_m_song_writes(bytes, request), request);
+}
+
+std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongRequest& request)
+{
+    m_songs::Board board = board_of(request.board);
+    m_songs::PreparedSong prepared = m_songs::prepare_song(bytes_of(bytes), request.host_path, board, request.loop);
+    if (prepared.result == m_songs::LayoutResult::not_this_format)
+        return std::nullopt;
+    SongFacts facts;
+    facts.format = ".M";
+    facts.board = m_songs::board_name(board);
+    m_songs::BoardTraits traits = m_songs::board_traits(board);
+    facts.chips.push_back(std::string(traits.opna ? "YM2608" : "YM2203") + " at " + std::to_string(traits.clock) +
+                          " Hz");
+    if (prepared.result != m_songs::LayoutResult::ok) {
+        facts.notes.push_back("damaged or for another machine: not playable");
+        return facts;
+    }
+    facts.parts = parts_of(prepared, request.board);
+    facts.title = utf8(prepared.memos.title);
+    facts.composer = utf8(prepared.memos.composer);
+    facts.arranger = utf8(prepared.memos.arranger);
+    for (const std::string& memo : prepared.memos.memos)
+        facts.memos.push_back(utf8(memo));
+    for (const m_songs::CompanionReport& report : prepared.companions)
+        facts.companions.push_back({report.role, utf8(report.name), report.found_path, report.problem});
+    Lengths lengths = measure(bytes_of(bytes), prepared.setup);
+    facts.length_seconds = lengths.length;
+    facts.loop_seconds = lengths.loop;
+    if (prepared.layout.parts[m_songs::part_j] && !traits.adpcm_memory)
+        facts.notes.push_back("the ADPCM part J is silent on this board");
+    return facts;
+}
