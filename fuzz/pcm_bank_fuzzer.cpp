@@ -86,10 +86,6 @@ void check_pvi(std::span<const uint8_t> bytes)
                      (size_t{sample.stop_unit} + 1) * pcm_sources::pvi_unit_bytes <= bank->data.size()),
                 "a .PVI sample inside");
     check_voices(pcm_sources::pvi_voices(*bank));
-    if (auto adpcm = pcm_sources::pvi_as_adpcm_bank(*bank))
-        require(adpcm->data.size() ==
-                    size_t{adpcm->end_unit - m_songs::adpcm_bank_first_unit} * m_songs::adpcm_unit_bytes,
-                "the ADPCM form's data up to its end");
 }
 
 void check_pps(std::span<const uint8_t> bytes)

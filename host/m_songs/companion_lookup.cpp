@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "machine/dos/short_names.h"
 
 namespace m_songs {
@@ -75,6 +77,22 @@ std::optional<std::string> find_voice_file(const std::string& song_path)
         only = find_in(directory_of(song_path), entry.host_name);
     }
     return only;
+}
+
+std::optional<std::vector<uint8_t>> read_companion(const std::string& path)
+{
+    constexpr size_t largest_companion_bytes = 4 * 1024 * 1024;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (bytes.size() > largest_companion_bytes)
+            return std::nullopt;
+    }
+    return bytes;
 }
 
 std::string with_extension(const std::string& name, const std::string& extension)

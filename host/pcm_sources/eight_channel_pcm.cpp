@@ -27,14 +27,15 @@ void EightChannelPcm::set_bank(int which, std::shared_ptr<const PcmVoiceBank> ba
         each.voice = nullptr;
         each.sounding = false;
     }
-    banks_[static_cast<size_t>(which & 1)] = std::move(bank);
+    banks_[static_cast<size_t>(std::clamp(which, 0, 2))] = std::move(bank);
 }
 
-const PcmVoice* EightChannelPcm::voice(int number) const
+const PcmVoice* EightChannelPcm::voice(int channel, int number) const
 {
-    if (number < 0 || number >= 2 * bank_voices)
+    bool emulated = channel == emulated_adpcm_channel;
+    if (number < 0 || number >= (emulated ? 1 : 2) * bank_voices)
         return nullptr;
-    const auto& bank = banks_[static_cast<size_t>(number / bank_voices)];
+    const auto& bank = banks_[emulated ? 2 : static_cast<size_t>(number / bank_voices)];
     if (!bank)
         return nullptr;
     const PcmVoice& found = bank->voices[static_cast<size_t>(number % bank_voices)];
@@ -44,7 +45,7 @@ const PcmVoice* EightChannelPcm::voice(int number) const
 void EightChannelPcm::select(int index, int number)
 {
     Channel& chosen = channel(index);
-    chosen.voice = voice(number);
+    chosen.voice = voice(index, number);
     chosen.own_loop = false;
     restep(chosen);
 }
@@ -55,8 +56,9 @@ void EightChannelPcm::set_loop(int index, int32_t loop_start, int32_t loop_end)
     if (!chosen.voice)
         return;
     auto length = static_cast<int64_t>(chosen.voice->frames.size());
-    int64_t start = loop_start >= 0 ? loop_start : length + loop_start;
-    int64_t end = loop_end > 0 ? loop_end : length + loop_end;
+    int64_t frames_per_byte = chosen.voice->frames_per_byte;
+    int64_t start = loop_start >= 0 ? loop_start * frames_per_byte : length + loop_start * frames_per_byte;
+    int64_t end = loop_end > 0 ? loop_end * frames_per_byte : length + loop_end * frames_per_byte;
     chosen.loop_start = static_cast<uint32_t>(std::clamp<int64_t>(start, 0, length));
     chosen.loop_end = static_cast<uint32_t>(std::clamp<int64_t>(end, 0, length));
     chosen.own_loop = true;

@@ -22,14 +22,15 @@ class EightChannelPcm : public register_logs::SideDevice {
 public:
     EightChannelPcm();
 
-    // Bank 0 holds @0-@127, bank 1 @128-@255.
+    // Bank 0 holds @0-@127 and bank 1 @128-@255 of the eight channels; bank 2 @0-@127 of the
+    // emulated ADPCM part's channel.
     void set_bank(int which, std::shared_ptr<const PcmVoiceBank> bank);
-    bool has_voice(int number) const { return voice(number) != nullptr; }
+    bool has_voice(int number) const { return voice(0, number) != nullptr; }
 
     // What the channel's next notes play: the voice and its own loop.
     void select(int channel, int number);
-    // The part's own loop, in frames: positive from the start, negative from the end (the end
-    // also when 0); replaces the voice's.
+    // The part's own loop, in bytes of the bank's data: positive from the start, negative from
+    // the end (the end also when 0); replaces the voice's.
     void set_loop(int channel, int32_t loop_start, int32_t loop_end);
     void set_pitch(int channel, uint32_t delta_n);
     void set_volume(int channel, int level);          // 0-15, 3 dB a step
@@ -56,12 +57,12 @@ private:
         uint64_t position = 0;  // 65536ths of a frame
     };
 
-    const PcmVoice* voice(int number) const;
+    const PcmVoice* voice(int channel, int number) const;
     Channel& channel(int index) { return channels_[static_cast<size_t>(index)]; }
     void restep(Channel& channel);
     int32_t next_value(Channel& channel);
 
-    std::array<std::shared_ptr<const PcmVoiceBank>, 2> banks_;
+    std::array<std::shared_ptr<const PcmVoiceBank>, 3> banks_;
     std::array<Channel, mixer_channels + 1> channels_{};
 };
 

@@ -99,7 +99,7 @@ void Pcm86Player::apply_volume()
 
 void Pcm86Player::set_pan(int pan, bool reverse_phase)
 {
-    pan = std::clamp(pan, -128, 127);
+    pan = std::clamp(pan, -128, 128);
     left_gain_ = pan < 0 ? 128 + pan : 128;
     right_gain_ = pan > 0 ? 128 - pan : 128;
     if (reverse_phase)

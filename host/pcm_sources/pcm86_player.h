@@ -30,7 +30,7 @@ public:
     // The note's delta-N in the ADPCM part's table (any size: higher octaves double it).
     void set_pitch(uint32_t delta_n);
     void set_volume(int volume);  // 0-255
-    // Negative leans right, positive left (-128: right only, +127 nearly left only).
+    // Negative leans right, positive left (-128 right only, +128 left only).
     void set_pan(int pan, bool reverse_phase);
     void key_on();
     void key_off();

@@ -17,6 +17,7 @@ struct PcmVoice {
     // Frames [loop_start, loop_end) repeat while it plays; loop_end 0: no loop.
     uint32_t loop_start = 0;
     uint32_t loop_end = 0;
+    uint8_t frames_per_byte = 1;  // of the bank's data: 1 for 8-bit PCM, 2 for ADPCM-B
     bool present() const { return !frames.empty(); }
     bool loops() const { return loop_end > loop_start; }
 };

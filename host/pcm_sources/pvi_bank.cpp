@@ -58,30 +58,9 @@ PcmVoiceBank pvi_voices(const PviBank& bank)
         PcmVoice& voice = voices.voices[number];
         voice.frames = decode_adpcm_b(std::span(bank.data).subspan(first, bytes));
         voice.rate = rate != 0 ? rate : default_sample_rate;
+        voice.frames_per_byte = 2;
     }
     return voices;
-}
-
-std::optional<m_songs::AdpcmBank> pvi_as_adpcm_bank(const PviBank& bank)
-{
-    m_songs::AdpcmBank adpcm;
-    uint32_t end = m_songs::adpcm_bank_first_unit;
-    for (size_t number = 0; number < bank.samples.size(); ++number) {
-        const PviSample& sample = bank.samples[number];
-        if (!sample.present())
-            continue;
-        uint32_t start = sample.start_unit + m_songs::adpcm_bank_first_unit;
-        uint32_t stop = sample.stop_unit + m_songs::adpcm_bank_first_unit;
-        if (stop >= m_songs::adpcm_memory_units)
-            return std::nullopt;
-        adpcm.samples[number] = {static_cast<uint16_t>(start), static_cast<uint16_t>(stop)};
-        end = std::max(end, stop + 1);
-    }
-    adpcm.end_unit = static_cast<uint16_t>(end);
-    adpcm.data.assign(size_t{end - m_songs::adpcm_bank_first_unit} * m_songs::adpcm_unit_bytes, 0);
-    size_t kept = std::min(adpcm.data.size(), bank.data.size());
-    std::copy_n(bank.data.begin(), kept, adpcm.data.begin());
-    return adpcm;
 }
 
 }  // namespace pcm_sources

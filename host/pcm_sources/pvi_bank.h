@@ -7,7 +7,6 @@
 #include <span>
 #include <vector>
 
-#include "host/m_songs/companions/adpcm_bank.h"
 #include "host/pcm_sources/bank_bytes.h"
 #include "host/pcm_sources/pcm_voices.h"
 
@@ -37,8 +36,5 @@ struct PviBank {
 std::optional<PviBank> read_pvi_bank(std::span<const uint8_t> bytes);
 // Each sample decoded on its own, at 16000 Hz x delta-N / 49BAh.
 PcmVoiceBank pvi_voices(const PviBank& bank);
-// The bank as the original loader takes it in place of a .PPC: every unit moved up by 26h, the
-// end one past the highest stop; nothing when it does not fit in 256 KB.
-std::optional<m_songs::AdpcmBank> pvi_as_adpcm_bank(const PviBank& bank);
 
 }  // namespace pcm_sources

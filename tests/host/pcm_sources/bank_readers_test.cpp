@@ -81,7 +81,7 @@ TEST(PziBank, DamagedFiles)
     EXPECT_EQ(pcm_sources::pzi_voices(*bank).voices[0].loop_end, 2u);
 }
 
-TEST(PviBank, ReadsUnitsDecodesAndGivesTheAdpcmForm)
+TEST(PviBank, ReadsUnitsAndDecodesEachSample)
 {
     std::vector<uint8_t> data(4 * 32, 0x77);  // four units of rising nibbles
     auto bank = pcm_sources::read_pvi_bank(pvi_bank(0x49BA * 2, {{0, 1}, {0, 0}, {2, 3}}, data));
@@ -97,14 +97,7 @@ TEST(PviBank, ReadsUnitsDecodesAndGivesTheAdpcmForm)
     // Each sample decodes from rest on its own.
     EXPECT_EQ(voices.voices[2].frames[0], voices.voices[0].frames[0]);
 
-    auto adpcm = pcm_sources::pvi_as_adpcm_bank(*bank);
-    ASSERT_TRUE(adpcm);
-    EXPECT_EQ(adpcm->samples[0].start_unit, 0x26);
-    EXPECT_EQ(adpcm->samples[0].stop_unit, 0x27);
-    EXPECT_FALSE(adpcm->samples[1].present());  // an empty entry stays empty
-    EXPECT_EQ(adpcm->samples[2].stop_unit, 0x29);
-    EXPECT_EQ(adpcm->end_unit, 0x2A);
-    EXPECT_EQ(adpcm->data, data);
+    EXPECT_EQ(voices.voices[0].frames_per_byte, 2);
 }
 
 TEST(PviBank, DamagedFiles)
