@@ -12,6 +12,7 @@ namespace {
 constexpr int seek_from_start = 0;
 constexpr int replaced = 0;
 constexpr int cut_off_in_place = -2;
+constexpr int mode_cannot_be_kept = -3;
 constexpr int spelled_name_size = 64;
 // The copy is written in binary, so the DOS line end is spelled out.
 constexpr char line_end[] = "\r\n";
@@ -79,8 +80,8 @@ void write_entries(Rewrite& rewrite, const PlaylistScan& scan, std::int16_t want
 
 }
 
-void rewrite_playlist(DosFile* playlist, const char* playlist_name, const PlaylistScan& scan,
-                      std::int16_t want_titles, const std::vector<std::string>& names)
+void rewrite_playlist(DosFile* playlist, const char* playlist_name, const PlaylistScan& scan, std::int16_t want_titles,
+                      const std::vector<std::string>& names)
 {
     static Rewrite rewrite;
     rewrite.playlist = playlist;
@@ -107,6 +108,9 @@ void rewrite_playlist(DosFile* playlist, const char* playlist_name, const Playli
                    playlist_name);
         dos_exit(status_write_failed);
     }
+    if (result == mode_cannot_be_kept)
+        give_up(rewrite,
+                "setuid / setgid ビットを保ったまま書き換えられません");
     if (result != replaced)
         give_up(rewrite, "ファイルを置き換えられません");
     dos_close(playlist);

@@ -28,15 +28,17 @@ ContainedDecoding::~ContainedDecoding()
 SongOpenResult ContainedDecoding::open(const SongRequest& request)
 {
     std::string directory = own_program_directory();
-    if (!start_decoder(directory.c_str(), decoder_) || !send_song_request(decoder_, request)) {
+    started_ = start_decoder(directory.c_str(), decoder_);
+    if (!started_ || !send_song_request(decoder_, request)) {
         end_decoder(decoder_);
-        return SongOpenResult::not_enough_memory;
+        end_ = DecodingEnd::failed;
+        return started_ ? SongOpenResult::not_playable : SongOpenResult::not_enough_memory;
     }
     auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(decoder_answer_seconds));
     char message[longest_decoder_status];
     ssize_t got = -1;
     for (;;) {
-        pollfd answer {decoder_.status, POLLIN, 0};
+        pollfd answer{decoder_.status, POLLIN, 0};
         int ready = ::poll(&answer, 1, milliseconds_until(deadline));
         if (ready > 0) got = ::read(decoder_.status, message, sizeof message);
         if (ready > 0 || Clock::now() >= deadline) break;
@@ -54,7 +56,8 @@ SongOpenResult ContainedDecoding::open(const SongRequest& request)
 void ContainedDecoding::wake_when_sleeping()
 {
     DecodedRing& ring = *decoder_.ring;
-    if (ring.sleeping.load(std::memory_order_seq_cst) == 0 || ring_room(ring) < ring_frames / 2) return;
+    if (ring.sleeping.load(std::memory_order_seq_cst) == 0 || ring_room(ring) < ring_frames / 2)
+        return;
     std::uint64_t one = 1;
     ssize_t written = ::write(decoder_.wake, &one, sizeof one);
     (void)written;
@@ -63,15 +66,17 @@ void ContainedDecoding::wake_when_sleeping()
 // True once the decoder has exited; waits for that at most `wait_milliseconds`.
 bool ContainedDecoding::decoder_gone(int wait_milliseconds)
 {
-    pollfd status {decoder_.status, POLLIN, 0};
-    if (::poll(&status, 1, wait_milliseconds) <= 0) return false;
+    pollfd status{decoder_.status, POLLIN, 0};
+    if (::poll(&status, 1, wait_milliseconds) <= 0)
+        return false;
     char byte;
     return ::read(decoder_.status, &byte, 1) <= 0;
 }
 
 int ContainedDecoding::take(int16_t* stereo, int frames, Clock::time_point deadline)
 {
-    auto stall_limit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(decoder_answer_seconds));
+    auto stall_limit = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(decoder_answer_seconds));
     while (end_ == DecodingEnd::going_on) {
         int got = ring_take(*decoder_.ring, stereo, frames);
         if (got > 0) {
@@ -81,7 +86,8 @@ int ContainedDecoding::take(int16_t* stereo, int frames, Clock::time_point deadl
         }
         // The ring is empty: the song is over, or its next frames are still being decoded.
         if (decoder_.ring->finished.load(std::memory_order_acquire) != 0) {
-            if (ring_readable(*decoder_.ring) == 0) end_ = DecodingEnd::finished;
+            if (ring_readable(*decoder_.ring) == 0)
+                end_ = DecodingEnd::finished;
         } else if (Clock::now() >= deadline) {
             end_ = DecodingEnd::late;
         } else if (Clock::now() - last_frames_ > stall_limit) {

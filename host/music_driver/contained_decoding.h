@@ -12,11 +12,11 @@
 
 // How the decoding ended.
 enum class DecodingEnd {
-    going_on,   // not yet
-    finished,   // the song ended
-    failed,     // the decoder died
-    stalled,    // the decoder gave nothing for the stall limit
-    late,       // the caller's deadline came
+    going_on,  // not yet
+    finished,  // the song ended
+    failed,    // the decoder died
+    stalled,   // the decoder gave nothing for the stall limit
+    late,      // the caller's deadline came
 };
 
 // Seconds a decoder may take to open its song, and then to give its next frames, before it is
@@ -33,9 +33,10 @@ public:
     ContainedDecoding& operator=(const ContainedDecoding&) = delete;
 
     // Starts a decoder from beside this program and hands it the song. The decoder's answer; a
-    // decoder that cannot be started answers not_enough_memory, one that dies or does not answer
-    // in time not_playable.
+    // decoder that cannot be started answers not_enough_memory (started() then says so), one that
+    // dies or does not answer in time not_playable.
     SongOpenResult open(const SongRequest& request);
+    bool started() const { return started_; }
     // Waits for up to `frames` frames and takes what has come; 0 once the song is over (end() says
     // how), or when `deadline` has passed.
     int take(int16_t* stereo, int frames, Clock::time_point deadline);
@@ -50,5 +51,6 @@ private:
     DecoderProcess decoder_;
     DecodingEnd end_ = DecodingEnd::going_on;
     std::vector<std::string> notices_;
+    bool started_ = false;
     Clock::time_point last_frames_;
 };

@@ -14,8 +14,8 @@ constexpr rlim_t address_space_limit = 1024L * 1024 * 1024;
 void limit_decoding_process()
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    rlimit memory {address_space_limit, address_space_limit};
+    rlimit memory{address_space_limit, address_space_limit};
     setrlimit(RLIMIT_AS, &memory);
-    rlimit no_core {0, 0};
+    rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
 }

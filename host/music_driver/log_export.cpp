@@ -28,7 +28,7 @@ constexpr uint64_t fallback_s98_units_per_second = 1'000'000;
 // Source time in the log's units, rounded, without drifting over a long song.
 class TimeScale {
 public:
-    TimeScale(uint64_t from_per_second, uint64_t to_per_second) : from_(from_per_second), to_(to_per_second) {}
+    TimeScale(uint64_t from_per_second, uint64_t to_per_second) : from_(from_per_second), to_(to_per_second) { }
     // The log units of a wait of `units` source units.
     uint64_t advance(uint64_t units)
     {
@@ -48,7 +48,7 @@ private:
 
 class LogOut : public PassSink {
 public:
-    explicit LogOut(LogExport& result) : result_(result) {}
+    explicit LogOut(LogExport& result) : result_(result) { }
     bool full() const override { return size() > static_cast<size_t>(largest_song_bytes) || failed(); }
     virtual size_t size() const = 0;
     virtual std::vector<uint8_t> bytes() = 0;
@@ -109,34 +109,41 @@ VgmOut::VgmOut(const LogLayout& layout, const std::string& title, LogExport& res
         int nth = count[opna]++;
         slots_.push_back({chip.type, nth});
         uint32_t& first = opna ? chips.ym2608_clock : chips.ym2203_clock;
-        if (nth == 0) first = chip.clock;
+        if (nth == 0)
+            first = chip.clock;
         if (nth == 1) {
             (opna ? chips.two_ym2608 : chips.two_ym2203) = true;
-            if (chip.clock != first) (opna ? chips.second_ym2608_clock : chips.second_ym2203_clock) = chip.clock;
+            if (chip.clock != first)
+                (opna ? chips.second_ym2608_clock : chips.second_ym2203_clock) = chip.clock;
         }
         if (chip.left_muted || chip.right_muted)
             result.notes.push_back("a VGM has no panning for a YM2203: its chip plays on both sides");
     }
-    if (count[0] > 2 || count[1] > 2) refuse("a VGM holds at most two chips of a kind");
+    if (count[0] > 2 || count[1] > 2)
+        refuse("a VGM holds at most two chips of a kind");
     writer_ = std::make_unique<register_logs::VgmWriter>(chips);
     writer_->set_title(title);
+    writer_->set_tags(layout.tags);
     if (layout.gain > 0 && layout.gain != 1.0)
-        writer_->set_volume_modifier(static_cast<int>(
-            std::lround(std::log2(layout.gain) * register_logs::vgm::volume_modifier_per_doubling)));
+        writer_->set_volume_modifier(
+            static_cast<int>(std::lround(std::log2(layout.gain) * register_logs::vgm::volume_modifier_per_doubling)));
 }
 
 void VgmOut::write_register(int chip, int port, uint8_t address, uint8_t data)
 {
     flush_wait();
     const Slot& slot = slots_[chip];
-    if (slot.type == opn::ChipType::ym2203) writer_->write_ym2203(slot.nth, address, data);
-    else writer_->write_ym2608(slot.nth, port, address, data);
+    if (slot.type == opn::ChipType::ym2203)
+        writer_->write_ym2203(slot.nth, address, data);
+    else
+        writer_->write_ym2608(slot.nth, port, address, data);
 }
 
 void VgmOut::write_memory(int chip, size_t offset, std::span<const uint8_t> bytes)
 {
     flush_wait();
-    if (slots_[chip].type == opn::ChipType::ym2608) writer_->adpcm_block(slots_[chip].nth, static_cast<uint32_t>(offset), bytes);
+    if (slots_[chip].type == opn::ChipType::ym2608)
+        writer_->adpcm_block(slots_[chip].nth, static_cast<uint32_t>(offset), bytes);
 }
 
 class S98Out : public LogOut {
@@ -177,25 +184,29 @@ uint64_t s98_units_for(uint64_t units_per_second)
 }
 
 S98Out::S98Out(const LogLayout& layout, const std::string& title, LogExport& result)
-    : LogOut(result), adpcm_(layout.chips.size()),
+    : LogOut(result),
+      adpcm_(layout.chips.size()),
       time_(layout.units_per_second, s98_units_for(layout.units_per_second))
 {
     std::vector<register_logs::S98Device> devices;
     for (const LogChip& chip : layout.chips) {
-        uint32_t panning = (chip.left_muted ? register_logs::s98::panning_all_left : 0)
-                           | (chip.right_muted ? register_logs::s98::panning_all_right : 0);
+        uint32_t panning = (chip.left_muted ? register_logs::s98::panning_all_left : 0) |
+                           (chip.right_muted ? register_logs::s98::panning_all_right : 0);
         devices.push_back({chip.type, chip.clock, panning});
     }
-    if (layout.gain != 1.0) result.notes.push_back("an S98 has no volume setting: the log plays at the chips' own level");
-    writer_ = std::make_unique<register_logs::S98Writer>(1, static_cast<uint32_t>(s98_units_for(layout.units_per_second)),
-                                                         std::move(devices));
+    if (layout.gain != 1.0)
+        result.notes.push_back("an S98 has no volume setting: the log plays at the chips' own level");
+    writer_ = std::make_unique<register_logs::S98Writer>(
+        1, static_cast<uint32_t>(s98_units_for(layout.units_per_second)), std::move(devices));
     writer_->set_title(title);
+    writer_->set_tags(layout.tags);
 }
 
 void S98Out::write_register(int chip, int port, uint8_t address, uint8_t data)
 {
     flush_wait();
-    if (port == 1) adpcm_[chip].note(address, data);
+    if (port == 1)
+        adpcm_[chip].note(address, data);
     writer_->write(chip, port, address, data);
 }
 
@@ -217,11 +228,15 @@ void S98Out::write_memory(int chip, size_t offset, std::span<const uint8_t> byte
 std::optional<LogKind> log_kind_for(const std::string& output_path)
 {
     size_t dot = output_path.rfind('.');
-    if (dot == std::string::npos || output_path.find('/', dot) != std::string::npos) return std::nullopt;
+    if (dot == std::string::npos || output_path.find('/', dot) != std::string::npos)
+        return std::nullopt;
     std::string extension = output_path.substr(dot + 1);
-    if (strcasecmp(extension.c_str(), "vgm") == 0) return LogKind::vgm;
-    if (strcasecmp(extension.c_str(), "vgz") == 0) return LogKind::vgz;
-    if (strcasecmp(extension.c_str(), "s98") == 0) return LogKind::s98;
+    if (strcasecmp(extension.c_str(), "vgm") == 0)
+        return LogKind::vgm;
+    if (strcasecmp(extension.c_str(), "vgz") == 0)
+        return LogKind::vgz;
+    if (strcasecmp(extension.c_str(), "s98") == 0)
+        return LogKind::s98;
     return std::nullopt;
 }
 
@@ -230,12 +245,16 @@ LogExport export_log(register_logs::TimedWrites& writes, LogKind kind, const std
     LogExport result;
     const LogLayout& layout = writes.layout();
     std::unique_ptr<LogOut> out;
-    if (kind == LogKind::s98) out = std::make_unique<S98Out>(layout, title, result);
-    else out = std::make_unique<VgmOut>(layout, title, result);
-    if (out->failed()) return result;
+    if (kind == LogKind::s98)
+        out = std::make_unique<S98Out>(layout, title, result);
+    else
+        out = std::make_unique<VgmOut>(layout, title, result);
+    if (out->failed())
+        return result;
     auto longest = static_cast<uint64_t>(longest_export_seconds * static_cast<double>(layout.units_per_second));
     WritesPass pass = walk_one_pass(writes, *out, longest);
-    if (out->failed()) return result;
+    if (out->failed())
+        return result;
     if (pass.end == WritesPass::End::full) {
         result.result = LogExport::Result::too_large;
         return result;
@@ -247,8 +266,10 @@ LogExport export_log(register_logs::TimedWrites& writes, LogKind kind, const std
     result.cut = pass.end == WritesPass::End::too_long;
     double per_second = static_cast<double>(layout.units_per_second);
     result.seconds = static_cast<double>(pass.length_units) / per_second;
-    if (pass.loop_units) result.loop_seconds = static_cast<double>(*pass.loop_units) / per_second;
+    if (pass.loop_units)
+        result.loop_seconds = static_cast<double>(*pass.loop_units) / per_second;
     result.bytes = out->bytes();
-    if (kind == LogKind::vgz) result.bytes = register_logs::gzip_pack(result.bytes);
+    if (kind == LogKind::vgz)
+        result.bytes = register_logs::gzip_pack(result.bytes);
     return result;
 }

@@ -17,10 +17,10 @@ struct LogExport {
     enum class Result { written, too_large, cannot_express };
     Result result = Result::written;
     std::vector<uint8_t> bytes;
-    double seconds = 0;                 // the pass
-    std::optional<double> loop_seconds; // where its loop starts
-    bool cut = false;                   // longer than a log is written for: cut there
-    std::vector<std::string> notes;     // what of the song the log cannot hold, or why it cannot be written
+    double seconds = 0;                  // the pass
+    std::optional<double> loop_seconds;  // where its loop starts
+    bool cut = false;                    // longer than a log is written for: cut there
+    std::vector<std::string> notes;      // what of the song the log cannot hold, or why it cannot be written
 };
 
 // The longest pass written: VGM's sample counts hold a little more than a day.

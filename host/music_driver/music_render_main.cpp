@@ -1,7 +1,8 @@
-// music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER]: renders any file the music
-// driver plays to a 48 kHz stereo 16-bit WAV, as fast as its decoder goes. The song is decoded
-// by the driver's own decoder program, in a process of its own.
-// music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98: writes an FM song's register log instead.
+// music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER] [-b BOARD]: renders any file the
+// music driver plays to a 48 kHz stereo 16-bit WAV, as fast as its decoder goes. The song is
+// decoded by the driver's own decoder program, in a process of its own.
+// music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98 [-b BOARD]: writes an FM song's register log instead.
+// music-render FILE [NUMBER] -i [-b BOARD]: prints what is known of the song.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "host/music_driver/driver_results.h"
+#include "host/music_driver/facts_render.h"
 #include "host/music_driver/log_render.h"
 #include "host/music_driver/pending_output.h"
 #include "host/music_driver/render_command.h"
@@ -25,6 +27,7 @@ SongRequest request_for(const RenderCommand& command)
     request.number_given = command.number.has_value();
     request.music_number = command.number.value_or(0);
     request.loop = command.seconds.has_value();
+    request.board = command.board;
     return request;
 }
 
@@ -45,6 +48,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "music-render: %s: file not found\n", command.input.c_str());
         return result_file_not_found;
     }
+    if (command.facts) return print_song_facts(command, request_for(command));
     if (std::optional<LogKind> kind = log_kind_for(command.output)) return render_log(command, request_for(command), *kind);
     return render_wav(command, request_for(command));
 }

@@ -23,7 +23,8 @@ public:
     {
         sigset_t held;
         sigemptyset(&held);
-        for (int number : ending_signals) sigaddset(&held, number);
+        for (int number : ending_signals)
+            sigaddset(&held, number);
         sigprocmask(SIG_BLOCK, &held, &before_);
     }
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
@@ -36,7 +37,8 @@ void remember_for_signals(const std::string& path)
 {
     SignalsHeld held;
     signal_path_set = 0;
-    if (path.size() >= sizeof signal_path) return;
+    if (path.size() >= sizeof signal_path)
+        return;
     std::memcpy(signal_path, path.c_str(), path.size() + 1);
     signal_path_set = 1;
 }
@@ -49,7 +51,8 @@ void forget_for_signals()
 
 void remove_and_end(int number)
 {
-    if (signal_path_set) ::unlink(signal_path);
+    if (signal_path_set)
+        ::unlink(signal_path);
     std::signal(number, SIG_DFL);
     std::raise(number);
 }
@@ -57,7 +60,8 @@ void remove_and_end(int number)
 std::string folder_of(const std::string& path)
 {
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
+    if (slash == std::string::npos)
+        return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -84,11 +88,13 @@ PendingOutput::~PendingOutput()
 bool PendingOutput::create(const std::string& final_path)
 {
     discard();
-    if (final_path.empty() || final_path.back() == '/') return false;
+    if (final_path.empty() || final_path.back() == '/')
+        return false;
     std::string pattern = folder_of(final_path) + "/." + name_of(final_path) + ".XXXXXX";
     SignalsHeld held;
     int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0) return false;
+    if (descriptor < 0)
+        return false;
     ::fchmod(descriptor, new_file_mode & ~current_umask());
     ::close(descriptor);
     final_path_ = final_path;
@@ -99,7 +105,8 @@ bool PendingOutput::create(const std::string& final_path)
 
 bool PendingOutput::commit()
 {
-    if (temporary_path_.empty()) return false;
+    if (temporary_path_.empty())
+        return false;
     bool renamed = std::rename(temporary_path_.c_str(), final_path_.c_str()) == 0;
     if (!renamed) {
         discard();
@@ -112,7 +119,8 @@ bool PendingOutput::commit()
 
 void PendingOutput::discard()
 {
-    if (temporary_path_.empty()) return;
+    if (temporary_path_.empty())
+        return;
     forget_for_signals();
     ::unlink(temporary_path_.c_str());
     temporary_path_.clear();
@@ -120,9 +128,11 @@ void PendingOutput::discard()
 
 void remove_pending_output_on_signals()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = remove_and_end;
     sigemptyset(&action.sa_mask);
-    for (int number : ending_signals) sigaddset(&action.sa_mask, number);
-    for (int number : ending_signals) sigaction(number, &action, nullptr);
+    for (int number : ending_signals)
+        sigaddset(&action.sa_mask, number);
+    for (int number : ending_signals)
+        sigaction(number, &action, nullptr);
 }

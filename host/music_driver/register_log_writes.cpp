@@ -14,12 +14,13 @@ std::string format_name(const std::string& bytes)
     namespace vgm = register_logs::vgm;
     if (bytes.compare(0, s98::magic_bytes, s98::magic) == 0)
         return std::string("S98 version ") + bytes[s98::version_field];
-    if (bytes.size() < vgm::version_field + 2) return "VGM";
+    if (bytes.size() < vgm::version_field + 2)
+        return "VGM";
     auto digit = [&](size_t at, int shift) {
         return static_cast<char>('0' + ((static_cast<unsigned char>(bytes[at]) >> shift) & 0x0F));
     };
-    return std::string("VGM ") + digit(vgm::version_field + 1, 0) + "." + digit(vgm::version_field, 4)
-           + digit(vgm::version_field, 0);
+    return std::string("VGM ") + digit(vgm::version_field + 1, 0) + "." + digit(vgm::version_field, 4) +
+           digit(vgm::version_field, 0);
 }
 
 }  // namespace
@@ -29,10 +30,16 @@ OpenedWrites open_register_log_writes(const std::string& bytes, const SongReques
     OpenedWrites opened;
     register_logs::LogRead log = register_logs::open_register_log(bytes, largest_song_bytes);
     switch (log.result) {
-    case register_logs::ReadResult::ok: break;
-    case register_logs::ReadResult::too_large: opened.result = SongOpenResult::not_enough_memory; return opened;
-    case register_logs::ReadResult::not_this_format: return opened;
-    case register_logs::ReadResult::damaged: opened.claimed = true; return opened;
+    case register_logs::ReadResult::ok:
+        break;
+    case register_logs::ReadResult::too_large:
+        opened.result = SongOpenResult::not_enough_memory;
+        return opened;
+    case register_logs::ReadResult::not_this_format:
+        return opened;
+    case register_logs::ReadResult::damaged:
+        opened.claimed = true;
+        return opened;
     }
     opened.claimed = true;
     // A log holds one song: number 1.

@@ -22,7 +22,7 @@ struct SongFacts {
     std::string arranger;
     std::vector<std::string> memos;
     std::vector<CompanionFile> companions;
-    std::optional<double> length_seconds;  // one pass, loop excluded
-    std::optional<double> loop_seconds;    // the looped stretch; empty when the song does not loop
+    std::optional<double> length_seconds;  // one pass: to the end, or the intro and the looped stretch once
+    std::optional<double> loop_seconds;    // the looped stretch; empty when the song does not loop (or it is not known)
     std::vector<std::string> notes;        // anything else a listener should know
 };

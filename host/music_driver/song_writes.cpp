@@ -7,7 +7,8 @@ OpenedWrites open_timed_writes(const std::string& bytes, const SongRequest& requ
     // The compiled .M songs have no signature: they come after the logs.
     for (Opener opener : {open_register_log_writes, open_m_song_writes}) {
         opened = opener(bytes, request);
-        if (opened.result != SongOpenResult::not_playable || opened.claimed) return opened;
+        if (opened.result != SongOpenResult::not_playable || opened.claimed)
+            return opened;
     }
     return opened;
 }

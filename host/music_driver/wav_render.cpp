@@ -20,19 +20,26 @@ constexpr int piece_frames = 4096;
 const char* open_failure(int status)
 {
     switch (status) {
-    case result_number_out_of_range: return "music number out of range";
-    case result_not_enough_memory: return "not enough memory (the song is too large to play)";
-    default: return "not a playable file";
+    case result_number_out_of_range:
+        return "music number out of range";
+    case result_not_enough_memory:
+        return "not enough memory (the song is too large to play)";
+    default:
+        return "not a playable file";
     }
 }
 
 const char* early_end(DecodingEnd end)
 {
     switch (end) {
-    case DecodingEnd::failed: return "its decoder failed";
-    case DecodingEnd::stalled: return "its decoder stopped giving sound";
-    case DecodingEnd::late: return "its decoder fell behind real time";
-    default: return nullptr;
+    case DecodingEnd::failed:
+        return "its decoder failed";
+    case DecodingEnd::stalled:
+        return "its decoder stopped giving sound";
+    case DecodingEnd::late:
+        return "its decoder fell behind real time";
+    default:
+        return nullptr;
     }
 }
 
@@ -40,7 +47,8 @@ const char* early_end(DecodingEnd end)
 bool record(ContainedDecoding& decoding, WavFile& wav, uint64_t wanted, ContainedDecoding::Clock::time_point deadline)
 {
     RenderResampler resampler(recording_rate);
-    if (!resampler.ready()) return false;
+    if (!resampler.ready())
+        return false;
     std::vector<int16_t> piece(piece_frames * 2);
     bool written = true;
     // Writes what the resampler gave, up to the length asked for; false once that is reached.
@@ -57,11 +65,13 @@ bool record(ContainedDecoding& decoding, WavFile& wav, uint64_t wanted, Containe
             filled += got;
             more = got > 0;
         }
-        if (filled > 0) keep(resampler.convert(piece.data(), filled));
+        if (filled > 0)
+            keep(resampler.convert(piece.data(), filled));
     }
     while (written && wav.frames() < wanted) {
         const std::vector<int16_t>& rest = resampler.convert(nullptr, 0);
-        if (rest.empty() || !keep(rest)) break;
+        if (rest.empty() || !keep(rest))
+            break;
     }
     return written;
 }
@@ -77,6 +87,11 @@ int render_wav(const RenderCommand& command, const SongRequest& request)
                                   std::chrono::duration<double>(decoder_answer_seconds + seconds));
     ContainedDecoding decoding;
     int status = result_for_song(decoding.open(request));
+    if (!decoding.started()) {
+        std::fprintf(stderr, "music-render: cannot start the decoder %s/%s\n", own_program_directory().c_str(),
+                     decoder_program_name);
+        return status;
+    }
     for (const std::string& notice : decoding.notices()) std::fprintf(stderr, "music-render: %s\n", notice.c_str());
     if (status != result_success) {
         std::fprintf(stderr, "music-render: %s: %s\n", command.input.c_str(), open_failure(status));
@@ -85,8 +100,8 @@ int render_wav(const RenderCommand& command, const SongRequest& request)
     PendingOutput output;
     WavFile wav;
     auto wanted = static_cast<uint64_t>(std::llround(seconds * recording_rate));
-    if (!output.create(command.output) || !wav.open(output.temporary_path(), recording_rate)
-        || !record(decoding, wav, wanted, deadline) || !wav.close() || !output.commit()) {
+    if (!output.create(command.output) || !wav.open(output.temporary_path(), recording_rate) ||
+        !record(decoding, wav, wanted, deadline) || !wav.close() || !output.commit()) {
         std::fprintf(stderr, "music-render: cannot write %s\n", command.output.c_str());
         return status_output_failed;
     }

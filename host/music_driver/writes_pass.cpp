@@ -5,14 +5,16 @@ namespace {
 // Passes the writes on until the loop point comes round a second time.
 class PassFilter : public register_logs::LogSink {
 public:
-    PassFilter(PassSink& sink, const uint64_t& now) : sink_(sink), now_(now) {}
+    PassFilter(PassSink& sink, const uint64_t& now) : sink_(sink), now_(now) { }
     void write_register(int chip, int port, uint8_t address, uint8_t data) override
     {
-        if (!repeated_) sink_.write_register(chip, port, address, data);
+        if (!repeated_)
+            sink_.write_register(chip, port, address, data);
     }
     void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) override
     {
-        if (!repeated_) sink_.write_memory(chip, offset, bytes);
+        if (!repeated_)
+            sink_.write_memory(chip, offset, bytes);
     }
     void mark_loop() override
     {
@@ -42,7 +44,8 @@ WritesPass walk_one_pass(register_logs::TimedWrites& writes, PassSink& sink, uin
     PassFilter filter(sink, now);
     for (;;) {
         uint64_t wait = writes.run_to_wait(filter);
-        if (filter.repeated() || wait == 0) break;
+        if (filter.repeated() || wait == 0)
+            break;
         if (wait > longest_units - now) {
             sink.wait(longest_units - now);
             now = longest_units;

@@ -15,8 +15,8 @@ public:
     virtual void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) = 0;
     virtual void wait(uint64_t units) = 0;
     // Where the loop starts; taken back by no_loop when the song turned out not to repeat it.
-    virtual void loop_point() {}
-    virtual void no_loop() {}
+    virtual void loop_point() { }
+    virtual void no_loop() { }
     // True to end the pass early (the sink has taken all it can).
     virtual bool full() const { return false; }
 };

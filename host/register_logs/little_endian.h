@@ -14,7 +14,8 @@ inline void put_le16(std::vector<uint8_t>& bytes, size_t offset, uint16_t value)
 
 inline void put_le32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
 {
-    for (int byte = 0; byte < 4; ++byte) bytes[offset + byte] = static_cast<uint8_t>(value >> (8 * byte));
+    for (int byte = 0; byte < 4; ++byte)
+        bytes[offset + byte] = static_cast<uint8_t>(value >> (8 * byte));
 }
 
 inline void append_le16(std::vector<uint8_t>& bytes, uint16_t value)

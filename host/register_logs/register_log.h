@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/opn/opn_chip.h"
@@ -34,6 +35,9 @@ struct LogLayout {
     size_t data_end = 0;            // one past the last byte of commands
     std::optional<size_t> loop_start;
     std::string title;              // UTF-8, empty when the log names none
+    // The log's other tag strings (UTF-8) by the names of s98::*_key ("artist", "game", ...),
+    // in the order the log holds them.
+    std::vector<std::pair<std::string, std::string>> tags;
     double gain = 1.0;              // the log's own volume setting
 };
 

@@ -100,7 +100,7 @@ bool S98Format::read_header()
     size_t loop = bytes_.le32(loop_field);
     if (loop != 0 && loop >= dump && loop < bytes_.size()) layout_.loop_start = loop;
     size_t title = bytes_.le32(title_field);
-    if (title != 0) layout_.title = s98_title(bytes_, title, version == '3');
+    if (title != 0) read_s98_tag(bytes_, title, version == '3', layout_);
     return true;
 }
 

@@ -11,7 +11,7 @@ namespace register_logs {
 // Reads the header of `bytes`; the format keeps the bytes.
 LogRead read_s98(std::string bytes);
 
-// The title of an S98 title or tag block at `offset` (UTF-8; empty when there is none).
-std::string s98_title(const LogBytes& bytes, size_t offset, bool tagged);
+// The title and tags of an S98 title or tag block at `offset` into `layout` (UTF-8).
+void read_s98_tag(const LogBytes& bytes, size_t offset, bool tagged, LogLayout& layout);
 
 }  // namespace register_logs

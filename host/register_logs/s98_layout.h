@@ -51,7 +51,7 @@ constexpr uint8_t continuation_bit = 0x80;
 constexpr int value_bits_per_byte = 7;
 
 // The tag of version 3: "[S98]", UTF-8 after a byte-order mark (Shift-JIS without), "key=value"
-// lines, ended by a NUL byte.
+// lines, ended by a NUL byte. Its key names also name the tags of the other formats.
 constexpr char tag_identifier[] = "[S98]";
 constexpr char utf8_byte_order_mark[] = "\xEF\xBB\xBF";
 constexpr char title_key[] = "title";
@@ -59,5 +59,7 @@ constexpr char artist_key[] = "artist";
 constexpr char game_key[] = "game";
 constexpr char year_key[] = "year";
 constexpr char comment_key[] = "comment";
+constexpr char system_key[] = "system";
+constexpr char dumper_key[] = "s98by";
 
 }  // namespace register_logs::s98

@@ -11,9 +11,14 @@ namespace {
 
 constexpr char version_3 = '3';
 
-std::string tag_of(const std::string& title)
+std::string tag_of(const std::string& title, const std::vector<std::pair<std::string, std::string>>& tags)
 {
-    return std::string(s98::tag_identifier) + s98::utf8_byte_order_mark + s98::title_key + "=" + title + "\n";
+    std::string tag = std::string(s98::tag_identifier) + s98::utf8_byte_order_mark;
+    if (!title.empty())
+        tag += std::string(s98::title_key) + "=" + title + "\n";
+    for (const auto& [key, value] : tags)
+        tag += key + "=" + value + "\n";
+    return tag;
 }
 
 }  // namespace
@@ -32,8 +37,10 @@ void S98Writer::write(int device, int port, uint8_t address, uint8_t data)
 
 void S98Writer::wait(uint64_t syncs)
 {
-    if (syncs == 1) dump_.push_back(s98::command_one_sync);
-    if (syncs < 2) return;
+    if (syncs == 1)
+        dump_.push_back(s98::command_one_sync);
+    if (syncs < 2)
+        return;
     dump_.push_back(s98::command_n_sync);
     uint64_t value = syncs - s98::n_sync_bias;
     do {
@@ -43,13 +50,19 @@ void S98Writer::wait(uint64_t syncs)
     } while (value != 0);
 }
 
-void S98Writer::mark_loop() { loop_ = static_cast<long>(dump_.size()); }
+void S98Writer::mark_loop()
+{
+    loop_ = static_cast<long>(dump_.size());
+}
 
-void S98Writer::clear_loop() { loop_ = -1; }
+void S98Writer::clear_loop()
+{
+    loop_ = -1;
+}
 
 size_t S98Writer::size() const
 {
-    size_t tag = title_.empty() ? 0 : tag_of(title_).size() + 1;
+    size_t tag = title_.empty() && tags_.empty() ? 0 : tag_of(title_, tags_).size() + 1;
     return s98::header_bytes + devices_.size() * s98::device_info_bytes + dump_.size() + 1 + tag;
 }
 
@@ -69,12 +82,13 @@ std::vector<uint8_t> S98Writer::bytes() const
     }
     size_t dump_start = out.size();
     put_le32(out, s98::dump_field, static_cast<uint32_t>(dump_start));
-    if (loop_ >= 0) put_le32(out, s98::loop_field, static_cast<uint32_t>(dump_start + loop_));
+    if (loop_ >= 0)
+        put_le32(out, s98::loop_field, static_cast<uint32_t>(dump_start + loop_));
     out.insert(out.end(), dump_.begin(), dump_.end());
     out.push_back(s98::command_end);
-    if (!title_.empty()) {
+    if (!title_.empty() || !tags_.empty()) {
         put_le32(out, s98::title_field, static_cast<uint32_t>(out.size()));
-        std::string tag = tag_of(title_);
+        std::string tag = tag_of(title_, tags_);
         out.insert(out.end(), tag.begin(), tag.end());
         out.push_back(0);
     }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/opn/opn_chip.h"
@@ -24,6 +25,8 @@ public:
     // Forgets the loop point: the log plays once.
     void clear_loop();
     void set_title(const std::string& utf8_title) { title_ = utf8_title; }
+    // Further "key=value" lines of the tag (UTF-8), by the names of s98::*_key.
+    void set_tags(std::vector<std::pair<std::string, std::string>> tags) { tags_ = std::move(tags); }
     // Bytes of the file so far (the header and the tag included).
     size_t size() const;
     // The whole file: header, device list, the dump ended by its end command, and the tag.
@@ -36,6 +39,7 @@ private:
     std::vector<uint8_t> dump_;
     long loop_ = -1;
     std::string title_;
+    std::vector<std::pair<std::string, std::string>> tags_;
 };
 
 }  // namespace register_logs

@@ -10,7 +10,7 @@ namespace register_logs {
 // Reads an unpacked VGM; files without either chip are not this format (another player takes them).
 LogRead read_vgm(std::string bytes);
 
-// The track title of the VGM tag at `offset`, or empty.
-std::string vgm_title(const LogBytes& bytes, size_t offset);
+// The title and tags of the VGM tag at `offset` into `layout`: each name in English, else in Japanese.
+void read_vgm_tag(const LogBytes& bytes, size_t offset, LogLayout& layout);
 
 }  // namespace register_logs

@@ -92,7 +92,7 @@ LogRead read_vgm(std::string bytes)
     size_t loop = header.relative(vgm::loop_field);
     if (loop >= layout.data_start && loop < layout.data_end) layout.loop_start = loop;
     size_t tag = header.relative(vgm::tag_field);
-    if (tag != 0) layout.title = vgm_title(log, tag);
+    if (tag != 0) read_vgm_tag(log, tag, layout);
     layout.gain = header.gain();
     format->set_layout(std::move(layout), header.version());
     read.result = ReadResult::ok;

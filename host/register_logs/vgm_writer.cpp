@@ -5,6 +5,7 @@
 #include "host/opn/opn_chip.h"
 #include "host/register_logs/little_endian.h"
 #include "host/register_logs/log_text.h"
+#include "host/register_logs/s98_layout.h"
 #include "host/register_logs/vgm_layout.h"
 
 namespace register_logs {
@@ -18,14 +19,18 @@ constexpr size_t clock_list_at = extra_header_at + vgm::extra_header_bytes;
 
 uint8_t volume_modifier_byte(int modifier)
 {
-    if (modifier < vgm::volume_modifier_floor) modifier = vgm::volume_modifier_floor;  // the floor reads as -64
-    if (modifier > vgm::volume_modifier_top) modifier = vgm::volume_modifier_top;
+    if (modifier < vgm::volume_modifier_floor)
+        modifier = vgm::volume_modifier_floor;  // the floor reads as -64
+    if (modifier > vgm::volume_modifier_top)
+        modifier = vgm::volume_modifier_top;
     return static_cast<uint8_t>(modifier);
 }
 
 }  // namespace
 
-VgmWriter::VgmWriter(VgmChips chips) : chips_(chips) {}
+VgmWriter::VgmWriter(VgmChips chips) : chips_(chips)
+{
+}
 
 void VgmWriter::write_ym2203(int chip, uint8_t address, uint8_t data)
 {
@@ -70,23 +75,47 @@ void VgmWriter::mark_loop()
     loop_samples_from_ = total_samples_;
 }
 
-void VgmWriter::clear_loop() { loop_ = -1; }
+void VgmWriter::clear_loop()
+{
+    loop_ = -1;
+}
 
-// The GD3 tag: the title as the English and the Japanese track name, the other strings empty.
+// The GD3 tag: each name in both its English and its Japanese string.
 std::vector<uint8_t> VgmWriter::tag() const
 {
-    if (title_.empty()) return {};
-    std::string title = utf8_to_utf16le(title_);
-    std::vector<uint8_t> strings;
-    for (int field = 0; field < vgm::tag_string_count; ++field) {
-        if (field == vgm::tag_track_english || field == vgm::tag_track_japanese)
-            strings.insert(strings.end(), title.begin(), title.end());
-        append_le16(strings, 0);
+    std::string strings[vgm::tag_string_count];
+    auto both = [&strings](int english, int japanese, const std::string& text) {
+        strings[english] = strings[japanese] = text;
+    };
+    both(vgm::tag_track_english, vgm::tag_track_japanese, title_);
+    for (const auto& [key, value] : tags_) {
+        if (key == s98::artist_key)
+            both(vgm::tag_author_english, vgm::tag_author_japanese, value);
+        if (key == s98::game_key)
+            both(vgm::tag_game_english, vgm::tag_game_japanese, value);
+        if (key == s98::system_key)
+            both(vgm::tag_system_english, vgm::tag_system_japanese, value);
+        if (key == s98::year_key)
+            strings[vgm::tag_date] = value;
+        if (key == s98::dumper_key)
+            strings[vgm::tag_ripper] = value;
+        if (key == s98::comment_key)
+            strings[vgm::tag_notes] = value;
     }
+    bool any = false;
+    std::vector<uint8_t> units;
+    for (const std::string& text : strings) {
+        std::string utf16 = utf8_to_utf16le(text);
+        units.insert(units.end(), utf16.begin(), utf16.end());
+        append_le16(units, 0);
+        any = any || !text.empty();
+    }
+    if (!any)
+        return {};
     std::vector<uint8_t> out(vgm::tag_magic, vgm::tag_magic + vgm::magic_bytes);
     append_le32(out, vgm::tag_version);
-    append_le32(out, static_cast<uint32_t>(strings.size()));
-    out.insert(out.end(), strings.begin(), strings.end());
+    append_le32(out, static_cast<uint32_t>(units.size()));
+    out.insert(out.end(), units.begin(), units.end());
     return out;
 }
 
@@ -101,7 +130,8 @@ void VgmWriter::write_extra_header(std::vector<uint8_t>& out) const
         clocks.push_back({vgm::chip_number_ym2203, chips_.second_ym2203_clock});
     if (chips_.two_ym2608 && chips_.second_ym2608_clock != 0)
         clocks.push_back({vgm::chip_number_ym2608, chips_.second_ym2608_clock});
-    if (clocks.empty()) return;
+    if (clocks.empty())
+        return;
     put_le32(out, vgm::extra_header_field, static_cast<uint32_t>(extra_header_at - vgm::extra_header_field));
     put_le32(out, extra_header_at + vgm::extra_header_size_field, vgm::extra_header_bytes);
     size_t list_field = extra_header_at + vgm::extra_header_clock_list_field;

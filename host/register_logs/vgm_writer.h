@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace register_logs {
@@ -30,6 +31,8 @@ public:
     // Forgets the loop point: the log plays once.
     void clear_loop();
     void set_title(const std::string& utf8_title) { title_ = utf8_title; }
+    // The tag's other names (UTF-8), by the names of s98::*_key; those it has no field for are left out.
+    void set_tags(std::vector<std::pair<std::string, std::string>> tags) { tags_ = std::move(tags); }
     // The header's volume modifier: 32 steps a doubling, -64 to 192.
     void set_volume_modifier(int modifier) { volume_modifier_ = modifier; }
     // Bytes of the file so far (the header and the tag included).
@@ -46,6 +49,7 @@ private:
     uint64_t total_samples_ = 0;
     uint64_t loop_samples_from_ = 0;
     std::string title_;
+    std::vector<std::pair<std::string, std::string>> tags_;
     int volume_modifier_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "machine/dos/copy_cleanup.h"
 #include "machine/dos/copy_places.h"
@@ -20,7 +21,46 @@ namespace {
 constexpr int replaced = 0;
 constexpr int left_as_it_was = -1;
 constexpr int cut_off_in_place = -2;
+constexpr int mode_cannot_be_kept = -3;
 constexpr mode_t permission_bits = 07777;
+constexpr mode_t set_id_bits = S_ISUID | S_ISGID;
+
+bool in_group(gid_t group)
+{
+    if (::getegid() == group)
+        return true;
+    gid_t groups[NGROUPS_MAX];
+    int count = ::getgroups(NGROUPS_MAX, groups);
+    for (int index = 0; index < count; ++index)
+        if (groups[index] == group)
+            return true;
+    return false;
+}
+
+// The host takes the set-user-id bit, and the set-group-id bit of a group-executable file, from a
+// file that is written; root's writes keep them.
+bool write_clears_mode(const struct stat& status)
+{
+    if (::geteuid() == 0)
+        return false;
+    mode_t mode = status.st_mode;
+    return (mode & S_ISUID) || ((mode & S_ISGID) && (mode & S_IXGRP));
+}
+
+// Whether this user may give the file its mode back: its owner, and for the set-group-id bit a
+// member of its group (the host drops the bit from anyone else's chmod).
+bool may_give_mode_back(const struct stat& status)
+{
+    if (::geteuid() == 0)
+        return true;
+    return status.st_uid == ::geteuid() && (!(status.st_mode & S_ISGID) || in_group(status.st_gid));
+}
+
+bool mode_is(int descriptor, mode_t mode)
+{
+    struct stat status;
+    return ::fstat(descriptor, &status) == 0 && (status.st_mode & permission_bits) == (mode & permission_bits);
+}
 
 // A rename keeps the file's content only: the copy must be able to carry its owner, group and
 // mode, and the file must have no other name and no extended attributes (access lists, labels).
@@ -37,7 +77,8 @@ bool copy_can_stand_in(int file, int copy, const struct stat& status)
     if ((copy_status.st_uid != status.st_uid || copy_status.st_gid != status.st_gid) &&
         ::fchown(copy, status.st_uid, status.st_gid) != 0)
         return false;
-    return ::fchmod(copy, status.st_mode & permission_bits) == 0;
+    // The host may drop a set-group-id bit silently: the copy stands in only with the whole mode.
+    return ::fchmod(copy, status.st_mode & permission_bits) == 0 && mode_is(copy, status.st_mode);
 }
 
 // The copy becomes the guard: named so that the next run finds it, and never over another file.
@@ -67,8 +108,17 @@ void settle_copy(DosFile* replacement, const std::string& new_path)
 
 int replace_in_place(DosFile* file, DosFile* replacement, const struct stat& status, const HostFilePlace& place)
 {
+    // Written in place, the file would lose a set-id bit that this user cannot give back.
+    if (write_clears_mode(status) && !may_give_mode_back(status)) {
+        dos_close(replacement);
+        return mode_cannot_be_kept;
+    }
     struct stat copy_status;
     if (::fstat(replacement->descriptor, &copy_status) != 0 || !reserve_room(file->descriptor, copy_status.st_size))
+        return fail(replacement);
+    // The copy carries the file's set-id bits, which a cut-off write may have taken from the file,
+    // so that whoever finishes the write gives them back.
+    if (::fchmod(replacement->descriptor, S_IRUSR | S_IWUSR | (status.st_mode & set_id_bits)) != 0)
         return fail(replacement);
     std::string pending = pending_copy_path(place, status.st_ino);
     SignalHold hold;
@@ -81,6 +131,8 @@ int replace_in_place(DosFile* file, DosFile* replacement, const struct stat& sta
         dos_close(replacement);
         return cut_off_in_place;
     }
+    if (!mode_is(file->descriptor, status.st_mode))
+        ::fchmod(file->descriptor, status.st_mode & permission_bits);
     ::unlink(pending.c_str());
     sync_directory(place.directory);
     dos_close(replacement);

@@ -41,6 +41,15 @@ int open_trusted_copy(const std::string& path)
 
 }
 
+int open_pending_copy(const DosFile& file)
+{
+    struct stat status;
+    std::optional<HostFilePlace> place;
+    if (file.descriptor < 0 || !(place = place_of_open_file(file, status)))
+        return -1;
+    return open_trusted_copy(pending_copy_path(*place, status.st_ino));
+}
+
 DosFile* dos_create_replacement(DosFile* file)
 {
     struct stat status;
@@ -88,6 +97,11 @@ int dos_finish_replacement(DosFile* file)
     settle_file(*file);
     SignalHold hold;
     bool written = write_in_place(file->descriptor, copy);
+    // The set-id bits the cut-off write took from the file are kept in the copy's mode.
+    struct stat copy_status, now;
+    if (written && ::fstat(copy, &copy_status) == 0 && ::fstat(file->descriptor, &now) == 0 &&
+        (copy_status.st_mode & ~now.st_mode & (S_ISUID | S_ISGID)) != 0)
+        ::fchmod(file->descriptor, (now.st_mode | (copy_status.st_mode & (S_ISUID | S_ISGID))) & 07777);
     ::close(copy);
     if (!written)
         return -1;

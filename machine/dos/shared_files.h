@@ -18,6 +18,8 @@ int dos_lock_file(DosFile* file, int wait_milliseconds);
 // place, writes that content whole from the complete copy it left beside the file, and removes
 // the copy; copies that cut-off runs left unfinished are removed. 1 when an unfinished rewrite
 // was completed, 0 when there was nothing to complete, -1 when it could not be (the copy stays).
+// Until then dos_open_text reads the file's content from that copy, so no reader sees the mixture
+// a cut-off write leaves.
 int dos_finish_replacement(DosFile* file);
 
 // A new empty file, for reading and writing in binary, that is to take `file`'s place: created
@@ -31,7 +33,9 @@ DosFile* dos_create_replacement(DosFile* file);
 // moment the file or a complete copy beside it holds the whole old or the whole new content.
 // 0 when the file holds the new content; -1 when it still holds the old (the copy is removed);
 // -2 when writing in place was cut off: the complete copy stays beside the file and the next
-// dos_finish_replacement completes it.
+// dos_finish_replacement completes it; -3 when the file holds the old content because it must be
+// written in place and would lose a set-user-id or set-group-id bit this user cannot give back.
+// The file keeps its mode (set-id bits included) on every path that changes it.
 int dos_replace_file(DosFile* file, DosFile* replacement);
 
 // 1 when `name` leads to the same host file as the open `file` (through any link), else 0.

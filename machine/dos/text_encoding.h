@@ -10,7 +10,10 @@ enum class DosTextEncoding { shift_jis, utf8, utf8_with_mark };
 inline constexpr long longest_text_file = 4L * 1024 * 1024;
 
 // dos_open(name, "rt") that reads a UTF-8 text as Shift-JIS, and refuses a file longer than
-// longest_text_file (dos_open_failure() too_large) before reading any of it. A file read as UTF-8 either starts
+// longest_text_file (dos_open_failure() too_large) before reading any of it. The text is read whole
+// when the file is opened, as a rewrite leaves it whole: while a write in place is under way or
+// after one was cut off, from the complete copy beside the file (machine/dos/shared_files.h),
+// otherwise from the file, read again when it changed meanwhile. A file read as UTF-8 either starts
 // with the UTF-8 byte-order mark (left out of what is read), or is valid UTF-8 beyond ASCII that
 // holds kana or kanji or is not valid Shift-JIS. A character that Shift-JIS cannot spell, and a byte
 // that is no UTF-8, read as "〓". Every other file reads exactly as with dos_open. `encoding`

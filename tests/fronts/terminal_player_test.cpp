@@ -6,8 +6,8 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 
 #include "tests/fronts/terminal_install.h"
 #include "tests/fronts/tmux_harness.h"
@@ -23,7 +23,7 @@ protected:
 
     std::string screen() const { return tmux_capture(install.tmux); }
 
-    bool screen_shows(const std::string& text, double seconds = 10) const
+    bool screen_shows(const std::string& text, double seconds = generous_wait_seconds) const
     {
         return wait_until([&] { return screen().find(text) != std::string::npos; }, seconds);
     }
@@ -41,9 +41,11 @@ protected:
     // The same, with the file-name field on terminal row `row`.
     void expect_playing_at(const std::string& file_name, int row)
     {
-        EXPECT_TRUE(wait_until([&] { return screen_row(screen(), row).find("FileName   : " + file_name) != std::string::npos; }))
-            << screen();
-        EXPECT_TRUE(wait_until([&] { return last_played() == file_name; })) << read_text_file(install.root + "/calls.log");
+        EXPECT_TRUE(wait_until([&] {
+            return screen_row(screen(), row).find("FileName   : " + file_name) != std::string::npos;
+        })) << screen();
+        EXPECT_TRUE(wait_until([&] { return last_played() == file_name; }))
+            << read_text_file(install.root + "/calls.log");
     }
 
     // What `stty -a` wrote, without its first line (speed and window size).
@@ -62,7 +64,8 @@ protected:
             std::size_t directory_end = line.find('\t', line.find('\t') + 1);
             if (line.rfind("TOLMA.COM\t", 0) != 0 || directory_end == std::string::npos)
                 continue;
-            std::string argument = line.substr(directory_end + 1, line.find('\t', directory_end + 1) - directory_end - 1);
+            std::string argument = line.substr(directory_end + 1,
+                                               line.find('\t', directory_end + 1) - directory_end - 1);
             if (!argument.empty() && argument[0] != '/')
                 played = argument;
         }
@@ -72,14 +75,14 @@ protected:
     // tavrix has ended with `status` and left the terminal and the machine as it found them.
     void expect_clean_end(int status)
     {
-        ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15)) << screen();
+        ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; })) << screen();
         EXPECT_EQ(player_status(install), status);
         EXPECT_EQ(terminal_modes("stty.after"), terminal_modes("stty.before"));
         EXPECT_EQ(tmux_pane_format(install.tmux, "#{alternate_on}"), "0");
         EXPECT_EQ(tmux_pane_format(install.tmux, "#{cursor_flag}"), "1");
         EXPECT_EQ(tmux_pane_format(install.tmux, "#{mouse_any_flag}"), "0");
-        EXPECT_TRUE(wait_until([&] { return registry_entries(install).empty(); }, 5));
-        EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }, 5));
+        EXPECT_TRUE(wait_until([&] { return registry_entries(install).empty(); }));
+        EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }));
     }
 
     TerminalInstall install;
@@ -161,7 +164,7 @@ TEST_F(TerminalPlayer, ClicksOnTheButtons)
     expect_clean_end(0);
 }
 
-class TerminalPlayerSignal : public TerminalPlayer, public testing::WithParamInterface<int> {};
+class TerminalPlayerSignal : public TerminalPlayer, public testing::WithParamInterface<int> { };
 
 TEST_P(TerminalPlayerSignal, EndsInOrderAndGivesTheTerminalBack)
 {
@@ -179,9 +182,9 @@ TEST_P(TerminalPlayerSignal, EndsInOrderAndGivesTheTerminalBack)
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalPlayerSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const testing::TestParamInfo<int>& test_info) {
-                             return std::string(test_info.param == SIGTERM ? "SIGTERM"
+                             return std::string(test_info.param == SIGTERM  ? "SIGTERM"
                                                 : test_info.param == SIGHUP ? "SIGHUP"
-                                                                       : "SIGINT");
+                                                                            : "SIGINT");
                          });
 
 TEST_F(TerminalPlayer, ClosingTheTerminalReleasesEverything)
@@ -190,9 +193,9 @@ TEST_F(TerminalPlayer, ClosingTheTerminalReleasesEverything)
     tmux_send_keys(install.tmux, {"Enter"});
     expect_playing("SONG1.M");
     tmux_stop(install.tmux);  // the window goes away: hang-up for everything in it
-    EXPECT_TRUE(wait_until([&] { return player_process(install) == 0; }, 15));
+    EXPECT_TRUE(wait_until([&] { return player_process(install) == 0; }));
     EXPECT_TRUE(registry_entries(install).empty());
-    EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }, 5));
+    EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }));
     std::string calls = read_text_file(install.root + "/calls.log");
     EXPECT_NE(calls.find("\t/r"), std::string::npos) << calls;
 }
@@ -214,7 +217,8 @@ TEST_P(TerminalPlayerStuck, TerminalIsRestoredByForce)
     tmux_send_keys(install.tmux, {"Enter"});
     expect_playing("SONG1.M");
     tmux_send_keys(install.tmux, {"Escape"});  // POWER: the stop call starts and hangs
-    ASSERT_TRUE(wait_until([&] { return read_text_file(install.root + "/calls.log").find("\t/s") != std::string::npos; }));
+    ASSERT_TRUE(
+        wait_until([&] { return read_text_file(install.root + "/calls.log").find("\t/s") != std::string::npos; }));
     int pid = player_process(install);
     ASSERT_GT(pid, 0);
     kill(pid, SIGTERM);
@@ -223,7 +227,7 @@ TEST_P(TerminalPlayerStuck, TerminalIsRestoredByForce)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         kill(pid, SIGTERM);
     }
-    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15)) << screen();
+    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; })) << screen();
     EXPECT_EQ(player_status(install), 128 + SIGTERM);
     EXPECT_EQ(terminal_modes("stty.after"), terminal_modes("stty.before"));
     EXPECT_EQ(tmux_pane_format(install.tmux, "#{alternate_on}"), "0");
@@ -272,8 +276,9 @@ TEST_F(TerminalPlayer, PanelInASmallerTerminalThatHoldsIt)
         tmux_send_bytes(install.tmux, mouse_report(24 - size.cut_columns, 18 - size.cut_rows, false));
         expect_playing_at("SONG3.M", 8 - size.cut_rows);
         // A click in the pause that starts a song is not seen: wait until its clock runs.
-        EXPECT_TRUE(wait_until([&] { return screen_row(screen(), 12 - size.cut_rows).find("００：０１") != std::string::npos; }))
-            << screen();
+        EXPECT_TRUE(wait_until([&] {
+            return screen_row(screen(), 12 - size.cut_rows).find("００：０１") != std::string::npos;
+        })) << screen();
         tmux_send_bytes(install.tmux, mouse_report(6 - size.cut_columns, 18 - size.cut_rows, true));
         tmux_send_bytes(install.tmux, mouse_report(6 - size.cut_columns, 18 - size.cut_rows, false));
         expect_clean_end(0);
@@ -320,11 +325,11 @@ TEST_F(TerminalPlayer, InsideGnuScreenEscTwiceIsPower)
     expect_playing("SONG1.M");
     tmux_send_keys(install.tmux, {"Escape"});
     tmux_send_keys(install.tmux, {"Escape"});
-    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15)) << screen();
+    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; })) << screen();
     EXPECT_EQ(player_status(install), 0);
     EXPECT_EQ(terminal_modes("stty.after"), terminal_modes("stty.before"));
-    EXPECT_TRUE(wait_until([&] { return registry_entries(install).empty(); }, 5));
-    EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }, 5));
+    EXPECT_TRUE(wait_until([&] { return registry_entries(install).empty(); }));
+    EXPECT_TRUE(wait_until([&] { return leftover_processes(install).empty(); }));
 }
 
 class TerminalStartupFailure : public testing::Test {
@@ -337,7 +342,7 @@ TEST_F(TerminalStartupFailure, MessagesStayReadableAfterTheEnd)
 {
     create_install(install, {"MOUSE=D:\\DRV"});  // no row for the playlist's driver
     ASSERT_TRUE(start_player(install));
-    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }, 15));
+    ASSERT_TRUE(wait_until([&] { return player_status(install) >= 0; }));
     EXPECT_EQ(player_status(install), 255);
     std::string shown = tmux_capture(install.tmux);
     EXPECT_NE(shown.find("音源ドライバが見つかりません"), std::string::npos) << shown;

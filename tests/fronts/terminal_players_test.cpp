@@ -57,23 +57,24 @@ TEST(TerminalPlayers, TwoOfOneUserInTwoTerminalsEachPlayTheirOwnList)
     }
     const std::vector<std::string> whole_list{"install", "SONG1.M", "/f", "SONG2.M", "/f", "SONG3.M", "/f"};
     for (TerminalInstall& player : players)
-        EXPECT_TRUE(wait_until([&] { return driver_calls(player) == whole_list; }, 40))
+        EXPECT_TRUE(wait_until([&] { return driver_calls(player) == whole_list; }))
             << read_text_file(player.root + "/calls.log");
     // The end of the list: stopped, the track field back at song 1; then POWER.
     for (TerminalInstall& player : players) {
-        EXPECT_TRUE(wait_until([&] { return screen_row(tmux_capture(player.tmux), 8).find("SONG1.M") != std::string::npos; }))
-            << tmux_capture(player.tmux);
+        EXPECT_TRUE(wait_until([&] {
+            return screen_row(tmux_capture(player.tmux), 8).find("SONG1.M") != std::string::npos;
+        })) << tmux_capture(player.tmux);
         tmux_send_keys(player.tmux, {"Escape"});
     }
     for (TerminalInstall& player : players) {
-        EXPECT_TRUE(wait_until([&] { return player_status(player) >= 0; }, 15)) << tmux_capture(player.tmux);
+        EXPECT_TRUE(wait_until([&] { return player_status(player) >= 0; })) << tmux_capture(player.tmux);
         EXPECT_EQ(player_status(player), 0);
         std::vector<std::string> released = whole_list;
         released.push_back("/r");
         EXPECT_EQ(driver_calls(player), released);
-        EXPECT_TRUE(wait_until([&] { return leftover_processes(player).empty(); }, 5));
+        EXPECT_TRUE(wait_until([&] { return leftover_processes(player).empty(); }));
     }
-    EXPECT_TRUE(wait_until([&] { return std::filesystem::is_empty(runtime); }, 5)) << "a registry is left";
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::is_empty(runtime); })) << "a registry is left";
     std::filesystem::remove_all(runtime);
 }
 

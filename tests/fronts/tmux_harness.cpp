@@ -137,19 +137,8 @@ std::string tmux_pane_format(const TmuxServer& server, const std::string& format
 
 void tmux_resize(const TmuxServer& server, int width, int height)
 {
-    run_and_collect(tmux(server, {"resize-window", "-t", server.session, "-x", std::to_string(width), "-y",
-                                  std::to_string(height)}));
-}
-
-bool wait_until(const std::function<bool()>& condition, double seconds)
-{
-    int checks = static_cast<int>(seconds * 20);
-    for (int check = 0; check < checks; ++check) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
+    run_and_collect(tmux(
+        server, {"resize-window", "-t", server.session, "-x", std::to_string(width), "-y", std::to_string(height)}));
 }
 
 std::string mouse_report(int column, int row, bool press)

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/waiting.h"
+
 // Runs `arguments` (no shell) with `environment` added; returns its exit status, output in `output`.
 int run_and_collect(const std::vector<std::string>& arguments, std::string* output = nullptr,
                     const std::vector<std::string>& environment = {});
 
 struct TmuxServer {
-    std::string socket;   // tmux -L name, unique per test
+    std::string socket;  // tmux -L name, unique per test
     std::string session = "front";
     bool running = false;
 };
@@ -30,9 +32,6 @@ void tmux_send_bytes(const TmuxServer& server, const std::string& bytes);
 std::string tmux_pane_format(const TmuxServer& server, const std::string& format);
 // Resizes the window.
 void tmux_resize(const TmuxServer& server, int width, int height);
-
-// Checks `condition` every 50 ms until it holds or `seconds` pass; the last check's result.
-bool wait_until(const std::function<bool()>& condition, double seconds = 10);
 
 // The 1-based terminal column and row of a mouse report for screen cell (column, row).
 std::string mouse_report(int column, int row, bool press);

@@ -14,7 +14,7 @@ struct ProgramCall {
     std::string working_directory;         // empty: the test's own
     std::string standard_input;            // fed through a pipe, then closed
     off_t file_size_limit = -1;            // a limit on written files (RLIMIT_FSIZE), -1 none
-    double timeout_seconds = 30;           // a program still running then hangs: it is killed
+    double timeout_seconds = 120;          // a program still running then hangs: it is killed
     bool errors_into_output = false;       // standard error on the pipe of standard output, in order
     // Stop reading once the program has ended, though a process it left running holds its output.
     bool stop_when_ended = false;

@@ -1,9 +1,9 @@
 // Runs on one playlist at the same time, a run that has to wait, and runs killed part-way.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +17,7 @@
 
 #include "quenda_process.h"
 #include "quenda_run.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ protected:
 
     static unsigned long long inode_of(const std::string& path)
     {
-        struct stat status {};
+        struct stat status { };
         stat(path.c_str(), &status);
         return status.st_ino;
     }
@@ -196,10 +197,8 @@ TEST_F(QuendaConcurrency, AWaitingRunSaysSoAndWorksOnTheFirstRunsResult)
         int held = open(playlist().c_str(), O_RDWR | O_CLOEXEC);
         ASSERT_EQ(flock(held, LOCK_EX), 0);
         auto waiting = start("*.it", "waiting");
-        for (int polls = 0; waiting->output_so_far().find(notice) == std::string::npos; ++polls) {
-            ASSERT_LT(polls, 30000) << c.what << ": no notice";
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ASSERT_TRUE(wait_until([&] { return waiting->output_so_far().find(notice) != std::string::npos; }))
+            << c.what << ": no notice";
         const std::string first_result = header + "S20.IT : " + shift_jis("最後") + "\r\nX.M\r\n";
         if (c.by_rename) {
             write_bytes(scratch.file("new.tmp"), first_result);
@@ -217,10 +216,10 @@ TEST_F(QuendaConcurrency, AWaitingRunSaysSoAndWorksOnTheFirstRunsResult)
 }
 
 enum class Moment {
-    anywhere,              // a random moment of the run
-    while_copying,         // as soon as the copy beside the playlist is there
-    while_writing_in_place, // as soon as the complete copy guards a write in place
-    once_rewriting_began    // as soon as the playlist's own bytes change
+    anywhere,                // a random moment of the run
+    while_copying,           // as soon as the copy beside the playlist is there
+    while_writing_in_place,  // as soon as the complete copy guards a write in place
+    once_rewriting_began     // as soon as the playlist's own bytes change
 };
 
 struct KillCase {
@@ -251,7 +250,8 @@ TEST_F(QuendaConcurrency, ARunKilledAnywhereLeavesTheOldOrTheNewPlaylist)
     reset_playlist(old_text);
     auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(start("*.it", "timing")->wait(), 0);
-    const auto run_time = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const auto run_time = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                                started);
     std::mt19937 random(12);
     std::uniform_int_distribution<long> moment(0, run_time.count());
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,12 +83,14 @@ TEST_F(QuendaSharing, LinksModeAndOwnerSurviveARun)
              fs::create_symlink("../lists/real.mdf", t.music("list.mdf"));
          },
          false, false},
-        {"a hard link beside it", [&](const QuendaSharing& t) {
+        {"a hard link beside it",
+         [&](const QuendaSharing& t) {
              plain(t.music("list.mdf"), 0644);
              fs::create_hard_link(t.music("list.mdf"), t.music("same.mdf"));
          },
          false, false},
-        {"a hard link in another folder", [&](const QuendaSharing& t) {
+        {"a hard link in another folder",
+         [&](const QuendaSharing& t) {
              plain(t.music("list.mdf"), 0644);
              fs::create_hard_link(t.music("list.mdf"), t.lists("list.mdf"));
          },
@@ -110,6 +113,10 @@ TEST_F(QuendaSharing, LinksModeAndOwnerSurviveARun)
     for (const KeptCase& c : cases) {
         if (c.needs_root && geteuid() != 0)
             continue;
+        if (std::string why = why_unreachable(nobody, scratch.path()); c.run_as_nobody && !why.empty()) {
+            std::cout << c.what << ": not tried, " << why << "\n";
+            continue;
+        }
         for (const char* directory : {"music", "lists"})
             for (const std::string& name : names_in(directory))
                 if (name.find(".mdf") != std::string::npos)
@@ -138,6 +145,84 @@ TEST_F(QuendaSharing, LinksModeAndOwnerSurviveARun)
         EXPECT_EQ(names_in("music"), music_names) << c.what;
         EXPECT_EQ(names_in("lists"), list_names) << c.what;
     }
+}
+
+struct SetIdCase {
+    const char* what;
+    mode_t mode;
+    gid_t group;       // the playlist's group; nobody is a member of nogroup only
+    bool hard_linked;  // written in place rather than replaced by a rename
+    int status;
+};
+
+// A write takes the set-id bits from a file; a run gives them back, or leaves the playlist alone
+// when this user may not.
+TEST_F(QuendaSharing, SetIdBitsAreKeptOrThePlaylistIsLeftAlone)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a playlist to another user and run quenda as that user";
+    if (std::string why = why_unreachable(nobody, scratch.path()); !why.empty())
+        GTEST_SKIP() << why;
+    const SetIdCase cases[] = {
+        {"set-group-id, written in place", 02775, nogroup, true, 0},
+        {"set-group-id, replaced", 02775, nogroup, false, 0},
+        {"set-user-id, written in place", 04775, nogroup, true, 0},
+        {"set-group-id of a group the user is not in, written in place", 02775, 0, true, 255},
+        {"set-group-id of a group the user is not in", 02775, 0, false, 255},
+    };
+    chmod(music("").c_str(), 0777);
+    for (const SetIdCase& c : cases) {
+        fs::remove(music("list.mdf"));
+        fs::remove(lists("list.mdf"));
+        write_bytes(music("list.mdf"), template_text);
+        chown(music("list.mdf").c_str(), nobody, c.group);
+        chmod(music("list.mdf").c_str(), c.mode);
+        if (c.hard_linked)
+            fs::create_hard_link(music("list.mdf"), lists("list.mdf"));
+        std::set<std::string> music_names = names_in("music");
+
+        QuendaProcess quenda(QuendaLaunch{scratch.file("music"), {"*.it", "list"}, "n", nobody, nogroup},
+                             logs.file("run"));
+        ASSERT_EQ(quenda.wait(), c.status) << c.what << ": " << quenda.standard_error();
+        struct stat after;
+        stat(music("list.mdf").c_str(), &after);
+        EXPECT_EQ(after.st_mode & 07777, c.mode) << c.what;
+        EXPECT_EQ(after.st_gid, c.group) << c.what;
+        EXPECT_EQ(read_bytes(music("list.mdf")), c.status == 0 ? filled_text : template_text) << c.what;
+        EXPECT_EQ(names_in("music"), music_names) << c.what;
+        if (c.status != 0) {
+            EXPECT_NE(quenda.standard_error().find("setuid / setgid ビットを保ったまま書き換えられません"),
+                      std::string::npos)
+                << c.what << ": " << quenda.standard_error();
+        }
+    }
+}
+
+// A playlist this user may read but not write, by its mode or on a read-only file system, says so.
+TEST_F(QuendaSharing, APlaylistThatMayNotBeWrittenSaysSo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a playlist another user may not write, or mount a folder read-only";
+    write_bytes(music("list.mdf"), template_text);
+    chmod(music("list.mdf").c_str(), 0644);
+    const std::string refused = "指定されたファイル list.mdf に書き込めません\n";
+    if (std::string why = why_unreachable(nobody, scratch.path()); why.empty()) {
+        QuendaProcess quenda(QuendaLaunch{scratch.file("music"), {"*.it", "list"}, "n", nobody, nogroup},
+                             logs.file("mode"));
+        EXPECT_EQ(quenda.wait(), 2);
+        EXPECT_EQ(quenda.standard_error(), refused);
+    } else {
+        std::cout << "another user's run not tried: " << why << "\n";
+    }
+    QuendaLaunch mounted{scratch.file("music"), {"*.it", "list"}, "n"};
+    mounted.read_only_folder = scratch.file("music");
+    QuendaProcess quenda(mounted, logs.file("mount"));
+    int status = quenda.wait();
+    if (status == QuendaProcess::no_read_only_folder)
+        GTEST_SKIP() << "no mount namespace can be made here for a read-only folder";
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(quenda.standard_error(), refused);
+    EXPECT_EQ(read_bytes(music("list.mdf")), template_text);
 }
 
 TEST_F(QuendaSharing, PlantedLinksAndStaleCopiesNeitherMisleadNorBlock)
@@ -189,10 +274,8 @@ struct SelfCase {
 TEST_F(QuendaSharing, ThePlaylistIsNoSongOfItsOwn)
 {
     const SelfCase cases[] = {
-        {"*.*", "L.MDF", "A.IT\r\nB.IT\r\n"},
-        {"*.MD?", "L", ""},
-        {"?.*", "l.mdf", "A.IT\r\nB.IT\r\n"},
-        {"..\\MUSIC\\*.*", "../music/L.MDF", "A.IT\r\nB.IT\r\n"},
+        {"*.*", "L.MDF", "A.IT\r\nB.IT\r\n"},          {"*.MD?", "L", ""},
+        {"?.*", "l.mdf", "A.IT\r\nB.IT\r\n"},          {"..\\MUSIC\\*.*", "../music/L.MDF", "A.IT\r\nB.IT\r\n"},
         {"*.*", "../music/l.mdf", "A.IT\r\nB.IT\r\n"},
     };
     for (const SelfCase& c : cases) {
@@ -256,7 +339,9 @@ TEST_F(QuendaSharing, AFileCountsAsListedByTheNameThePlayerReads)
         {"SUB\\A.IT\r\nB.IT.OLD\r\n", "A.IT\r\nB.IT\r\n"},
         {"A.IT\r\n[number]\r\nB.IT\r\n", "B.IT\r\n"},  // only the first [files] section counts
         {"[other]\r\nA.IT\r\n[files]\r\nB.IT\r\n", "A.IT\r\nB.IT\r\n"},
-        {"A.IT\r\n\x1a" "B.IT\r\n", "B.IT\r\n"},  // nothing after Ctrl-Z is read
+        {"A.IT\r\n\x1a"
+         "B.IT\r\n",
+         "B.IT\r\n"},  // nothing after Ctrl-Z is read
     };
     for (const ListedCase& c : cases) {
         write_bytes(music("list.mdf"), std::string("[files]\r\n") + c.section);

@@ -14,6 +14,7 @@
 #include "tests/support/built_paths.h"
 #include "tests/support/snapshot_reader.h"
 #include "tests/support/text_helpers.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -51,13 +52,12 @@ protected:
 
 TEST_F(Headless, ScenarioDrivesTheProgramAndRecordsTheRun)
 {
-    std::string scenario = write_scenario(
-        "# keys for the probe\n"
-        "start 2026-12-20 10:00:00\n"
-        "at 2 key a\n"
-        "at 0:03.5 keys \"b c\"   # three keys\n"
-        "at 4 snapshot panel\n"
-        "at 5 key q\n");
+    std::string scenario = write_scenario("# keys for the probe\n"
+                                          "start 2026-12-20 10:00:00\n"
+                                          "at 2 key a\n"
+                                          "at 0:03.5 keys \"b c\"   # three keys\n"
+                                          "at 4 snapshot panel\n"
+                                          "at 5 key q\n");
     ProgramResult result = run_probe({"panel"}, environment(scenario));
     EXPECT_EQ(result.status, 3) << result.standard_error;
     EXPECT_EQ(result.standard_output, "probe: started\nprobe: done\n");
@@ -151,13 +151,7 @@ TEST_F(Headless, AMachineFaultEndsWhatTheMachineLeftResident)
     EXPECT_EQ(result.status, 70) << result.standard_error;
     EXPECT_NE(read_text_file(directory + "/calls.log").find("MOUSE.COM"), std::string::npos) << "the mouse driver ran";
     // Power-off: the mouse driver the probe left resident is gone, and so is the probe's registry.
-    bool gone = false;
-    for (int look = 0; look < 250 && !gone; ++look) {
-        gone = processes_marked(marker).empty() && std::filesystem::is_empty(runtime);
-        if (!gone)
-            usleep(20000);
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(wait_until([&] { return processes_marked(marker).empty() && std::filesystem::is_empty(runtime); }));
 }
 
 TEST_F(Headless, UnimplementedInterruptIsReportedAndEndsWithSeventy)
@@ -176,7 +170,9 @@ TEST_F(Headless, ReadKeyTakesStandardInputWithoutAFront)
     const Case cases[] = {
         {"y\n", "y\r\nkeys 79 0D 1B\n"},  // ESC is not echoed
         {"", "\nkeys 1B 1B 1B\n"},
-        {"\x1b" "ab", "ab\nkeys 1B 61 62\n"},
+        {"\x1b"
+         "ab",
+         "ab\nkeys 1B 61 62\n"},
         {"abc", "abc\nkeys 61 62 63\n"},
     };
     for (const Case& c : cases) {
@@ -193,17 +189,14 @@ TEST_F(Headless, BadScenarioLinesAreNamed)
         const char* message;
     };
     const Case cases[] = {
-        {"at 1 key a\nat x key b\n", "line 2"},
-        {"at 1 jump\n", "unknown event"},
-        {"at 1 click 700 10\n", "x 0..639"},
-        {"at 1 key Home\n", "line 1"},
-        {"start tomorrow\n", "start"},
-        {"at 1 snapshot ../up\n", "snapshot"},
+        {"at 1 key a\nat x key b\n", "line 2"}, {"at 1 jump\n", "unknown event"}, {"at 1 click 700 10\n", "x 0..639"},
+        {"at 1 key Home\n", "line 1"},          {"start tomorrow\n", "start"},    {"at 1 snapshot ../up\n", "snapshot"},
     };
     for (const Case& c : cases) {
         ProgramResult result = run_probe({"panel"}, environment(write_scenario(c.text)));
         EXPECT_EQ(result.status, 64) << c.text;
-        EXPECT_NE(result.standard_error.find(c.message), std::string::npos) << c.text << " -> " << result.standard_error;
+        EXPECT_NE(result.standard_error.find(c.message), std::string::npos)
+            << c.text << " -> " << result.standard_error;
     }
 }
 

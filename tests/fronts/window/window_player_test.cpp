@@ -4,8 +4,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,26 +19,13 @@
 #include "tests/support/built_paths.h"
 #include "tests/support/program_run.h"
 #include "tests/support/text_helpers.h"
+#include "tests/support/waiting.h"
 
 namespace {
-
-constexpr int polls_per_second = 50;
-constexpr double killed_wait_seconds = 5;
 
 void write_text(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-template <typename Done>
-bool wait_until(Done done, double seconds)
-{
-    for (int poll = 0; poll < seconds * polls_per_second; ++poll) {
-        if (done())
-            return true;
-        usleep(1'000'000 / polls_per_second);
-    }
-    return done();
 }
 
 // Whether process `pid` has its own handler for `signal_number` (the SigCgt mask of /proc).
@@ -80,7 +67,7 @@ protected:
     {
         if (player > 0) {
             kill(player, SIGKILL);
-            finish_built_program(running, killed_wait_seconds);
+            finish_built_program(running, generous_wait_seconds);
         }
         // What a failed run left resident carries the run's marker in its environment.
         for (pid_t pid : marked_processes())
@@ -182,8 +169,10 @@ TEST_F(WindowPlayer, ClosingTheWindowRunsThePlayersOwnShutdown)
         GTEST_SKIP() << "the unifont package is not installed (" << japanese_font_path << ")";
     start({});
     // The window is up once the panel went full screen and SDL's video took the terminate signal.
-    ASSERT_TRUE(wait_until([&] { return events().find("full-screen\ton") != std::string::npos && catches_signal(player, SIGTERM); }, 15))
-        << events() << diagnostics();
+    ASSERT_TRUE(wait_until([&] {
+        return events().find("full-screen\ton") != std::string::npos && catches_signal(player, SIGTERM);
+    })) << events()
+        << diagnostics();
     kill(player, SIGTERM);  // SDL turns it into the same quit event as the window's close button
     EXPECT_EQ(finish(15), 0) << events() << diagnostics();
     std::string log = events();
@@ -194,8 +183,8 @@ TEST_F(WindowPlayer, ClosingTheWindowRunsThePlayersOwnShutdown)
     EXPECT_NE(mouse_release, std::string::npos) << log;
     EXPECT_NE(driver_release, std::string::npos) << log;
     EXPECT_NE(log.find("end\t0"), std::string::npos) << log;
-    EXPECT_TRUE(wait_until([&] { return registry().empty(); }, 5));
-    EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }, 5));
+    EXPECT_TRUE(wait_until([&] { return registry().empty(); }));
+    EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }));
 }
 
 TEST_F(WindowPlayer, MissingFontFallsBackToHeadlessWithAClearMessage)
@@ -208,8 +197,8 @@ TEST_F(WindowPlayer, MissingFontFallsBackToHeadlessWithAClearMessage)
     EXPECT_NE(messages.find("unifont"), std::string::npos) << messages;
     EXPECT_NE(messages.find("running headless instead"), std::string::npos) << messages;
     EXPECT_NE(events().find("input\t"), std::string::npos) << events();
-    EXPECT_TRUE(wait_until([&] { return registry().empty(); }, 5));
-    EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }, 5));
+    EXPECT_TRUE(wait_until([&] { return registry().empty(); }));
+    EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }));
 }
 
 // An X display number on this host whose TCP port (6000 + number) refuses a connection, or
@@ -273,8 +262,8 @@ TEST_F(WindowPlayer, WithoutADisplayTheRunGoesOnHeadless)
         EXPECT_EQ(messages.find("window front: ", line + 1), std::string::npos) << "one line: " << messages;
         EXPECT_EQ(messages.find("XDG_RUNTIME_DIR"), std::string::npos) << messages;
         EXPECT_NE(events().find("input\t"), std::string::npos) << events();
-        EXPECT_TRUE(wait_until([&] { return registry().empty(); }, 5));
-        EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }, 5));
+        EXPECT_TRUE(wait_until([&] { return registry().empty(); }));
+        EXPECT_TRUE(wait_until([&] { return marked_processes().empty(); }));
     }
 }
 

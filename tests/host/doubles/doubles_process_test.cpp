@@ -14,6 +14,7 @@
 #include "machine/process/residency.h"
 #include "tests/support/built_paths.h"
 #include "tests/support/program_run.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void PrintTo(const RowCase& row, std::ostream* stream)
     *stream << row.name;
 }
 
-class DriverRow : public DoubleProcess, public testing::WithParamInterface<RowCase> {};
+class DriverRow : public DoubleProcess, public testing::WithParamInterface<RowCase> { };
 
 TEST_P(DriverRow, StaysResidentUntilReleasedItsWay)
 {
@@ -146,7 +147,7 @@ void PrintTo(const ResultCase& result, std::ostream* stream)
     *stream << result.what;
 }
 
-class ChosenResult : public DoubleProcess, public testing::WithParamInterface<ResultCase> {};
+class ChosenResult : public DoubleProcess, public testing::WithParamInterface<ResultCase> { };
 
 TEST_P(ChosenResult, EndsAsTheRulesSay)
 {
@@ -159,16 +160,16 @@ TEST_P(ChosenResult, EndsAsTheRulesSay)
     EXPECT_EQ(!resident_programs().empty(), result.resident_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ChosenResult,
-                         testing::Values(
-                             ResultCase{"PlayFailureCode", "* play exit 6", {"SONG1.M"}, 6, 0, false},
-                             ResultCase{"PlayCrash", "SOLANV3.EXE play crash", {"SONG1.M"}, -1, SIGSEGV, false},
-                             ResultCase{"InstallBreak", "* install crash INT", {}, -1, SIGINT, false},
-                             ResultCase{"InstallNotResident", "SOLANV3.EXE install not-resident", {"/M"}, 0, 0, false},
-                             ResultCase{"InstallResidentWithCode", "* install exit 4", {}, 4, 0, true},
-                             ResultCase{"RuleForOtherProgram", "KIVRA.COM install not-resident", {}, 0, 0, true},
-                             ResultCase{"StopCode", "* /s exit 9", {"/S"}, 9, 0, false}),
-                         [](const testing::TestParamInfo<ResultCase>& test_info) { return std::string(test_info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ChosenResult,
+    testing::Values(ResultCase{"PlayFailureCode", "* play exit 6", {"SONG1.M"}, 6, 0, false},
+                    ResultCase{"PlayCrash", "SOLANV3.EXE play crash", {"SONG1.M"}, -1, SIGSEGV, false},
+                    ResultCase{"InstallBreak", "* install crash INT", {}, -1, SIGINT, false},
+                    ResultCase{"InstallNotResident", "SOLANV3.EXE install not-resident", {"/M"}, 0, 0, false},
+                    ResultCase{"InstallResidentWithCode", "* install exit 4", {}, 4, 0, true},
+                    ResultCase{"RuleForOtherProgram", "KIVRA.COM install not-resident", {}, 0, 0, true},
+                    ResultCase{"StopCode", "* /s exit 9", {"/S"}, 9, 0, false}),
+    [](const testing::TestParamInfo<ResultCase>& test_info) { return std::string(test_info.param.what); });
 
 TEST_F(DoubleProcess, CompanionRefusalsNeverStayAndASecondRunReleases)
 {
@@ -218,9 +219,8 @@ TEST_F(DoubleProcess, ResidentPartEndsItselfAfterTheSafetyTimeout)
     ASSERT_EQ(blocks.size(), 1u);
     int resident = blocks[0].process_id;
     // Waits for the timeout to pass (bounded, so a fault fails instead of hanging).
-    for (int tries = 0; tries < 200 && process_start_time(resident); ++tries)
-        ::usleep(50'000);
-    EXPECT_FALSE(process_start_time(resident)) << "the resident part outlived its safety timeout";
+    EXPECT_TRUE(wait_until([&] { return !process_start_time(resident); }))
+        << "the resident part outlived its safety timeout";
     EXPECT_TRUE(resident_programs().empty());
 }
 

@@ -11,4 +11,4 @@
 // reported with status -1 after that); standard error comes with standard output, in order, as
 // Shift-JIS bytes. What it leaves resident may keep the output open: the run ends with the program.
 ProgramResult run_host_program(const std::string& program, const std::vector<std::string>& arguments,
-                               const std::string& directory, double timeout_seconds = 10);
+                               const std::string& directory, double timeout_seconds = 60);

@@ -9,6 +9,7 @@
 
 #include "machine/process/residency.h"
 #include "tests/support/built_paths.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void DriverSandbox::TearDown()
 {
     // Whatever stayed resident is ended, politely first.
     for (const ResidentBlock& block : list_resident_blocks(registry)) kill(block.process_id, SIGTERM);
-    for (int wait = 0; wait < 200 && !list_resident_blocks(registry).empty(); ++wait) pause_milliseconds(10);
+    wait_until([&] { return list_resident_blocks(registry).empty(); }, 10);
     for (const ResidentBlock& block : list_resident_blocks(registry)) kill(block.process_id, SIGKILL);
     tap.reset();
     std::error_code ignored;

@@ -12,6 +12,7 @@
 #include "tests/host/music/driver_sandbox.h"
 #include "tests/host/music/packed_song.h"
 #include "tests/support/built_paths.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -328,7 +329,7 @@ TEST_F(MusicDriverTest, TheResidentPartEndsItselfWhenItsOwnerIsGone)
     ASSERT_EQ(waitpid(owner, &status, 0), owner);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_GT(resident, 0);
-    for (int wait = 0; wait < 500 && process_alive(resident); ++wait) pause_milliseconds(10);
+    wait_until([&] { return !process_alive(resident); });
     EXPECT_FALSE(process_alive(resident));
     EXPECT_EQ(block_count(), 0);
 }
@@ -346,7 +347,7 @@ TEST_F(MusicDriverTest, AResidentWhoseBlockIsTakenAwayEndsItself)
             std::getline(block, first_line);
             if (first_line == "pid=" + std::to_string(resident)) std::filesystem::remove(entry.path());
         }
-        for (int wait = 0; wait < 500 && process_alive(resident); ++wait) pause_milliseconds(10);
+        wait_until([&] { return !process_alive(resident); });
         EXPECT_FALSE(process_alive(resident));
     }
 }

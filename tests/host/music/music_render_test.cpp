@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "host/demo_music/adpcm_b_encoder.h"
@@ -166,6 +167,8 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
         {{fm, "-o", "a.wav", "-t", "0"}, 2, "usage"},
         {{fm, "-o", "a.wav", "-t", "99999"}, 2, "usage"},
         {{fm, "one", "-o", "a.wav"}, 2, "usage"},
+        {{fm, "-o", "a.wav", "-b", "98"}, 2, "usage"},
+        {{fm, "-o", "a.wav", "-b"}, 2, "usage"},
         {{fm, "-o", "no/such/folder/a.wav"}, 3, "cannot write"},
     };
     for (const FailureCase& test : cases) {
@@ -638,6 +641,122 @@ TEST_F(MusicRender, ALogExportFailsWithItsStatusAndLeavesNoFile)
     }
     // The same dense log fits as an S98.
     EXPECT_EQ(render({"dense.s98", "-o", "a.s98"}).status, 0);
+}
+
+// The lines of `text`.
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A short OPNA log with a Japanese title and tags, that plays once.
+std::vector<uint8_t> tagged_s98()
+{
+    S98Writer s98(1, 100, {S98Device{}});
+    s98.set_title("\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91");
+    s98.set_tags({{"artist", "\xE4\xBD\x9C\xE6\x9B\xB2\xE8\x80\x85"}, {"game", "Night Pass"}, {"comment", "a memo"}});
+    OpnRegisterWrite write = [&s98](int port, uint8_t address, uint8_t data) { s98.write(0, port, address, data); };
+    const uint8_t levels[6] = {31, 31, 31, 31, 31, 31};
+    set_up_rhythm(write, 0x3F, levels);
+    strike_rhythm(write, bass_drum);
+    write_ssg_tone(write, 1, 284);
+    write(0, 0x07, 0x3D);  // the mixer: the tone of SSG 2 alone
+    write(0, 0x09, 0x0C);
+    s98.wait(150);
+    return s98.bytes();
+}
+
+TEST_F(MusicRender, TheFactsOfASongArePrintedInUtf8)
+{
+    struct FactsCase {
+        std::string path;
+        std::vector<std::string> number;
+        std::vector<std::string> lines;  // each among the output's lines
+    };
+    const FactsCase cases[] = {
+        {music + "/FMTUNE.VGM", {},
+         {"format: VGM 1.71", "chip: YM2203 at 3993600 Hz", "parts: FM 1, FM 2, FM 3, SSG 1, SSG 2, SSG 3",
+          "title: Night Pass", "length: 16.000 s", "loop: 16.000 s"}},
+        {music + "/OPNATUNE.S98", {"1"},
+         {"format: S98 version 3", "chip: YM2608 at 7987200 Hz",
+          "parts: FM 1, FM 2, FM 3, FM 4, FM 5, FM 6, SSG 1, rhythm, ADPCM", "title: Lantern Festival",
+          "length: 16.000 s", "loop: 16.000 s"}},
+        {write_file("intro.vgm", intro_and_loop_vgm()), {},
+         {"parts: FM 1, ADPCM", "title: Intro and loop", "length: 2.018 s", "loop: 1.234 s"}},
+        {write_file("tagged.s98", tagged_s98()), {},
+         {"parts: SSG 2, rhythm", "title: \xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91",
+          "composer: \xE4\xBD\x9C\xE6\x9B\xB2\xE8\x80\x85", "memo: game: Night Pass", "memo: comment: a memo",
+          "length: 1.500 s", "note: it plays once, without a loop"}},
+        {write_file("two.s98", two_chips_once_s98()), {},
+         {"chip: YM2203 at 3993600 Hz", "chip: YM2203 at 4000000 Hz, on the right only", "parts: chip 1 FM 2, chip 2 FM 2"}},
+        {music + "/MORNING.MOD", {}, {"parts: 4 channels", "title: Morning Road", "length: 23.040 s"}},
+        {music + "/SUITE.MOD", {"2"}, {"note: 3 subsongs (music numbers 1-3)"}},
+        {music + "/PSGTUNE.VGZ", {},
+         {"format: VGM (Sega SMS/Genesis), gzip-packed", "parts: Square 1, Square 2, Square 3, Noise", "loop: 5.333 s"}},
+        {music + "/OPLTUNE.RAW", {}, {"format: Raw AdLib Capture"}},
+    };
+    for (const FactsCase& test : cases) {
+        SCOPED_TRACE(test.path);
+        std::vector<std::string> arguments = {test.path};
+        arguments.insert(arguments.end(), test.number.begin(), test.number.end());
+        arguments.push_back("-i");
+        ProgramCall call;
+        call.program = built::music_render;
+        call.arguments = arguments;
+        call.environment = {"LC_ALL=C"};  // the plain locale: UTF-8, as the driver's messages
+        ProgramResult result = run_built_program(call);
+        ASSERT_EQ(result.status, 0) << result.standard_error;
+        std::vector<std::string> lines = lines_of(result.standard_output);
+        for (const std::string& line : test.lines)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << " in\n" << result.standard_output;
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"intro.vgm", "tagged.s98", "two.s98"}));
+}
+
+TEST_F(MusicRender, FactsOfAFileThatCannotBeReadHaveItsStatus)
+{
+    write_file("clock1.vgm", psg_vgm(1, false));
+    const std::string fm = music + "/FMTUNE.VGM";
+    struct FailureCase {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const FailureCase cases[] = {
+        {{"clock1.vgm", "-i"}, 1, "not a playable file"},
+        {{"missing.s98", "-i"}, 6, "file not found"},
+        {{fm, "2", "-i"}, 5, "music number out of range"},
+        {{fm, "-i", "-o", "a.wav"}, 2, "usage"},
+        {{fm, "-i", "-t", "3"}, 2, "usage"},
+    };
+    for (const FailureCase& test : cases) {
+        SCOPED_TRACE(test.arguments[0] + " " + std::to_string(test.status));
+        ProgramResult result = render(test.arguments);
+        EXPECT_EQ(result.status, test.status);
+        // Only music-render's own line: nothing of what the library said on its way down.
+        if (test.status != 2) {
+            EXPECT_EQ(lines_of(result.standard_output).size(), 1u) << result.standard_output;
+        }
+        EXPECT_NE(result.standard_output.find(test.message), std::string::npos) << result.standard_output;
+    }
+}
+
+TEST_F(MusicRender, ABoardIsTakenByNameAndALogKeepsItsOwnChips)
+{
+    const std::string fm = music + "/FMTUNE.VGM";
+    ASSERT_EQ(render({fm, "-o", "standard.wav", "-t", "2"}).status, 0);
+    std::vector<int16_t> standard = read_wav(scratch + "/standard.wav").samples;
+    for (const char* board : {"26k", "86", "73", "26K"}) {
+        SCOPED_TRACE(board);
+        ProgramResult result = render({fm, "-o", "board.wav", "-t", "2", "-b", board});
+        ASSERT_EQ(result.status, 0) << result.standard_output;
+        EXPECT_TRUE(read_wav(scratch + "/board.wav").samples == standard);
+        EXPECT_EQ(render({fm, "-i", "-b", board}).status, 0);
+        EXPECT_EQ(render({fm, "-b", board, "-o", "board.s98"}).status, 0);
+    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ constexpr int memory_level = 8;
 std::vector<uint8_t> vgz_unpacking_to(std::vector<uint8_t> vgm, size_t megabytes)
 {
     vgm.resize(megabytes << 20, 0);
-    z_stream stream {};
+    z_stream stream{};
     deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, gzip_window_bits, memory_level, Z_DEFAULT_STRATEGY);
     std::vector<uint8_t> packed(deflateBound(&stream, vgm.size()));
     stream.next_in = vgm.data();

@@ -17,6 +17,8 @@ namespace {
 
 constexpr size_t no_limit = 1 << 26;
 const std::string japanese_title = "\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91 (dawn)";
+const std::vector<std::pair<std::string, std::string>> tags = {
+    {"artist", "\xE4\xBD\x9C\xE6\x9B\xB2"}, {"game", "Night Pass"}, {"year", "1991"}, {"comment", "a memo"}};
 
 struct ReadBack {
     LogLayout layout;
@@ -28,7 +30,8 @@ ReadBack read_back(const std::vector<uint8_t>& bytes, uint64_t longest_units)
 {
     register_logs::LogRead log = register_logs::open_register_log(as_string(bytes), no_limit);
     EXPECT_EQ(log.result, ReadResult::ok);
-    if (!log.format) return {};
+    if (!log.format)
+        return {};
     ReadBack back;
     back.layout = log.format->layout();
     LogPlayer player(std::move(log.format), true);
@@ -40,9 +43,10 @@ ReadBack read_back(const std::vector<uint8_t>& bytes, uint64_t longest_units)
 
 TEST(LogRoundTrip, AnS98LogReadsBackAsItWasWritten)
 {
-    register_logs::S98Writer writer(3, 1000, {{ChipType::ym2203, 3993600, register_logs::s98::panning_all_right},
-                                              {ChipType::ym2608, 8000000, 0}});
+    register_logs::S98Writer writer(
+        3, 1000, {{ChipType::ym2203, 3993600, register_logs::s98::panning_all_right}, {ChipType::ym2608, 8000000, 0}});
     writer.set_title(japanese_title);
+    writer.set_tags(tags);
     writer.write(0, 0, 0x28, 0xF0);
     writer.wait(1);
     writer.write(1, 1, 0x10, 0x80);
@@ -64,6 +68,7 @@ TEST(LogRoundTrip, AnS98LogReadsBackAsItWasWritten)
     EXPECT_EQ(back.layout.chips[1].clock, 8000000u);
     EXPECT_EQ(back.layout.units_per_second, 1000u);
     EXPECT_EQ(back.layout.title, japanese_title);
+    EXPECT_EQ(back.layout.tags, tags);
     ASSERT_TRUE(back.layout.loop_start.has_value());
     uint64_t loop_time = 9;  // three syncs of three units
     uint64_t pass = loop_time + 3 * (300 + (uint64_t{1} << 32));
@@ -89,6 +94,7 @@ TEST(LogRoundTrip, AVgmLogReadsBackAsItWasWritten)
     chips.ym2608_clock = 7987200;
     register_logs::VgmWriter writer(chips);
     writer.set_title(japanese_title);
+    writer.set_tags(tags);
     writer.set_volume_modifier(32);
     std::vector<uint8_t> samples(100, 0x77);
     writer.adpcm_block(0, 0x40, samples);
@@ -108,11 +114,12 @@ TEST(LogRoundTrip, AVgmLogReadsBackAsItWasWritten)
     EXPECT_EQ(back.layout.chips[2].type, ChipType::ym2608);
     EXPECT_EQ(back.layout.units_per_second, 44100u);
     EXPECT_EQ(back.layout.title, japanese_title);
+    EXPECT_EQ(back.layout.tags, tags);  // in the order of the tag's fields
     EXPECT_DOUBLE_EQ(back.layout.gain, 2.0);
-    std::vector<std::string> expected = {"m 2 64 100 @0",      "w 1 0 28 01 @0",     "w 2 1 10 80 @0",
-                                         "loop @70000",        "w 0 0 28 F0 @70000", "w 2 0 29 80 @70000",
-                                         "loop @70010",        "w 0 0 28 F0 @70010", "w 2 0 29 80 @70010",
-                                         "loop @70020",        "w 0 0 28 F0 @70020", "w 2 0 29 80 @70020"};
+    std::vector<std::string> expected = {"m 2 64 100 @0", "w 1 0 28 01 @0",     "w 2 1 10 80 @0",
+                                         "loop @70000",   "w 0 0 28 F0 @70000", "w 2 0 29 80 @70000",
+                                         "loop @70010",   "w 0 0 28 F0 @70010", "w 2 0 29 80 @70010",
+                                         "loop @70020",   "w 0 0 28 F0 @70020", "w 2 0 29 80 @70020"};
     EXPECT_EQ(back.events, expected);
 }
 

@@ -220,20 +220,23 @@ TEST(S98Reader, DamagedDumpsPlayUpToTheDamage)
     }
 }
 
-TEST(S98Reader, TheTitleIsReadInEitherEncoding)
+TEST(S98Reader, TheTitleAndTagsAreReadInEitherEncoding)
 {
     struct TitleCase {
         const char* name;
         char version;
         std::string block;
         std::string title;
+        std::vector<std::pair<std::string, std::string>> tags;
     };
+    const std::string dawn = "\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91";
     const TitleCase cases[] = {
-        {"a tag in UTF-8 after its mark", '3', "[S98]\xEF\xBB\xBFgame=x\ntitle=\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91\ncomment=y\n",
-         "\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91"},
-        {"a tag in Shift-JIS", '3', "[S98]artist=z\nTitle=\x96\xE9\x96\xBE\x82\xAF\n", "\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91"},
-        {"a tag without a title", '3', "[S98]artist=z\n", ""},
-        {"the plain title of version 1", '1', "\x96\xE9\x96\xBE\x82\xAF", "\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91"},
+        {"a tag in UTF-8 after its mark", '3', "[S98]\xEF\xBB\xBFgame=x\ntitle=" + dawn + "\ncomment=y\n", dawn,
+         {{"game", "x"}, {"comment", "y"}}},
+        {"a tag in Shift-JIS", '3', "[S98]ARTIST=\x96\xE9\r\nTitle=\x96\xE9\x96\xBE\x82\xAF\n", dawn,
+         {{"artist", "\xE5\xA4\x9C"}}},
+        {"a tag without a title", '3', "[S98]artist=z\n", "", {{"artist", "z"}}},
+        {"the plain title of version 1", '1', "\x96\xE9\x96\xBE\x82\xAF", dawn, {}},
     };
     for (const TitleCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -245,6 +248,7 @@ TEST(S98Reader, TheTitleIsReadInEitherEncoding)
         register_logs::LogRead log = open_bytes(bytes);
         ASSERT_EQ(log.result, ReadResult::ok);
         EXPECT_EQ(log.format->layout().title, test.title);
+        EXPECT_EQ(log.format->layout().tags, test.tags);
     }
 }
 

@@ -202,17 +202,25 @@ TEST(VgmReader, PackedFilesAreUnpackedWithinTheLimit)
     EXPECT_EQ(open_bytes(garbage).result, ReadResult::not_this_format);
 }
 
-TEST(VgmReader, TheVolumeModifierAndTitleAreRead)
+TEST(VgmReader, TheVolumeModifierTitleAndTagsAreRead)
 {
     Bytes bytes = vgm_header(3993600, 0);
     bytes[vgm::volume_modifier_field] = 0x20;  // one doubling
     bytes.push_back(0x66);
     put_le32(bytes, vgm::tag_field, static_cast<uint32_t>(bytes.size() - vgm::tag_field));
-    bytes.insert(bytes.end(), {'G', 'd', '3', ' ', 0, 1, 0, 0, 8, 0, 0, 0, 'N', 0, 'o', 0, 0, 0, 0, 0});
+    // Track "No" (English), none in Japanese, the game only in Japanese, no system, the author in
+    // both, then the date; the strings end there.
+    Bytes strings = {'N', 0, 'o', 0, 0, 0, 0, 0, 0, 0, 0x1C, 0x59, 0, 0, 0, 0, 0, 0,
+                     'A', 0, 0, 0, 'B', 0, 0, 0, '1', 0, '9', 0, 0, 0};
+    bytes.insert(bytes.end(), {'G', 'd', '3', ' ', 0, 1, 0, 0});
+    append_le32(bytes, static_cast<uint32_t>(strings.size()));
+    bytes.insert(bytes.end(), strings.begin(), strings.end());
     register_logs::LogRead log = open_bytes(bytes);
     ASSERT_EQ(log.result, ReadResult::ok);
     EXPECT_DOUBLE_EQ(log.format->layout().gain, 2.0);
     EXPECT_EQ(log.format->layout().title, "No");
+    std::vector<std::pair<std::string, std::string>> tags = {{"artist", "A"}, {"game", "\xE5\xA4\x9C"}, {"year", "19"}};
+    EXPECT_EQ(log.format->layout().tags, tags);
     bytes[vgm::volume_modifier_field] = 0xC1;  // -63, taken as -64: a quarter
     EXPECT_DOUBLE_EQ(open_bytes(bytes).format->layout().gain, 0.25);
 }

@@ -1,12 +1,16 @@
 // Files several runs share: the lock, replacement copies put in place whole, cut-off rewrites completed.
 #include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
 #include <set>
 
 #include "machine/dos/shared_files.h"
+#include "machine/dos/text_encoding.h"
 #include "machine/system/runtime.h"
 #include "tests/machine/dos/dos_fixture.h"
 #include "tests/support/file_identity.h"
@@ -39,7 +43,7 @@ protected:
 
     struct stat status_of(const std::string& relative, bool follow = true) const
     {
-        struct stat status {};
+        struct stat status { };
         if (follow)
             ::stat(tree.path(relative).c_str(), &status);
         else
@@ -214,6 +218,91 @@ TEST_F(SharedFileTest, ACutOffWriteInPlaceIsCompletedFromItsCopy)
     std::set<std::string> expected = others;
     expected.insert("list.mdf");
     EXPECT_EQ(names_in("music"), expected);
+}
+
+// Everything dos_open_text reads of `name`, or "<cannot open>".
+std::string text_read(const char* name)
+{
+    DosFile* file = dos_open_text(name, nullptr);
+    if (file == nullptr)
+        return "<cannot open>";
+    std::string text;
+    char piece[256];
+    while (dos_read_line(piece, sizeof piece, file) != nullptr)
+        text += piece;
+    dos_close(file);
+    return text;
+}
+
+// Until a cut-off write in place is completed, a reader gets the whole new content from its copy,
+// trusted as the completion trusts it; the copy is left for the completion.
+TEST_F(SharedFileTest, AReaderOfACutOffWriteInPlaceReadsItsCompleteCopy)
+{
+    tree.write_file("music/list.mdf", "new con");  // cut off after seven bytes
+    ASSERT_EQ(::symlink("list.mdf", tree.path("music/link.mdf").c_str()), 0);
+    const std::string pending = "music/.list.mdf." + std::to_string(status_of("music/list.mdf").st_ino) + ".pending";
+    tree.write_file(pending, "new content");
+    ::chmod(tree.path(pending).c_str(), 0600);
+    EXPECT_EQ(text_read("LIST.MDF"), "new content");
+    EXPECT_EQ(text_read("LINK.MDF"), "new content");
+    EXPECT_EQ(tree.read_file("music/list.mdf"), "new con");
+    EXPECT_EQ(tree.read_file(pending), "new content");
+
+    // Copies the completion would not use are not read either.
+    struct Untrusted {
+        const char* what;
+        bool needs_root;
+        std::function<void(const std::string& path)> make;
+    } untrusted[] = {
+        {"a link", false,
+         [&](const std::string& path) {
+             tree.write_file("lists/other", "other content");
+             ::symlink(tree.path("lists/other").c_str(), path.c_str());
+         }},
+        {"a file with a second name", false,
+         [&](const std::string& path) {
+             tree.write_file("lists/other", "other content");
+             ::link(tree.path("lists/other").c_str(), path.c_str());
+         }},
+        {"another user's file", true,
+         [&](const std::string& path) {
+             ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0644));
+             tree.write_file(pending, "other content");
+             ::chown(path.c_str(), nobody, nobody);
+         }},
+    };
+    for (const Untrusted& c : untrusted) {
+        if (c.needs_root && ::geteuid() != 0)
+            continue;
+        ::unlink(tree.path(pending).c_str());
+        ::unlink(tree.path("lists/other").c_str());
+        c.make(tree.path(pending));
+        EXPECT_EQ(text_read("LIST.MDF"), "new con") << c.what;
+    }
+}
+
+// While another process rewrites a hard-linked file in place again and again, every read gets one
+// content whole.
+TEST_F(SharedFileTest, AReaderNeverSeesAWriteInPlaceHalfWay)
+{
+    const std::string first(1 << 20, 'a');
+    const std::string second(1 << 20, 'b');
+    tree.write_file("music/list.mdf", first);
+    ASSERT_EQ(::link(tree.path("music/list.mdf").c_str(), tree.path("lists/list.mdf").c_str()), 0);
+    pid_t writer = ::fork();
+    if (writer == 0) {
+        for (int round = 0;; ++round)
+            replace_content("list.mdf", round % 2 == 0 ? second : first);
+    }
+    ASSERT_GT(writer, 0);
+    int mixed = 0;
+    for (int read = 0; read < 300; ++read) {
+        std::string text = text_read("LIST.MDF");
+        mixed += text != first && text != second;
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(mixed, 0) << "reads that saw a write half-way";
 }
 
 TEST_F(SharedFileTest, ALinkPlantedAtTheCopysNameIsNeverFollowed)

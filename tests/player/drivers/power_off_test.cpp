@@ -17,23 +17,12 @@
 
 #include "machine/process/residency.h"
 #include "player_setup.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-constexpr double settle_seconds = 5;
-constexpr double wait_seconds = 60;  // a run still going then hangs
-
-bool wait_until(const std::function<bool()>& condition, double seconds = settle_seconds)
-{
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+constexpr double wait_seconds = generous_wait_seconds;  // a run still going then hangs
 
 std::optional<ResidentBlock> find_block_named(const std::string& registry, const std::string& program)
 {
@@ -119,7 +108,7 @@ TEST(PowerOff, EveryWayTheMachineEndsEndsWhatItStarted)
         RunningProgram player = run.start(playlist_text("KIVRA.COM", music_dir), c.scenario);
         ASSERT_GT(player.pid, 0);
         if (c.signal != 0) {
-            ASSERT_TRUE(wait_until([&] { return run.log_shows(c.signal_after); }, 20)) << run.sandbox.event_log_text();
+            ASSERT_TRUE(wait_until([&] { return run.log_shows(c.signal_after); })) << run.sandbox.event_log_text();
             // The machine's registry is there while it runs.
             EXPECT_EQ(registries_in(run.runtime).size(), 1u) << run.sandbox.event_log_text();
             ::kill(player.pid, c.signal);
@@ -193,8 +182,9 @@ TEST(SharedRegistry, TwoPlayersEachKeepTheirOwnDriver)
     install_doubles(first, installation);
     install_doubles(second, installation);
     second.environment.push_back("PC98_RESIDENCY=" + first.residency.string());
-    // The first player's song start holds it (at most DOUBLE_TIMEOUT) while the second one runs whole.
-    first.rules = "KIVRA.COM play sleep 30";
+    // The first player's song start holds it while the second one runs whole.
+    first.rules = "KIVRA.COM play sleep 600";
+    first.environment.push_back("DOUBLE_TIMEOUT=600");
     std::filesystem::path playlist = first.write_playlist(playlist_text("KIVRA.COM", music_dir));
     std::filesystem::path scenario = first.root / "play.scenario";
     first.write_file(scenario, "at 1 key Enter\nat 5 key Esc\n");

@@ -1,4 +1,5 @@
-// The title of an S98 file: a plain string in the early versions, a "title=" line of the tag in the third.
+// The title of an S98 file: a plain string in the early versions; in the third, the "key=value"
+// lines of its tag, the title among them.
 #include <algorithm>
 #include <cctype>
 
@@ -26,15 +27,14 @@ std::string text_at(const LogBytes& bytes, size_t offset)
     return text;
 }
 
-bool same_key(const std::string& key, const char* wanted)
+std::string lowered(std::string key)
 {
-    std::string lowered = key;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+    std::transform(key.begin(), key.end(), key.begin(),
                    [](unsigned char letter) { return static_cast<char>(std::tolower(letter)); });
-    return lowered == wanted;
+    return key;
 }
 
-std::string tag_title(const std::string& tag, bool utf8)
+void read_tag_lines(const std::string& tag, bool utf8, LogLayout& layout)
 {
     size_t line_start = 0;
     while (line_start < tag.size()) {
@@ -43,25 +43,32 @@ std::string tag_title(const std::string& tag, bool utf8)
         std::string line = tag.substr(line_start, line_end - line_start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t equals = line.find('=');
-        if (equals != std::string::npos && same_key(line.substr(0, equals), s98::title_key)) {
-            std::string value = line.substr(equals + 1);
-            return utf8 ? value : shift_jis_to_utf8(value);
+        if (equals != std::string::npos) {
+            std::string key = lowered(line.substr(0, equals));
+            std::string value = utf8 ? line.substr(equals + 1) : shift_jis_to_utf8(line.substr(equals + 1));
+            if (key == s98::title_key) {
+                if (layout.title.empty()) layout.title = value;
+            } else if (!value.empty()) {
+                layout.tags.emplace_back(key, value);
+            }
         }
         line_start = line_end + 1;
     }
-    return {};
 }
 
 }  // namespace
 
-std::string s98_title(const LogBytes& bytes, size_t offset, bool tagged)
+void read_s98_tag(const LogBytes& bytes, size_t offset, bool tagged, LogLayout& layout)
 {
     std::string text = text_at(bytes, offset);
-    if (!tagged || text.compare(0, tag_identifier_bytes, s98::tag_identifier) != 0) return shift_jis_to_utf8(text);
+    if (!tagged || text.compare(0, tag_identifier_bytes, s98::tag_identifier) != 0) {
+        layout.title = shift_jis_to_utf8(text);
+        return;
+    }
     text.erase(0, tag_identifier_bytes);
     bool utf8 = text.compare(0, byte_order_mark_bytes, s98::utf8_byte_order_mark) == 0;
     if (utf8) text.erase(0, byte_order_mark_bytes);
-    return tag_title(text, utf8);
+    read_tag_lines(text, utf8, layout);
 }
 
 }  // namespace register_logs

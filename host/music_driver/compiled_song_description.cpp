@@ -1,0 +1,15 @@
+// The facts of a compiled .M song: its memo strings, parts, companion files and lengths, as its
+// sequencer knows them.
+#include "host/music_driver/m_song_opening.h"
+#include "host/music_driver/song_description.h"
+
+DescribedSong describe_compiled_song(const std::string& bytes, const SongRequest& request)
+{
+    DescribedSong described;
+    std::optional<SongFacts> facts = describe_m_song(bytes, request);
+    if (!facts) return described;
+    described.claimed = true;
+    described.result = open_m_song_writes(bytes, request).result;
+    described.facts = std::move(*facts);
+    return described;
+}
