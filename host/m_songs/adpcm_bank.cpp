@@ -8,8 +8,10 @@
 namespace m_songs {
 namespace {
 
-constexpr char bank_mark[] = "ADPCM DATA for  PMD ver.4.4-  ";
-constexpr size_t mark_bytes = sizeof(bank_mark) - 1;
+// The bank's 30-byte identity text; the original loader checks only its first six bytes.
+constexpr char bank_mark[] = "ADPCM ";
+constexpr size_t checked_mark_bytes = sizeof(bank_mark) - 1;
+constexpr size_t mark_bytes = 30;
 constexpr size_t table_offset = mark_bytes + 2;                      // after the next free address
 constexpr size_t data_offset = 0x420;                                // where the samples start in the file
 constexpr size_t unit_bytes = 32;                                    // ADPCM memory counts in 32-byte units
@@ -25,7 +27,7 @@ uint16_t word_at(std::span<const uint8_t> file, size_t offset)
 
 std::optional<AdpcmBank> read_adpcm_bank(std::span<const uint8_t> file)
 {
-    if (file.size() < data_offset || std::memcmp(file.data(), bank_mark, mark_bytes) != 0)
+    if (file.size() < data_offset || std::memcmp(file.data(), bank_mark, checked_mark_bytes) != 0)
         return std::nullopt;
     uint16_t next_free = word_at(file, mark_bytes);
     size_t memory_units = opn::adpcm_memory_bytes / unit_bytes;

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "host/m_songs/driver_tables.h"
-#include "host/pcm_sources/eight_channel_pcm.h"
 #include "host/opn/register_map.h"
+#include "host/pcm_sources/eight_channel_pcm.h"
 
 namespace m_songs {
 namespace {

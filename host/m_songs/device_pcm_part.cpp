@@ -13,7 +13,10 @@ namespace {
 constexpr uint8_t starting_pcm_volume = 128;
 constexpr int adpcm_unit_bytes = 32;
 
-bool emulated(const Part& part) { return part.channel == pcm_sources::emulated_adpcm_channel; }
+bool emulated(const Part& part)
+{
+    return part.channel == pcm_sources::emulated_adpcm_channel;
+}
 
 pcm_sources::Pcm86Player* board_player(Driver& driver, const Part& part)
 {

@@ -18,30 +18,28 @@ constexpr int16_t lowest_f_number = 8;
 constexpr uint8_t mode_normal = 0x3F;
 constexpr uint8_t bank_bit = 0x04;
 
-// Keeps an F-number moved by detune or LFO within its block, moving the block as needed.
+// Keeps an F-number moved by detune or LFO within its block, moving the block as needed: up
+// while it is too high, then down while too low. One way, then the other: 616 and 617 lie
+// between the two bounds' distance (618) and the block's span (616), so stepping back and forth
+// would never end.
 uint16_t carry_block(uint16_t block, int16_t f_number)
 {
-    for (;;) {
-        if (f_number >= block_low) {
-            if (f_number < block_high)
-                return static_cast<uint16_t>(block | static_cast<uint16_t>(f_number));
-            block = static_cast<uint16_t>(block + block_step);
-            if (block == top_block + block_step) {
-                if (static_cast<uint16_t>(f_number) > f_number_mask)
-                    f_number = f_number_mask;
-                return static_cast<uint16_t>(top_block | static_cast<uint16_t>(f_number));
-            }
-            f_number = static_cast<int16_t>(f_number - block_low);
-        } else {
-            if (block == 0) {
-                if (f_number < lowest_f_number)
-                    f_number = lowest_f_number;
-                return static_cast<uint16_t>(f_number);
-            }
-            block = static_cast<uint16_t>(block - block_step);
-            f_number = static_cast<int16_t>(f_number + block_low);
+    while (f_number >= block_high) {
+        if (block == top_block) {
+            if (static_cast<uint16_t>(f_number) > f_number_mask)
+                f_number = f_number_mask;
+            return static_cast<uint16_t>(top_block | static_cast<uint16_t>(f_number));
         }
+        block = static_cast<uint16_t>(block + block_step);
+        f_number = static_cast<int16_t>(f_number - block_low);
     }
+    while (f_number < block_low) {
+        if (block == 0)
+            return static_cast<uint16_t>(f_number < lowest_f_number ? lowest_f_number : f_number);
+        block = static_cast<uint16_t>(block - block_step);
+        f_number = static_cast<int16_t>(f_number + block_low);
+    }
+    return static_cast<uint16_t>(block | static_cast<uint16_t>(f_number));
 }
 
 void write_frequency(Driver& driver, const Part& part, uint8_t high, uint8_t low, uint16_t value)

@@ -93,7 +93,8 @@ std::optional<AdpcmBank> adpcm_bank_from_pvi(const pcm_sources::PviBank& pvi)
         uint32_t stop = sample.stop_unit + adpcm_first_unit;
         if (stop >= adpcm_units)
             return std::nullopt;
-        bank.samples[number] = {static_cast<uint16_t>(sample.start_unit + adpcm_first_unit), static_cast<uint16_t>(stop)};
+        bank.samples[number] = {static_cast<uint16_t>(sample.start_unit + adpcm_first_unit),
+                                static_cast<uint16_t>(stop)};
         end = std::max(end, stop + 1);
     }
     bank.memory.assign(end * adpcm_unit_bytes, 0);

@@ -39,7 +39,7 @@ std::unique_ptr<PcmDevices> make_pcm_devices(const PcmBanks& banks, const BoardT
     if (banks.drums) {
         // One SSG channel's peak on the chip: the YM2203 sounds at half the YM2608.
         devices->drums = std::make_unique<pcm_sources::SsgPcmDrums>(traits.opna ? opn::ssg_full_scale
-                                                                                 : opn::ssg_full_scale / 2);
+                                                                                : opn::ssg_full_scale / 2);
         devices->drums->set_bank(banks.drums);
         any = true;
     }

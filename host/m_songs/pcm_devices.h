@@ -17,11 +17,11 @@ namespace m_songs {
 
 // The banks a song's PCM parts play from; those left empty are missing or not played here.
 struct PcmBanks {
-    PcmRoute part_j = PcmRoute::adpcm_b;                                 // where part J sounds
-    std::shared_ptr<const pcm_sources::P86Bank> board_pcm;               // part J on the 86 board's PCM
-    std::shared_ptr<const pcm_sources::PcmVoiceBank> emulated;           // part J on the mixer
+    PcmRoute part_j = PcmRoute::adpcm_b;                                    // where part J sounds
+    std::shared_ptr<const pcm_sources::P86Bank> board_pcm;                  // part J on the 86 board's PCM
+    std::shared_ptr<const pcm_sources::PcmVoiceBank> emulated;              // part J on the mixer
     std::array<std::shared_ptr<const pcm_sources::PcmVoiceBank>, 2> mixer;  // the 8-channel parts
-    std::shared_ptr<const pcm_sources::PpsBank> drums;                   // the rhythm part's SSG-PCM drums
+    std::shared_ptr<const pcm_sources::PpsBank> drums;                      // the rhythm part's SSG-PCM drums
     bool mixer_parts = false;  // the board plays the 8-channel parts (standard, -86)
 };
 

@@ -82,7 +82,7 @@ void start_ssg_effect(Driver& driver, uint8_t number)
 
 void stop_ssg_effect(Driver& driver)
 {
-    if (driver.effect.sampled_ticks && driver.devices && driver.devices->drums)
+    if (driver.devices && driver.devices->drums)
         driver.devices->drums->stop();
     driver.effect.sampled_ticks = 0;
     driver.out.write(0, channel3_volume, 0);

@@ -47,6 +47,6 @@ private:
     uint64_t epoch_rendered_ = 0;  // chip samples rendered since then
     std::vector<int32_t> chip_output_;
     std::vector<float> chip_samples_;
-    std::vector<float> queue_;     // interleaved stereo at the audio rate
+    std::vector<float> queue_;  // interleaved stereo at the audio rate
     size_t taken_ = 0;
 };

@@ -87,7 +87,8 @@ std::string utf8(const std::string& text)
 }
 
 // The 8-channel PCM parts: the pointers after B4h at the start of part J.
-void add_mixer_parts(std::span<const uint8_t> file, const m_songs::PreparedSong& prepared, std::vector<std::string>& parts)
+void add_mixer_parts(std::span<const uint8_t> file, const m_songs::PreparedSong& prepared,
+                     std::vector<std::string>& parts)
 {
     constexpr uint8_t mixer_parts_command = 0xB4;
     const std::optional<int32_t>& part_j = prepared.layout.parts[m_songs::part_j];
@@ -170,6 +171,11 @@ std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongReq
         return facts;
     }
     facts.parts = parts_of(prepared, request.board);
+    for (std::string& part : facts.parts)
+        if (part == "J (ADPCM)" && prepared.setup.pcm.part_j == m_songs::PcmRoute::board_pcm)
+            part = "J (86 board's PCM)";
+        else if (part == "J (ADPCM)" && prepared.setup.pcm.part_j == m_songs::PcmRoute::mixer)
+            part = "J (8-channel PCM)";
     add_mixer_parts(bytes_of(bytes), prepared, facts.parts);
     facts.title = utf8(prepared.memos.title);
     facts.composer = utf8(prepared.memos.composer);

@@ -13,11 +13,12 @@ constexpr uint32_t bank_rate_doubled = 33075;
 constexpr uint32_t output_rate = 44100;
 // The pitch word's step: 5 whole bits, 16 fraction bits.
 constexpr uint32_t step_max = (32u << step_fraction_bits) - 1;
-// One 16-bit stereo frame at a time, written when the FIFO runs dry: every change is heard from
-// the frame its tick falls on.
+// 64 16-bit stereo frames at a time, written when the FIFO runs dry. A change drops what the
+// board has not played yet and steps on from where it is, so it is heard from the frame its
+// tick falls on.
 constexpr size_t frame_bytes = 4;
 constexpr size_t threshold_bytes = 0;
-constexpr size_t filled_bytes = frame_bytes;
+constexpr size_t chunk_frames = 64;
 constexpr uint32_t adpcm_unit_bytes = 32;
 
 int32_t repeat_offset(int32_t value, bool from_end_at_zero, uint32_t length)
@@ -39,6 +40,20 @@ Pcm86Player::Pcm86Player(Pcm86& board) : board_(board)
     apply_volume();
 }
 
+void Pcm86Player::catch_up()
+{
+    if (chunk_played_ == 0)
+        return;
+    size_t unplayed = std::min(board_.fifo_fill() / frame_bytes, chunk_played_);
+    size_t played = chunk_played_ - unplayed;
+    position_ = chunk_position_;
+    sounding_ = chunk_sounding_;
+    for (size_t frame = 0; frame < played && sounding_; ++frame)
+        next_sample();
+    board_.reset_fifo();
+    chunk_played_ = 0;
+}
+
 void Pcm86Player::set_bank(std::shared_ptr<const P86Bank> bank)
 {
     silence();
@@ -48,12 +63,14 @@ void Pcm86Player::set_bank(std::shared_ptr<const P86Bank> bank)
 
 void Pcm86Player::set_adpcm_compatible(bool on)
 {
+    catch_up();
     adpcm_compatible_ = on;
     apply_volume();
 }
 
 bool Pcm86Player::select_sample(int number)
 {
+    catch_up();
     sample_ = {};
     repeats_ = false;
     has_release_ = false;
@@ -65,6 +82,7 @@ bool Pcm86Player::select_sample(int number)
 
 void Pcm86Player::set_repeat(int16_t repeat_start, int16_t repeat_end, uint16_t release)
 {
+    catch_up();
     int32_t unit = adpcm_compatible_ ? adpcm_unit_bytes : 1;
     repeat_start_ = static_cast<uint32_t>(repeat_offset(repeat_start * unit, false, sample_.length));
     repeat_end_ = static_cast<uint32_t>(repeat_offset(repeat_end * unit, true, sample_.length));
@@ -76,13 +94,21 @@ void Pcm86Player::set_repeat(int16_t repeat_start, int16_t repeat_end, uint16_t 
 
 void Pcm86Player::set_pitch(uint32_t delta_n)
 {
-    step_ = static_cast<uint32_t>(
+    auto step = static_cast<uint32_t>(
         std::min<uint64_t>(sample_step(bank_rate_doubled, 2, delta_n, output_rate), step_max));
+    if (step == step_)
+        return;
+    catch_up();
+    step_ = step;
 }
 
 void Pcm86Player::set_volume(int volume)
 {
-    volume_ = std::clamp(volume, 0, 255);
+    volume = std::clamp(volume, 0, 255);
+    if (volume == volume_)
+        return;
+    catch_up();
+    volume_ = volume;
     apply_volume();
 }
 
@@ -100,10 +126,13 @@ void Pcm86Player::apply_volume()
 void Pcm86Player::set_pan(int pan, bool reverse_phase)
 {
     pan = std::clamp(pan, -128, 128);
-    left_gain_ = pan < 0 ? 128 + pan : 128;
-    right_gain_ = pan > 0 ? 128 - pan : 128;
-    if (reverse_phase)
-        right_gain_ = -right_gain_;
+    int32_t left = pan < 0 ? 128 + pan : 128;
+    int32_t right = (pan > 0 ? 128 - pan : 128) * (reverse_phase ? -1 : 1);
+    if (left == left_gain_ && right == right_gain_)
+        return;
+    catch_up();
+    left_gain_ = left;
+    right_gain_ = right;
 }
 
 void Pcm86Player::key_on()
@@ -116,12 +145,14 @@ void Pcm86Player::key_on()
     keyed_ = true;
     released_ = false;
     position_ = 0;
+    chunk_played_ = 0;
     board_.reset_fifo();
     fill();
 }
 
 void Pcm86Player::key_off()
 {
+    catch_up();
     keyed_ = false;
     if (sounding_ && has_release_ && !released_) {
         released_ = true;
@@ -133,6 +164,7 @@ void Pcm86Player::silence()
 {
     sounding_ = false;
     keyed_ = false;
+    chunk_played_ = 0;
     board_.reset_fifo();
 }
 
@@ -159,11 +191,14 @@ int32_t Pcm86Player::next_sample()
 
 void Pcm86Player::fill()
 {
+    chunk_played_ = 0;
     if (!sounding_)
         return;
-    std::array<uint8_t, filled_bytes> frames{};
+    chunk_position_ = position_;
+    chunk_sounding_ = sounding_;
+    std::array<uint8_t, chunk_frames * frame_bytes> frames;
     size_t count = 0;
-    while (sounding_ && board_.fifo_fill() + count + frame_bytes <= filled_bytes) {
+    while (sounding_ && count < frames.size()) {
         int32_t value = next_sample() * sample_gain_ / 256;
         if (!sounding_)
             break;
@@ -173,6 +208,7 @@ void Pcm86Player::fill()
             frames[count++] = static_cast<uint8_t>(word);
         }
     }
+    chunk_played_ = count / frame_bytes;
     board_.write_fifo(std::span(frames).first(count));
 }
 

@@ -41,6 +41,8 @@ public:
 
 private:
     void fill();
+    // Before a change: back to the frame the board plays next, what it holds dropped.
+    void catch_up();
     int32_t next_sample();
     void apply_volume();
 
@@ -61,6 +63,10 @@ private:
     bool keyed_ = false;
     bool released_ = false;
     uint64_t position_ = 0;  // 65536ths of a byte from the sample's start
+    // The last chunk written to the board: where it started and how many frames it holds.
+    uint64_t chunk_position_ = 0;
+    bool chunk_sounding_ = false;
+    size_t chunk_played_ = 0;
 };
 
 }  // namespace pcm_sources

@@ -16,7 +16,7 @@ struct LogSink {
     virtual void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) = 0;
     // The song's loop point: the writes from here repeat. Told each time the song comes to it,
     // its first pass included, before the writes at that point.
-    virtual void mark_loop() {}
+    virtual void mark_loop() { }
 };
 
 // A sound source beside the chips that the writes' source drives itself (a PCM device): rendered

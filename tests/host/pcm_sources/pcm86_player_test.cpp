@@ -181,6 +181,30 @@ TEST(Pcm86Player, PanLeansAndReversesThePhase)
     EXPECT_EQ(sides_at(0, true), std::pair(full, -full));
 }
 
+TEST(Pcm86Player, ChangesAreHeardFromTheFrameTheyComeAt)
+{
+    // The board holds a chunk written ahead; a change mid-chunk still steps on from the next frame.
+    Board board(p86_bank({{0, 100}}, ramp(100)));
+    board.player.set_adpcm_compatible(true);
+    board.player.select_sample(0);
+    board.player.set_volume(255);
+    board.player.set_pitch(one_byte_step);
+    board.player.key_on();
+    std::vector<int32_t> before = board.render(10);
+    board.player.set_volume(128);
+    board.player.set_pan(-128, false);
+    std::vector<int32_t> after = board.render(10);
+    EXPECT_EQ(before[18], 10 * 256 * 255 / 256);
+    for (size_t frame = 0; frame < 10; ++frame) {
+        EXPECT_EQ(after[2 * frame], 0) << frame;  // the left side silenced at once
+        EXPECT_EQ(after[2 * frame + 1], static_cast<int32_t>(frame + 11) * 256 * 128 / 256) << frame;
+    }
+    board.player.set_pitch(one_byte_step * 2);  // two bytes a frame from byte 21 on
+    std::vector<int32_t> faster = board.render(3);
+    EXPECT_EQ(faster[1], 21 * 128);
+    EXPECT_EQ(faster[3], 23 * 128);
+}
+
 TEST(Pcm86Player, MissingSampleOrBankIsSilent)
 {
     Pcm86 pcm;
