@@ -23,11 +23,14 @@ EightChannelPcm::EightChannelPcm()
 
 void EightChannelPcm::set_bank(int which, std::shared_ptr<const PcmVoiceBank> bank)
 {
-    for (Channel& each : channels_) {
-        each.voice = nullptr;
-        each.sounding = false;
-    }
     banks_[static_cast<size_t>(std::clamp(which, 0, 2))] = std::move(bank);
+    for (size_t index = 0; index < channels_.size(); ++index) {
+        Channel& each = channels_[index];
+        each.voice = voice(static_cast<int>(index), each.number);
+        each.own_loop = false;
+        each.sounding = false;
+        restep(each);
+    }
 }
 
 const PcmVoice* EightChannelPcm::voice(int channel, int number) const
@@ -45,6 +48,7 @@ const PcmVoice* EightChannelPcm::voice(int channel, int number) const
 void EightChannelPcm::select(int index, int number)
 {
     Channel& chosen = channel(index);
+    chosen.number = number;
     chosen.voice = voice(index, number);
     chosen.own_loop = false;
     restep(chosen);

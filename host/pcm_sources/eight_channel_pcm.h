@@ -27,7 +27,7 @@ public:
     void set_bank(int which, std::shared_ptr<const PcmVoiceBank> bank);
     bool has_voice(int number) const { return voice(0, number) != nullptr; }
 
-    // What the channel's next notes play: the voice and its own loop.
+    // What the channel's next notes play: the voice and its own loop (until a `select`, @0).
     void select(int channel, int number);
     // The part's own loop, in bytes of the bank's data: positive from the start, negative from
     // the end (the end also when 0); replaces the voice's.
@@ -46,6 +46,7 @@ public:
 
 private:
     struct Channel {
+        int number = 0;
         const PcmVoice* voice = nullptr;
         bool own_loop = false;
         uint32_t loop_start = 0, loop_end = 0;
