@@ -91,18 +91,24 @@ least_cpu() {
 }
 # The seconds of sound a render line reports ("OUT.wav: 120.000 s of ...").
 rendered_seconds() { sed -n 's/^[^:]*: \([0-9.]*\) s of.*/\1/p' <<< "$1"; }
-if "$render" "$all" -o "$scratch/ALLPARTS.vgm" > "$scratch/export.txt" 2>&1 && [ -s "$scratch/ALLPARTS.vgm" ]; then
+exported=0
+if "$render" "$all" -o "$scratch/ALLPARTS.vgm" > "$scratch/export.txt" 2>&1 &&
+   [ "$(head -c 4 "$scratch/ALLPARTS.vgm" 2>/dev/null)" = "Vgm " ] &&
+   log_line=$("$render" "$scratch/ALLPARTS.vgm" -o "$scratch/log.wav" -t "$seconds" 2>&1); then
+  exported=1
+fi
+if [ "$exported" = 1 ]; then
   song_seconds=$(rendered_seconds "$line")
-  log_seconds=$(rendered_seconds "$("$render" "$scratch/ALLPARTS.vgm" -o "$scratch/log.wav" -t "$seconds")")
+  log_seconds=$(rendered_seconds "$log_line")
   song_cpu=$(least_cpu "$all" -o "$scratch/all.wav" -t "$seconds")
   log_cpu=$(least_cpu "$scratch/ALLPARTS.vgm" -o "$scratch/log.wav" -t "$seconds")
   # Per second of sound, in case the exported log plays a different length.
-  awk -v song="$song_cpu" -v log="$log_cpu" -v ss="$song_seconds" -v ls="$log_seconds" 'BEGIN {
-    a = ss > 0 ? song / ss : 0; b = ls > 0 ? log / ls : 0
-    printf "  CPU of the render: .M %.3f s for %.1f s of sound, its exported VGM %.3f s for %.1f s: %+.1f %% a second of sound (goal: at most +5 %%)\n", song, ss, log, ls, b > 0 ? 100 * (a / b - 1) : 0
+  awk -v song="$song_cpu" -v exported="$log_cpu" -v ss="$song_seconds" -v ls="$log_seconds" 'BEGIN {
+    a = ss > 0 ? song / ss : 0; b = ls > 0 ? exported / ls : 0
+    printf "  CPU of the render: .M %.3f s for %.1f s of sound, its exported VGM %.3f s for %.1f s: %+.1f %% a second of sound (goal: at most +5 %%)\n", song, ss, exported, ls, (b > 0 ? 100 * (a / b - 1) : 0)
   }'
 else
-  echo "  music-render cannot export the .M as a VGM yet ($(tail -n 1 "$scratch/export.txt")): no CPU comparison"
+  echo "  music-render does not export the .M as a VGM yet (it wrote no VGM log): no CPU comparison"
 fi
 echo "  through the installed driver (music_bench, SDL's disk driver):"
 "$build/bench/music/music_bench" 3 "$all" | sed -n '/^HEAVY/,$p' | sed 's/^/  /'

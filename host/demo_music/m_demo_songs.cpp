@@ -124,9 +124,9 @@ constexpr const char* candle_text = R"(#Title	灯火 Candlelight
 #Memo	A waltz compiled without its voices: they come from CANDLE.FF beside it
 @0 4 3
  22 8 0 6 2 40 0 2 0 0
- 20 4 1 6 1 10 0 1 3 0
+ 20 4 1 6 1  4 0 1 3 0
  22 8 0 6 2 44 0 3 0 0
- 20 4 1 6 1 14 0 1 7 0
+ 20 4 1 6 1  8 0 1 7 0
 @1 0 2
  31 10 2 7 4 36 0 1 0 0
  31 10 2 7 4 40 0 1 0 0
@@ -134,16 +134,16 @@ constexpr const char* candle_text = R"(#Title	灯火 Candlelight
  31  6 2 7 2  0 0 1 0 0
 @2 4 6
  31 12 3 6 4 38 1 1 3 0
- 31  8 2 6 2 10 1 1 3 0
+ 31  8 2 6 2  4 1 1 3 0
  31 12 3 6 4 48 1 14 7 0
- 31  8 2 6 2 16 1 1 7 0
+ 31  8 2 6 2 10 1 1 7 0
 
 A	t52 @0 v13 q2 L
 A	o5 d4 g4 b4  o5 a4. g8 e4  o5 g4 e4 c4  o5 d2.
 A	o5 d4 g4 b4  o6 d4. c8 <b4  o5 a4 >c8 <a8 f+4  o5 g2.
 B	@1 v11 q4 L
 B	o3 g2. o2 e2. o3 c2. o3 d2. o3 g2. o2 e2. o2 a4 o3 d2 o3 g2.
-C	@2 v10 q3 L
+C	@2 v12 q3 L
 C	o4 r4 b4 >d4  o4 r4 g4 b4  o4 r4 g4 >e4  o4 r4 f+4 a4
 C	o4 r4 b4 >d4  o4 r4 g4 b4  o4 r4 >c4 <f+4  o4 r4 b4 >d4
 G	v10 E31,10,2,5,2,0 l8 L

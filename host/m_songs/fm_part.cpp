@@ -12,40 +12,43 @@ constexpr uint16_t block_bits = 0x3800;
 constexpr uint16_t block_step = 0x0800;
 constexpr uint16_t top_block = 0x3800;
 constexpr uint16_t f_number_mask = 0x07FF;
-constexpr int16_t block_low = 0x026A;   // one block down below this
-constexpr int16_t block_high = 0x04D2;  // one block up from this
+constexpr int16_t block_low = 0x026A;          // one block down below this
+constexpr int16_t block_high = 2 * block_low;  // one block up from this (4D4h)
 constexpr int16_t lowest_f_number = 8;
 constexpr uint8_t mode_normal = 0x3F;
 constexpr uint8_t bank_bit = 0x04;
 
-// Keeps an F-number moved by detune or LFO within its block, moving the block as needed: up
-// while it is too high, then down while too low. One way, then the other: 616 and 617 lie
-// between the two bounds' distance (618) and the block's span (616), so stepping back and forth
-// would never end.
+// Keeps an F-number moved by detune or LFO within its block, moving the block as needed.
 uint16_t carry_block(uint16_t block, int16_t f_number)
 {
-    while (f_number >= block_high) {
-        if (block == top_block) {
-            if (static_cast<uint16_t>(f_number) > f_number_mask)
-                f_number = f_number_mask;
-            return static_cast<uint16_t>(top_block | static_cast<uint16_t>(f_number));
+    for (;;) {
+        if (f_number >= block_low) {
+            if (f_number < block_high)
+                return static_cast<uint16_t>(block | static_cast<uint16_t>(f_number));
+            block = static_cast<uint16_t>(block + block_step);
+            if (block == top_block + block_step) {
+                if (static_cast<uint16_t>(f_number) > f_number_mask)
+                    f_number = f_number_mask;
+                return static_cast<uint16_t>(top_block | static_cast<uint16_t>(f_number));
+            }
+            f_number = static_cast<int16_t>(f_number - block_low);
+        } else {
+            if (block == 0) {
+                if (f_number < lowest_f_number)
+                    f_number = lowest_f_number;
+                return static_cast<uint16_t>(f_number);
+            }
+            block = static_cast<uint16_t>(block - block_step);
+            f_number = static_cast<int16_t>(f_number + block_low);
         }
-        block = static_cast<uint16_t>(block + block_step);
-        f_number = static_cast<int16_t>(f_number - block_low);
     }
-    while (f_number < block_low) {
-        if (block == 0)
-            return static_cast<uint16_t>(f_number < lowest_f_number ? lowest_f_number : f_number);
-        block = static_cast<uint16_t>(block - block_step);
-        f_number = static_cast<int16_t>(f_number + block_low);
-    }
-    return static_cast<uint16_t>(block | static_cast<uint16_t>(f_number));
 }
 
-void write_frequency(Driver& driver, const Part& part, uint8_t high, uint8_t low, uint16_t value)
+// High byte first, as the chip latches it with the low byte.
+void write_frequency(Driver& driver, int port, uint8_t high, uint8_t low, uint16_t value)
 {
-    write_fm(driver, part, high, static_cast<uint8_t>(value >> 8));
-    write_fm(driver, part, low, static_cast<uint8_t>(value));
+    driver.out.write(port, high, static_cast<uint8_t>(value >> 8));
+    driver.out.write(port, low, static_cast<uint8_t>(value));
 }
 
 // Channel 3 with each operator's own frequency: its detune, and the LFOs of the operators
@@ -69,7 +72,7 @@ void channel3_pitch(Driver& driver, Part& part, uint16_t block, int16_t f_number
             value = static_cast<int16_t>(value + part.lfo[0].value);
         if ((second_lfo & op.slot_bit) && (part.lfo_switch & lfo2_pitch))
             value = static_cast<int16_t>(value + part.lfo[1].value);
-        write_frequency(driver, part, op.high, op.low, carry_block(block, value));
+        write_frequency(driver, part.port, op.high, op.low, carry_block(block, value));
     }
 }
 
@@ -116,7 +119,8 @@ void fm_pitch(Driver& driver, Part& part)
         f_number = static_cast<int16_t>(f_number + part.lfo[0].value);
     if (part.lfo_switch & lfo2_pitch)
         f_number = static_cast<int16_t>(f_number + part.lfo[1].value);
-    write_frequency(driver, part, opn::reg::frequency_high, opn::reg::frequency_low, carry_block(block, f_number));
+    write_frequency(driver, part.port, static_cast<uint8_t>(opn::reg::frequency_high + part.channel),
+                    static_cast<uint8_t>(opn::reg::frequency_low + part.channel), carry_block(block, f_number));
 }
 
 void fm_volume(Driver& driver, Part& part)

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <string_view>
 #include <vector>
 
-#include "host/m_songs/adpcm_bank.h"
-#include "host/m_songs/companion_lookup.h"
+#include "host/m_songs/companions/adpcm_bank.h"
+#include "host/m_songs/companions/companion_search.h"
 #include "host/m_songs/song_bytes.h"
 #include "host/pcm_sources/pvi_bank.h"
 #include "host/pcm_sources/pzi_bank.h"
@@ -20,6 +22,22 @@ constexpr uint8_t pps_name_separator = 0xFE;
 constexpr uint16_t adpcm_first_unit = 0x26;
 constexpr uint32_t adpcm_units = 0x2000;
 constexpr size_t adpcm_unit_bytes = 32;
+constexpr size_t largest_bank_bytes = 4 * 1024 * 1024;
+
+std::optional<std::vector<uint8_t>> read_bank(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (bytes.size() > largest_bank_bytes)
+            return std::nullopt;
+    }
+    return bytes;
+}
 
 enum class BankKind { none, adpcm, board_pcm, pvi, pzi };
 
@@ -58,20 +76,17 @@ struct Found {
     std::optional<std::vector<uint8_t>> bytes;  // nullopt: unreadable
 };
 
-// The first of the names (`name` with each extension; "" for the name as written) beside the song.
+// The first of the names (`name` with each extension; "" for the name as written) found.
 std::optional<Found> find_first(const std::string& song_path, const std::string& name,
-                                const std::vector<std::string>& extensions)
+                                const std::vector<std::string_view>& extensions)
 {
-    for (const std::string& extension : extensions) {
-        std::string candidate = extension.empty() ? name : with_extension(name, extension);
-        if (auto path = find_companion(song_path, candidate))
-            return Found{*path, read_companion(*path)};
-    }
+    if (auto path = find_companion_file(song_path, name, extensions))
+        return Found{*path, read_bank(*path)};
     return std::nullopt;
 }
 
 // The original loader's order for the 8-channel banks: the kind written first, then the other.
-std::vector<std::string> mixer_extensions(const std::string& name)
+std::vector<std::string_view> mixer_extensions(const std::string& name)
 {
     std::string extension = upper_extension(name);
     if (extension == ".PVI")
@@ -81,10 +96,20 @@ std::vector<std::string> mixer_extensions(const std::string& name)
     return {"", ".PZI", ".PVI"};
 }
 
-// A .PVI as the loader takes it in place of a .PPC: its units moved up past the work area.
-std::optional<AdpcmBank> adpcm_bank_from_pvi(const pcm_sources::PviBank& pvi)
+// A .PPC bank in ADPCM memory as the loader leaves it.
+BankInMemory in_memory(const AdpcmBank& bank, const std::string& path)
 {
-    AdpcmBank bank;
+    BankInMemory loaded;
+    for (size_t number = 0; number < loaded.samples.size(); ++number)
+        loaded.samples[number] = {bank.samples[number].start_unit, bank.samples[number].stop_unit};
+    loaded.memory = adpcm_memory_image(bank, path.substr(path.find_last_of('/') + 1));
+    return loaded;
+}
+
+// A .PVI as the loader takes it in place of a .PPC: its units moved up past the work area.
+std::optional<BankInMemory> adpcm_bank_from_pvi(const pcm_sources::PviBank& pvi)
+{
+    BankInMemory bank;
     uint32_t end = adpcm_first_unit;
     for (size_t number = 0; number < pvi.samples.size(); ++number) {
         const pcm_sources::PviSample& sample = pvi.samples[number];
@@ -199,7 +224,7 @@ void BankFinder::part_j_bank()
         if (!traits_.adpcm_memory) {
             report.problem = "not played on this board";
         } else if (auto bank = read_adpcm_bank(*found->bytes)) {
-            prepared_.setup.bank = std::move(*bank);
+            prepared_.setup.bank = in_memory(*bank, found->path);
         } else {
             damaged(report, without);
         }

@@ -216,8 +216,7 @@ void Sequencer::start()
 {
     Driver& driver = driver_;
     if (setup_.bank && driver.board.adpcm_memory && !setup_.bank->memory.empty())
-        if (auto* sink = driver.out.sink())
-            sink->write_memory(0, 0, setup_.bank->memory);
+        driver.out.sink()->write_memory(0, 0, setup_.bank->memory);
     silence();
     // The chip's start: OPNA mode, noise, SSG-type envelopes off, pan, LFO, rhythm, ADPCM limit.
     driver.out.write(0, opn::reg::mode_and_irq, 0x83);
@@ -346,6 +345,19 @@ uint64_t Sequencer::wait_for_next()
     return wait;
 }
 
+void Sequencer::pass_on(register_logs::LogSink& sink, bool loop_point)
+{
+    if (loop_point)
+        sink.mark_loop();
+    for (const HeldWrite& write : holding_.held) {
+        if (write.memory.empty())
+            sink.write_register(0, write.port, write.address, write.data);
+        else
+            sink.write_memory(0, 0, write.memory);
+    }
+    holding_.held.clear();
+}
+
 std::vector<register_logs::SideDevice*> Sequencer::side_devices()
 {
     return devices_ ? devices_->side_devices() : std::vector<register_logs::SideDevice*>{};
@@ -355,28 +367,34 @@ uint64_t Sequencer::run_to_wait(register_logs::LogSink& sink)
 {
     if (finished_)
         return 0;
-    driver_.out.attach(&sink);
+    driver_.out.attach(&holding_);
     if (!started_) {
         started_ = true;
         start();
+        pass_on(sink, false);
         return wait_for_next();
     }
     if (end_time_ && now_ >= *end_time_) {
         finished_ = true;
         return 0;
     }
+    uint8_t passes_before = driver_.passes;
     if (driver_.timers.next_b() == now_) {
         driver_.timers.b_overflowed();
         timer_b_tick();
-        if (finished_)
-            return 0;
     }
-    if (driver_.timers.next_a() == now_) {
+    if (!finished_ && driver_.timers.next_a() == now_) {
         driver_.timers.a_overflowed();
         timer_a_tick();
     }
-    if (!driver_.winding_down && (driver_.passes == song_ended || (!setup_.loop && driver_.passes >= 1)))
+    // A pass ends in the tick where the last part comes back to its loop: that tick's writes
+    // begin the next pass.
+    bool next_pass = driver_.passes != passes_before && driver_.passes != song_ended;
+    if (!finished_ && !driver_.winding_down && (driver_.passes == song_ended || (!setup_.loop && driver_.passes >= 1)))
         wind_down();
+    pass_on(sink, next_pass && setup_.loop);
+    if (finished_)
+        return 0;
     return wait_for_next();
 }
 

@@ -15,8 +15,8 @@
 
 namespace m_songs {
 
-// A loaded `.PPC` bank: the samples' addresses and the ADPCM memory image from address 0.
-struct AdpcmBank {
+// A `.PPC` bank as the loader leaves it: the samples' addresses, and ADPCM memory from address 0.
+struct BankInMemory {
     AdpcmSamples samples{};
     std::vector<uint8_t> memory;
 };
@@ -25,7 +25,7 @@ struct SequencerSetup {
     Board board = Board::standard;
     bool loop = true;                    // false: the song ends after its first pass
     std::optional<VoiceRecords> voices;  // for a song compiled without its voices
-    std::optional<AdpcmBank> bank;       // for the ADPCM part; without it the part is silent
+    std::optional<BankInMemory> bank;    // for the ADPCM part; without it the part is silent
     PcmBanks pcm;                        // the PCM sources beside the chip, and where J plays
 };
 
@@ -39,7 +39,8 @@ public:
     uint64_t run_to_wait(register_logs::LogSink& sink) override;
     std::vector<register_logs::SideDevice*> side_devices() override;
 
-    // Passes completed (255: the song has ended), and the song time in master clocks.
+    // Passes completed (255: the song has ended), and the song time in master clocks. The sink
+    // is told the loop point (mark_loop) where each pass after the first begins.
     uint8_t passes() const { return driver_.passes; }
     uint64_t now() const { return now_; }
     bool finished() const { return finished_; }
@@ -54,6 +55,23 @@ private:
     void count_loops();
     void wind_down();
     uint64_t wait_for_next();
+    void pass_on(register_logs::LogSink& sink, bool loop_point);
+
+    // The writes of one moment, held until it is known whether the loop point comes first.
+    struct HeldWrite {
+        int port = 0;
+        uint8_t address = 0, data = 0;
+        std::span<const uint8_t> memory;  // a memory write when not empty
+    };
+    struct HoldingSink : register_logs::LogSink {
+        std::vector<HeldWrite> held;
+        void write_register(int, int port, uint8_t address, uint8_t data) override
+        {
+            held.push_back({port, address, data, {}});
+        }
+        void write_memory(int, size_t, std::span<const uint8_t> bytes) override { held.push_back({0, 0, 0, bytes}); }
+    };
+    HoldingSink holding_;
 
     SequencerSetup setup_;
     std::unique_ptr<PcmDevices> devices_;

@@ -1,13 +1,33 @@
 #include "host/m_songs/song_preparation.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
-#include "host/m_songs/companion_lookup.h"
+#include "host/m_songs/companions/companion_search.h"
+#include "host/m_songs/companions/voice_file.h"
 #include "host/m_songs/pcm_bank_lookup.h"
 #include "host/register_logs/log_text.h"
 
 namespace m_songs {
 namespace {
+
+constexpr size_t largest_companion_bytes = 4 * 1024 * 1024;
+
+std::optional<std::vector<uint8_t>> read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (bytes.size() > largest_companion_bytes)
+            return std::nullopt;
+    }
+    return bytes;
+}
 
 bool any_fm_part(const SongLayout& layout)
 {
@@ -17,27 +37,36 @@ bool any_fm_part(const SongLayout& layout)
     return false;
 }
 
+// The name a song's voice file has: the song's own with `.FF`.
+std::string voice_file_name(const std::string& song_path)
+{
+    std::string name = song_path.substr(song_path.find_last_of('/') + 1);
+    size_t dot = name.find_last_of('.');
+    return (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".FF";
+}
+
 void find_voices(PreparedSong& prepared, const std::string& song_path)
 {
     if (prepared.layout.voices || !any_fm_part(prepared.layout))
         return;
-    CompanionReport report{"voices", "", "", ""};
+    std::string shown = voice_file_name(song_path);
+    CompanionReport report{"voices", shown, "", ""};
     std::optional<std::string> path = find_voice_file(song_path);
-    std::string shown = with_extension(song_path.substr(song_path.find_last_of('/') + 1), ".FF");
-    report.name = shown;
     if (!path) {
         report.problem = "not found";
         prepared.notices.push_back("音色ファイル " + register_logs::shift_jis_to_utf8(shown) +
                                    " が見つかりません。FM 音源は音色なしで演奏します");
     } else {
         report.found_path = *path;
-        std::optional<std::vector<uint8_t>> bytes = read_companion(*path);
-        if (bytes && !bytes->empty()) {
-            prepared.setup.voices = VoiceRecords::from_voice_file(*bytes);
+        report.name = path->substr(path->find_last_of('/') + 1);
+        std::optional<std::vector<uint8_t>> bytes = read_file(*path);
+        std::optional<VoiceFile> voices = bytes ? read_voice_file(*bytes) : std::nullopt;
+        if (voices) {
+            prepared.setup.voices = VoiceRecords::from_voice_file(*voices);
         } else {
             report.problem = "damaged";
-            prepared.notices.push_back("音色ファイル " + register_logs::shift_jis_to_utf8(shown) +
-                                       " が読めません。FM 音源は音色なしで演奏します");
+            prepared.notices.push_back("音色ファイル " + register_logs::shift_jis_to_utf8(report.name) +
+                                       " が壊れています。FM 音源は音色なしで演奏します");
         }
     }
     prepared.companions.push_back(report);

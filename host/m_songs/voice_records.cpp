@@ -4,7 +4,6 @@ namespace m_songs {
 namespace {
 
 constexpr int32_t song_record_bytes = 1 + voice_register_bytes;
-constexpr size_t file_record_bytes = 32;
 constexpr uint8_t end_mark_second = 0xFF;  // 00h FFh ends the records: no DT/ML byte is FFh
 
 }  // namespace
@@ -27,13 +26,13 @@ VoiceRecords VoiceRecords::from_song(const SongBytes& song, int32_t start)
     return records;
 }
 
-VoiceRecords VoiceRecords::from_voice_file(std::span<const uint8_t> file)
+VoiceRecords VoiceRecords::from_voice_file(const VoiceFile& file)
 {
     VoiceRecords records;
-    for (size_t number = 0; number < 256 && (number + 1) * file_record_bytes <= file.size(); ++number) {
+    for (const FmVoice& voice : file.voices) {
+        auto number = static_cast<size_t>(voice.number & 0xFF);
         records.present_[number] = true;
-        for (size_t byte = 0; byte < voice_register_bytes; ++byte)
-            records.voices_[number][byte] = file[number * file_record_bytes + byte];
+        records.voices_[number] = voice.registers;
     }
     return records;
 }

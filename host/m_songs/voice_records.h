@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "host/m_songs/companions/voice_file.h"
 #include "host/m_songs/song_bytes.h"
 
 namespace m_songs {
@@ -20,8 +21,8 @@ public:
     VoiceRecords();
     // The records of a song: a voice number and its 25 bytes each, from `start` to the end mark.
     static VoiceRecords from_song(const SongBytes& song, int32_t start);
-    // A .FF voice file: 32-byte records for voices 0-255 in order (25 bytes and a name).
-    static VoiceRecords from_voice_file(std::span<const uint8_t> file);
+    // The voices of a .FF voice file.
+    static VoiceRecords from_voice_file(const VoiceFile& file);
     // The voice; all zeros (AR 0: silent) when there is none of that number.
     const VoiceRecord& voice(uint8_t number) const { return voices_[number]; }
     bool has(uint8_t number) const { return present_[number]; }

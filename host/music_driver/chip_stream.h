@@ -25,7 +25,7 @@ public:
     void render_to(uint64_t units, uint64_t units_per_second);
     // After register writes: a prescaler change starts a new rate from the song time `units`.
     void follow_rate(uint64_t units);
-    // The chip's output ends: the resampler hands over what it still holds.
+    // The chip's output ends: what the chip still holds back, then what the resampler holds.
     void finish();
     size_t queued_frames() const { return (queue_.size() - taken_) / 2; }
     // Adds up to `frames` queued stereo frames into `mix` and drops them from the queue.
@@ -36,6 +36,7 @@ private:
     void render_source(int32_t* stereo, size_t frames);
     void start_resampler();
     void resample(const float* input, size_t frames);
+    void render_chip(size_t frames);
 
     std::unique_ptr<opn::Chip> chip_;
     register_logs::SideDevice* device_ = nullptr;
@@ -49,4 +50,7 @@ private:
     std::vector<float> chip_samples_;
     std::vector<float> queue_;  // interleaved stereo at the audio rate
     size_t taken_ = 0;
+    // The chip's first samples, as long as its output delay, are dropped: each sound then comes
+    // at its write's time.
+    size_t delay_to_drop_;
 };

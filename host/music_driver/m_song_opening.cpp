@@ -4,7 +4,6 @@
 #include <cmath>
 #include <span>
 
-#include "host/m_songs/song_bytes.h"
 #include "host/m_songs/song_preparation.h"
 #include "host/music_driver/register_log_decoder.h"
 #include "host/register_logs/log_text.h"
@@ -47,10 +46,9 @@ struct Lengths {
 // Follows the song without sound: the end of its first pass, and of its second.
 Lengths measure(std::span<const uint8_t> file, const m_songs::SequencerSetup& setup)
 {
-    m_songs::SequencerSetup silent = setup;
-    silent.loop = true;
-    silent.bank.reset();
-    silent.pcm = {};
+    m_songs::SequencerSetup silent;
+    silent.board = setup.board;
+    silent.voices = setup.voices;
     std::unique_ptr<m_songs::Sequencer> sequencer = m_songs::Sequencer::create(file, std::move(silent));
     Lengths lengths;
     if (!sequencer)
@@ -96,7 +94,7 @@ void add_mixer_parts(std::span<const uint8_t> file, const m_songs::PreparedSong&
     if (!part_j || song.at(*part_j) != mixer_parts_command)
         return;
     for (int channel = 0; channel < 8; ++channel)
-        if (song.word_at(*part_j + 1 + 2 * channel) != 0)
+        if (song.word_at(*part_j + 1 + 2 * channel, 0) != 0)
             parts.push_back("8-channel PCM " + std::to_string(channel + 1));
 }
 
@@ -105,7 +103,21 @@ bool any_pcm_device(const m_songs::PcmBanks& banks)
     return banks.board_pcm || banks.emulated || banks.mixer[0] || banks.mixer[1] || banks.drums;
 }
 
-std::vector<std::string> parts_of(const m_songs::PreparedSong& prepared, SoundBoard board)
+// The extra parts of FM channel 3 that the command at the start of part A starts.
+int channel3_extras(std::span<const uint8_t> file, const m_songs::PreparedSong& prepared)
+{
+    constexpr uint8_t extra_parts = 0xC6;
+    const std::optional<int32_t>& a = prepared.layout.parts[m_songs::part_a];
+    m_songs::SongBytes song(file);
+    if (!a || song.at(*a) != extra_parts)
+        return 0;
+    int count = 0;
+    for (int extra = 0; extra < 3; ++extra)
+        count += song.word_at(*a + 1 + 2 * extra, 0) != 0;
+    return count;
+}
+
+std::vector<std::string> parts_of(const m_songs::PreparedSong& prepared, SoundBoard board, int extras)
 {
     static const char* const names[m_songs::header_part_count] = {"FM 1",  "FM 2",  "FM 3",  "FM 4",  "FM 5",  "FM 6",
                                                                   "SSG 1", "SSG 2", "SSG 3", "ADPCM", "rhythm"};
@@ -118,6 +130,8 @@ std::vector<std::string> parts_of(const m_songs::PreparedSong& prepared, SoundBo
             name = "FM 3 extra";
         parts.push_back(std::string(1, m_songs::part_letters[slot]) + " (" + name + ")");
     }
+    for (int extra = 1; extra <= extras; ++extra)
+        parts.push_back("FM 3 extra part " + std::to_string(extra));
     return parts;
 }
 
@@ -170,7 +184,7 @@ std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongReq
         facts.notes.push_back("damaged or for another machine: not playable");
         return facts;
     }
-    facts.parts = parts_of(prepared, request.board);
+    facts.parts = parts_of(prepared, request.board, channel3_extras(bytes_of(bytes), prepared));
     for (std::string& part : facts.parts)
         if (part == "J (ADPCM)" && prepared.setup.pcm.part_j == m_songs::PcmRoute::board_pcm)
             part = "J (86 board's PCM)";

@@ -16,10 +16,10 @@ constexpr double floor_db = -140.0;             // below any 16-bit sound: the s
 constexpr double spectrogram_range_db = 80.0;  // the spectrogram shows this far below its loudest bin
 constexpr double dc_cutoff_hertz = 5.0;        // the decoder's own DC blocker
 constexpr double highest_heard_hertz = 20000.0;  // the spectrogram covers what is heard
-constexpr double onset_fraction = 0.01;
 // A 16-bit file's rounding noise lies near -126 dB in each bin of these frames: what is below this
 // is rounding, not sound.
 constexpr double quantization_floor_db = -110.0;
+constexpr double onset_fraction = 0.01;
 
 uint32_t little_endian(const std::string& bytes, size_t at, int count)
 {
@@ -157,6 +157,38 @@ long alignment_offset(const Sound& earlier, const Sound& later, long largest_shi
     };
     long offset = onset(later) - onset(earlier);
     return std::clamp(offset, -largest_shift, largest_shift);
+}
+
+double stretch_offset_ms(const Sound& earlier, const Sound& later, long first, long count, long largest_shift)
+{
+    // The level of each millisecond over the 20 ms about it: long enough that a tone's own
+    // periods do not ripple it, so that only the changes of the music meet.
+    long step = std::max(1L, static_cast<long>(earlier.rate / 1000));
+    long width = 20 * step;
+    auto rises = [&](const Sound& sound, long from, long steps) {
+        std::vector<double> levels(static_cast<size_t>(steps) + 1);
+        for (long index = 0; index <= steps; ++index) {
+            double sum = 0;
+            for (long at = from + index * step - width / 2; at < from + index * step + width / 2; ++at)
+                if (at >= 0 && at < static_cast<long>(sound.mono.size())) sum += sound.mono[at] * sound.mono[at];
+            levels[index] = std::sqrt(sum / width);
+        }
+        std::vector<double> rising(static_cast<size_t>(steps));
+        for (long index = 0; index < steps; ++index) rising[index] = std::max(0.0, levels[index + 1] - levels[index]);
+        return rising;
+    };
+    long reach = largest_shift / step;
+    long steps = count / step;
+    std::vector<double> reference = rises(earlier, first, steps);
+    std::vector<double> shifted = rises(later, first - reach * step, steps + 2 * reach);
+    long best = 0;
+    double best_sum = -1;
+    for (long shift = -reach; shift <= reach; ++shift) {
+        double sum = 0;
+        for (long index = 0; index < steps; ++index) sum += reference[index] * shifted[index + shift + reach];
+        if (sum > best_sum) best_sum = sum, best = shift;
+    }
+    return 1000.0 * static_cast<double>(best * step) / earlier.rate;
 }
 
 double level_db(const Sound& sound, long first, long count)
