@@ -17,28 +17,39 @@ constexpr size_t resampler_slack_frames = 64;
 // The chip's rate, or one sample a second for a chip that gives none (no clock).
 opn::SampleRate usable(opn::SampleRate rate)
 {
-    if (rate.clock == 0 || rate.clocks_per_sample == 0) return {};
+    if (rate.clock == 0 || rate.clocks_per_sample == 0)
+        return {};
     return rate;
 }
 
 }  // namespace
 
 ChipStream::ChipStream(std::unique_ptr<opn::Chip> chip, bool left_muted, bool right_muted)
-    : chip_(std::move(chip)), left_gain_(left_muted ? 0.0f : 1.0f), right_gain_(right_muted ? 0.0f : 1.0f),
-      chip_output_(render_piece_frames * 2), chip_samples_(render_piece_frames * 2),
+    : chip_(std::move(chip)),
+      left_gain_(left_muted ? 0.0f : 1.0f),
+      right_gain_(right_muted ? 0.0f : 1.0f),
+      chip_output_(render_piece_frames * 2),
+      chip_samples_(render_piece_frames * 2),
       delay_to_drop_(chip_->output_delay())
 {
     start_resampler();
 }
 
 ChipStream::ChipStream(register_logs::SideDevice& device)
-    : device_(&device), left_gain_(1.0f), right_gain_(1.0f), chip_output_(render_piece_frames * 2),
-      chip_samples_(render_piece_frames * 2), delay_to_drop_(0)
+    : device_(&device),
+      left_gain_(1.0f),
+      right_gain_(1.0f),
+      chip_output_(render_piece_frames * 2),
+      chip_samples_(render_piece_frames * 2),
+      delay_to_drop_(0)
 {
     start_resampler();
 }
 
-ChipStream::~ChipStream() { soxr_delete(resampler_); }
+ChipStream::~ChipStream()
+{
+    soxr_delete(resampler_);
+}
 
 opn::SampleRate ChipStream::source_rate() const
 {
@@ -60,7 +71,8 @@ void ChipStream::start_resampler()
     rate_ = usable(source_rate());
     soxr_error_t error = nullptr;
     resampler_ = soxr_create(rate_.hertz(), output_sample_rate, 2, &error, nullptr, nullptr, nullptr);
-    if (error != nullptr) throw std::bad_alloc();
+    if (error != nullptr)
+        throw std::bad_alloc();
 }
 
 void ChipStream::resample(const float* input, size_t frames)
@@ -77,7 +89,8 @@ void ChipStream::resample(const float* input, size_t frames)
         if (input != nullptr) {
             input += used * 2;
             frames -= used;
-            if (frames == 0) return;
+            if (frames == 0)
+                return;
         } else if (produced == 0) {
             return;
         }
@@ -119,7 +132,8 @@ void ChipStream::render_chip(size_t frames)
 
 void ChipStream::follow_rate(uint64_t units)
 {
-    if (usable(source_rate()) == rate_) return;
+    if (usable(source_rate()) == rate_)
+        return;
     resample(nullptr, 0);
     soxr_delete(resampler_);
     resampler_ = nullptr;

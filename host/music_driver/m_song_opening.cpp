@@ -93,6 +93,10 @@ void add_mixer_parts(std::span<const uint8_t> file, const m_songs::PreparedSong&
     m_songs::SongBytes song(file);
     if (!part_j || song.at(*part_j) != mixer_parts_command)
         return;
+    // A part J that only starts them is no part of its own.
+    constexpr uint8_t part_end = 0x80;
+    if (song.at(*part_j + 17) == part_end)
+        std::erase_if(parts, [](const std::string& part) { return part.starts_with("J ("); });
     for (int channel = 0; channel < 8; ++channel)
         if (song.word_at(*part_j + 1 + 2 * channel, 0) != 0)
             parts.push_back("8-channel PCM " + std::to_string(channel + 1));
