@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/demo_music/adpcm_b_encoder.h"
+#include "host/register_logs/little_endian.h"
 
 namespace m_song_writer {
 
@@ -23,8 +24,7 @@ constexpr size_t label_bytes = 7;
 
 void put_word(std::vector<uint8_t>& bytes, size_t place, uint32_t value)
 {
-    bytes[place] = static_cast<uint8_t>(value);
-    bytes[place + 1] = static_cast<uint8_t>(value >> 8);
+    register_logs::put_le16(bytes, place, static_cast<uint16_t>(value));
 }
 
 }  // namespace

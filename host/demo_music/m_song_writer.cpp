@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/register_logs/little_endian.h"
+
 namespace m_song_writer {
 
 namespace {
@@ -27,16 +29,14 @@ void put_word(std::vector<uint8_t>& bytes, size_t value)
 {
     if (value > 0xFFFF)
         throw std::length_error("an .M song is at most 64 KB");
-    bytes.push_back(static_cast<uint8_t>(value));
-    bytes.push_back(static_cast<uint8_t>(value >> 8));
+    register_logs::append_le16(bytes, static_cast<uint16_t>(value));
 }
 
 void set_word(std::vector<uint8_t>& bytes, size_t place, size_t value)
 {
     if (value > 0xFFFF)
         throw std::length_error("an .M song is at most 64 KB");
-    bytes[place] = static_cast<uint8_t>(value);
-    bytes[place + 1] = static_cast<uint8_t>(value >> 8);
+    register_logs::put_le16(bytes, place, static_cast<uint16_t>(value));
 }
 
 void put_long(std::vector<uint8_t>& bytes, int64_t value)

@@ -13,11 +13,10 @@ namespace m_songs {
 namespace {
 
 constexpr int bank = 1;
-constexpr uint8_t eight_bit_memory = 0x02;
-constexpr uint8_t reset_with_memory = 0x21;
-constexpr uint8_t reset = 0x01;
-constexpr uint8_t play = 0xA0;
-constexpr uint8_t play_repeating = 0xB0;
+constexpr uint8_t eight_bit_memory = opn::reg::adpcm_eight_bit_memory;
+constexpr uint8_t reset_with_memory = opn::reg::adpcm_external_memory | opn::reg::adpcm_reset;
+constexpr uint8_t play = opn::reg::adpcm_start | opn::reg::adpcm_external_memory;
+constexpr uint8_t play_repeating = play | opn::reg::adpcm_repeat;
 constexpr uint16_t no_release = 0x8000;
 constexpr uint8_t top_octave_nibble = 5;
 constexpr uint8_t top_level = 255;
@@ -226,8 +225,8 @@ Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled)
             return Flow::next;
         }
         AdpcmVoice& voice = driver.adpcm;
-        voice.start = driver.samples[number].start;
-        voice.stop = driver.samples[number].stop;
+        voice.start = driver.samples[number].start_unit;
+        voice.stop = driver.samples[number].stop_unit;
         voice.repeat_start = voice.repeat_stop = 0;
         voice.release = no_release;
         return Flow::next;

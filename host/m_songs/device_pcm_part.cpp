@@ -11,7 +11,6 @@ namespace m_songs {
 namespace {
 
 constexpr uint8_t starting_pcm_volume = 128;
-constexpr int adpcm_unit_bytes = 32;
 
 bool emulated(const Part& part)
 {
@@ -61,7 +60,7 @@ void device_repeat(Driver& driver, Part& part, int16_t start, int16_t end, uint1
         player->set_repeat(start, end, release);
     } else if (auto* pcm = mixer(driver, part)) {
         // The emulated ADPCM counts in the ADPCM's 32-byte units, the 8-channel parts in bytes.
-        int unit = emulated(part) ? adpcm_unit_bytes : 1;
+        int unit = emulated(part) ? static_cast<int>(adpcm_unit_bytes) : 1;
         pcm->set_loop(part.channel, start * unit, end * unit);
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/m_songs/board_traits.h"
+#include "host/m_songs/companions/adpcm_bank.h"
 #include "host/m_songs/driver_timers.h"
 #include "host/m_songs/part_state.h"
 #include "host/m_songs/register_output.h"
@@ -15,11 +16,7 @@
 namespace m_songs {
 
 // Start and stop addresses of the bank's samples, in 32-byte units of ADPCM memory.
-struct AdpcmSample {
-    uint16_t start = 0;
-    uint16_t stop = 0;
-};
-using AdpcmSamples = std::array<AdpcmSample, 256>;
+using AdpcmSamples = std::array<BankSample, adpcm_bank_samples>;
 
 struct SsgEffect {
     uint8_t priority = 0;           // 0: none sounds; 1: an SSG drum

@@ -19,9 +19,6 @@ namespace {
 
 constexpr uint8_t mixer_parts_command = 0xB4;
 constexpr uint8_t pps_name_separator = 0xFE;
-constexpr uint16_t adpcm_first_unit = 0x26;
-constexpr uint32_t adpcm_units = 0x2000;
-constexpr size_t adpcm_unit_bytes = 32;
 constexpr size_t largest_bank_bytes = 4 * 1024 * 1024;
 
 std::optional<std::vector<uint8_t>> read_bank(const std::string& path)
@@ -110,21 +107,21 @@ BankInMemory in_memory(const AdpcmBank& bank, const std::string& path)
 std::optional<BankInMemory> adpcm_bank_from_pvi(const pcm_sources::PviBank& pvi)
 {
     BankInMemory bank;
-    uint32_t end = adpcm_first_unit;
+    uint32_t end = adpcm_bank_first_unit;
     for (size_t number = 0; number < pvi.samples.size(); ++number) {
         const pcm_sources::PviSample& sample = pvi.samples[number];
         if (!sample.present())
             continue;
-        uint32_t stop = sample.stop_unit + adpcm_first_unit;
-        if (stop >= adpcm_units)
+        uint32_t stop = sample.stop_unit + adpcm_bank_first_unit;
+        if (stop >= adpcm_memory_units)
             return std::nullopt;
-        bank.samples[number] = {static_cast<uint16_t>(sample.start_unit + adpcm_first_unit),
+        bank.samples[number] = {static_cast<uint16_t>(sample.start_unit + adpcm_bank_first_unit),
                                 static_cast<uint16_t>(stop)};
         end = std::max(end, stop + 1);
     }
     bank.memory.assign(end * adpcm_unit_bytes, 0);
-    size_t data = std::min(pvi.data.size(), bank.memory.size() - adpcm_first_unit * adpcm_unit_bytes);
-    std::copy_n(pvi.data.begin(), data, bank.memory.begin() + adpcm_first_unit * adpcm_unit_bytes);
+    size_t data = std::min(pvi.data.size(), bank.memory.size() - adpcm_bank_first_unit * adpcm_unit_bytes);
+    std::copy_n(pvi.data.begin(), data, bank.memory.begin() + adpcm_bank_first_unit * adpcm_unit_bytes);
     return bank;
 }
 
@@ -274,7 +271,7 @@ void BankFinder::part_j_bank()
 
 void BankFinder::mixer_banks()
 {
-    const std::string& names = prepared_.memos.ppz_file;
+    const std::string& names = prepared_.memos.eight_channel_file;
     if (names.empty())
         return;
     std::optional<int32_t> part_j_start = prepared_.layout.parts[part_j];

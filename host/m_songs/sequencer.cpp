@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/m_songs/driver_tables.h"
 #include "host/m_songs/driver_work.h"
 #include "host/m_songs/song_layout.h"
 #include "host/opn/register_map.h"
@@ -13,13 +14,11 @@ constexpr uint8_t starting_fm_volume = 108;
 constexpr uint8_t starting_ssg_volume = 8;
 constexpr uint8_t starting_adpcm_volume = 128;
 constexpr uint8_t starting_rhythm_volume = 15;
-constexpr uint8_t centre = 0xC0;
-constexpr uint8_t all_slots = 0xF0;
+constexpr uint8_t centre = reg::pan_left | reg::pan_right;
 constexpr uint8_t tone_only = 0x07;
 constexpr uint8_t starting_timer_b = 200;
-constexpr uint8_t timers_running = 0x3F;
 constexpr uint8_t all_keys_off = 0xBF;
-constexpr uint8_t rhythm_instrument_start = 0xCF;  // both sides, level 15
+constexpr uint8_t rhythm_instrument_start = reg::rhythm_left | reg::rhythm_right | reg::rhythm_instrument_level.put(15);
 constexpr uint8_t rhythm_total_start = 48;
 constexpr double ring_out_seconds = 1.5;
 constexpr uint8_t song_ended = 255;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <soxr.h>
 
+#include "host/register_logs/little_endian.h"
+
 namespace {
 
 constexpr double full_scale = 32768.0;
@@ -20,13 +22,6 @@ constexpr double highest_heard_hertz = 20000.0;  // the spectrogram covers what 
 // is rounding, not sound.
 constexpr double quantization_floor_db = -110.0;
 constexpr double onset_fraction = 0.01;
-
-uint32_t little_endian(const std::string& bytes, size_t at, int count)
-{
-    uint32_t value = 0;
-    for (int index = count - 1; index >= 0; --index) value = value << 8 | static_cast<uint8_t>(bytes[at + index]);
-    return value;
-}
 
 double hann(size_t index, size_t length) { return 0.5 - 0.5 * std::cos(2 * M_PI * index / length); }
 
@@ -100,18 +95,20 @@ std::optional<Sound> read_sound(const std::string& path)
     int channels = 0;
     int bits = 0;
     for (size_t chunk = 12; chunk + 8 <= bytes.size();) {
-        uint32_t size = little_endian(bytes, chunk + 4, 4);
+        uint32_t size = register_logs::le_value(bytes, chunk + 4, 4);
         std::string name = bytes.substr(chunk, 4);
         size_t body = chunk + 8;
         if (name == "fmt " && body + 16 <= bytes.size()) {
-            channels = static_cast<int>(little_endian(bytes, body + 2, 2));
-            sound.rate = static_cast<int>(little_endian(bytes, body + 4, 4));
-            bits = static_cast<int>(little_endian(bytes, body + 14, 2));
+            channels = static_cast<int>(register_logs::le_value(bytes, body + 2, 2));
+            sound.rate = static_cast<int>(register_logs::le_value(bytes, body + 4, 4));
+            bits = static_cast<int>(register_logs::le_value(bytes, body + 14, 2));
         } else if (name == "data" && channels > 0 && bits == 16) {
             size_t end = std::min(bytes.size(), body + size);
             for (size_t at = body; at + 2 * channels <= end; at += 2 * channels) {
-                double left = static_cast<int16_t>(little_endian(bytes, at, 2)) / full_scale;
-                double right = channels > 1 ? static_cast<int16_t>(little_endian(bytes, at + 2, 2)) / full_scale : left;
+                double left = static_cast<int16_t>(register_logs::le_value(bytes, at, 2)) / full_scale;
+                double right = channels > 1
+                                   ? static_cast<int16_t>(register_logs::le_value(bytes, at + 2, 2)) / full_scale
+                                   : left;
                 sound.left.push_back(left);
                 sound.right.push_back(right);
                 sound.mono.push_back((left + right) / 2);

@@ -101,8 +101,8 @@ std::vector<uint8_t> adpcm_song(const std::string& bank_name)
 std::vector<uint8_t> small_bank()
 {
     std::vector<uint8_t> bank(0x420, 0);
-    const char mark[] = "ADPCM DATA for  PMD ver.4.4-  ";
-    std::copy(mark, mark + 30, bank.begin());
+    const char mark[] = "ADPCM ";  // all the loader looks at of the identity text
+    std::copy(mark, mark + 6, bank.begin());
     bank[30] = 0x26;
     return bank;
 }
