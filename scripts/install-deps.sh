@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpulse-dev libopenmpt-dev libgme-dev libadplug-dev libsoxr-dev zlib1g-dev
   clang libclang-rt-14-dev
   tmux screen unifont locales
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils libasound2-plugins
   groff-base dpkg-dev file
 )
 missing=()

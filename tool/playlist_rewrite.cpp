@@ -109,8 +109,7 @@ void rewrite_playlist(DosFile* playlist, const char* playlist_name, const Playli
         dos_exit(status_write_failed);
     }
     if (result == mode_cannot_be_kept)
-        give_up(rewrite,
-                "setuid / setgid ビットを保ったまま書き換えられません");
+        give_up(rewrite, "setuid / setgid ビットを保ったまま書き換えられません");
     if (result != replaced)
         give_up(rewrite, "ファイルを置き換えられません");
     dos_close(playlist);

@@ -79,10 +79,10 @@ if [ "$plays_m" = 0 ] || [ ! -s "$all" ]; then
 fi
 line=$("$render" "$all" -o "$scratch/all.wav" -t "$seconds")
 echo "  rendering speed: ${line##*(}" | sed 's/)$//'
-# The least CPU of three runs of the same render, in seconds.
+# The least CPU of five runs of the same render, in seconds (the machine may be shared).
 least_cpu() {
   local best=""
-  for run in 1 2 3; do
+  for run in 1 2 3 4 5; do
     local used
     used=$("$notes" cpu "$render" "$@") || return 1
     if [ -z "$best" ] || awk -v a="$used" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$used; fi
@@ -91,9 +91,15 @@ least_cpu() {
 }
 # The seconds of sound a render line reports ("OUT.wav: 120.000 s of ...").
 rendered_seconds() { sed -n 's/^[^:]*: \([0-9.]*\) s of.*/\1/p' <<< "$1"; }
-if "$render" "$all" -o "$scratch/ALLPARTS.vgm" > "$scratch/export.txt" 2>&1 && [ -s "$scratch/ALLPARTS.vgm" ]; then
+exported=0
+if "$render" "$all" -o "$scratch/ALLPARTS.vgm" > "$scratch/export.txt" 2>&1 &&
+   [ "$(head -c 4 "$scratch/ALLPARTS.vgm" 2>/dev/null)" = "Vgm " ] &&
+   log_line=$("$render" "$scratch/ALLPARTS.vgm" -o "$scratch/log.wav" -t "$seconds" 2>&1); then
+  exported=1
+fi
+if [ "$exported" = 1 ]; then
   song_seconds=$(rendered_seconds "$line")
-  log_seconds=$(rendered_seconds "$("$render" "$scratch/ALLPARTS.vgm" -o "$scratch/log.wav" -t "$seconds")")
+  log_seconds=$(rendered_seconds "$log_line")
   song_cpu=$(least_cpu "$all" -o "$scratch/all.wav" -t "$seconds")
   log_cpu=$(least_cpu "$scratch/ALLPARTS.vgm" -o "$scratch/log.wav" -t "$seconds")
   # Per second of sound, in case the exported log plays a different length.
@@ -102,7 +108,7 @@ if "$render" "$all" -o "$scratch/ALLPARTS.vgm" > "$scratch/export.txt" 2>&1 && [
     printf "  CPU of the render: .M %.3f s for %.1f s of sound, its exported VGM %.3f s for %.1f s: %+.1f %% a second of sound (goal: at most +5 %%)\n", song, ss, exported, ls, (b > 0 ? 100 * (a / b - 1) : 0)
   }'
 else
-  echo "  music-render cannot export the .M as a VGM yet ($(tail -n 1 "$scratch/export.txt")): no CPU comparison"
+  echo "  music-render does not export the .M as a VGM yet (it wrote no VGM log): no CPU comparison"
 fi
 echo "  through the installed driver (music_bench, SDL's disk driver):"
 "$build/bench/music/music_bench" 3 "$all" | sed -n '/^HEAVY/,$p' | sed 's/^/  /'

@@ -17,8 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/music/damage.h"
 #include "bench/music/driver_calls.h"
-#include "host/demo_music/gzip_stored.h"
 #include "host/music_driver/song_decoder.h"
 #include "machine/process/residency.h"
 #include "tests/support/built_paths.h"
@@ -42,8 +42,6 @@ struct Tally {
     std::map<int, long> answers;  // play run exit code -> count
 };
 
-using Bytes = std::vector<unsigned char>;
-
 Bytes read_bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -54,61 +52,6 @@ void write_bytes(const fs::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A few kinds of damage: flipped bits, bytes set to edge values, a stretch copied over another,
-// a cut-off end.
-Bytes mutate(Bytes bytes, std::mt19937& random)
-{
-    if (bytes.empty()) return bytes;
-    auto pick = [&](size_t below) { return std::uniform_int_distribution<size_t>(0, below - 1)(random); };
-    const unsigned char edges[] = {0x00, 0xFF, 0x7F, 0x80, 0x01, 0xFE};
-    int changes = 1 + static_cast<int>(pick(8));
-    for (int change = 0; change < changes; ++change) {
-        switch (pick(10)) {
-        case 0: case 1: case 2: case 3: bytes[pick(bytes.size())] ^= static_cast<unsigned char>(1u << pick(8)); break;
-        case 4: case 5: case 6: bytes[pick(bytes.size())] = edges[pick(sizeof edges)]; break;
-        case 7: case 8: {
-            size_t length = 1 + pick(std::min<size_t>(64, bytes.size()));
-            size_t from = pick(bytes.size() - length + 1), to = pick(bytes.size() - length + 1);
-            std::copy(bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(from + length),
-                      bytes.begin() + static_cast<long>(to));
-            break;
-        }
-        default: bytes.resize(1 + pick(bytes.size())); break;
-        }
-    }
-    return bytes;
-}
-
-// The deflate content of a gzip stream made of stored blocks (as the demo VGZ is); empty if it is not one.
-Bytes stored_gzip_content(const Bytes& gzip)
-{
-    constexpr size_t header = 10;
-    Bytes content;
-    size_t at = header;
-    if (gzip.size() < header || gzip[3] != 0) return {};
-    for (;;) {
-        if (at + 5 > gzip.size() || (gzip[at] & 0x06) != 0) return {};
-        bool last = (gzip[at] & 1) != 0;
-        size_t length = gzip[at + 1] | (static_cast<size_t>(gzip[at + 2]) << 8);
-        at += 5;
-        if (at + length > gzip.size()) return {};
-        content.insert(content.end(), gzip.begin() + static_cast<long>(at), gzip.begin() + static_cast<long>(at + length));
-        at += length;
-        if (last) return content;
-    }
-}
-
-// Damage for a packed file: every other one has its content damaged and packed again, so the
-// damage reaches the decoder behind the unpacking and not only the unpacking itself.
-Bytes mutate_file(const Bytes& seed, const std::string& extension, long index, std::mt19937& random)
-{
-    if (extension == ".VGZ" && index % 2 == 1) {
-        Bytes content = stored_gzip_content(seed);
-        if (!content.empty()) return gzip_stored(mutate(content, random));
-    }
-    return mutate(seed, random);
 }
 
 // Decodes the file the way a decoder process does, in a child: 0 fine, 1 crashed, 2 hung.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/m_songs/board_traits.h"
+#include "host/m_songs/companions/adpcm_bank.h"
 #include "host/m_songs/driver_timers.h"
 #include "host/m_songs/part_state.h"
 #include "host/m_songs/register_output.h"
@@ -15,11 +16,7 @@
 namespace m_songs {
 
 // Start and stop addresses of the bank's samples, in 32-byte units of ADPCM memory.
-struct AdpcmSample {
-    uint16_t start = 0;
-    uint16_t stop = 0;
-};
-using AdpcmSamples = std::array<AdpcmSample, 256>;
+using AdpcmSamples = std::array<BankSample, adpcm_bank_samples>;
 
 struct SsgEffect {
     uint8_t priority = 0;           // 0: none sounds; 1: an SSG drum
@@ -31,7 +28,10 @@ struct SsgEffect {
     uint8_t noise = 0;
     uint8_t noise_sweep = 0;
     uint8_t noise_sweep_count = 0;
+    uint16_t sampled_ticks = 0;  // an SSG-PCM drum: timer-A ticks until it has played out
 };
+
+struct PcmDevices;
 
 struct AdpcmVoice {
     uint16_t start = 0, stop = 0;
@@ -109,6 +109,11 @@ struct Driver {
 
     // ADPCM.
     AdpcmVoice adpcm;
+
+    // The PCM sources beside the chip (nullptr: none), and the 8-channel PCM parts.
+    PcmDevices* devices = nullptr;
+    std::array<int, 8> mixer_parts{-1, -1, -1, -1, -1, -1, -1, -1};
+    bool board_pcm_adpcm_compatible = false;  // the `A1` command
 
     uint16_t seed = 0;
 };

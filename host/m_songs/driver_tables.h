@@ -4,9 +4,22 @@
 #include <array>
 #include <cstdint>
 
+#include "host/opn/register_map.h"
+
 namespace m_songs {
 
 constexpr int semitones = 12;
+
+namespace reg = opn::reg;
+// 27h as the driver writes it: both timers running with their flags enabled and reset, channel 3
+// normal or with its own operator frequencies; the resets are never kept in the written byte.
+constexpr uint8_t timers_running = reg::timer_run_a | reg::timer_run_b | reg::timer_flag_enable_a |
+                                   reg::timer_flag_enable_b | reg::timer_reset_a | reg::timer_reset_b;
+constexpr uint8_t mode_normal = timers_running | reg::channel3_mode.put(reg::channel3_normal);
+constexpr uint8_t mode_operators = timers_running | reg::channel3_mode.put(reg::channel3_special);
+constexpr uint8_t mode_written_bits = static_cast<uint8_t>(~(reg::timer_reset_a | reg::timer_reset_b));
+// The key-on byte's operator bits, all four.
+constexpr uint8_t all_slots = reg::key_on_slots.mask();
 
 // FM F-numbers of C to B; the block is the note's octave nibble.
 extern const std::array<uint16_t, semitones> fm_f_numbers;

@@ -9,10 +9,6 @@
 namespace m_songs {
 namespace {
 
-constexpr uint8_t mode_normal = 0x3F;        // 27h: timers running and flag resets
-constexpr uint8_t mode_operators = 0x7F;     // with channel 3's own operator frequencies
-constexpr uint8_t mode_written_bits = 0xCF;  // the flag resets are not written
-constexpr uint8_t all_slots = 0xF0;
 constexpr uint8_t starting_fm_volume = 108;
 
 // The parts of channel 3 before `part` (C first, then the extra parts in order).

@@ -3,14 +3,13 @@
 // next timer-A tick gives the voice back, and its parts sound again from their next notes.
 #include "host/m_songs/driver_work.h"
 
+#include "host/m_songs/driver_tables.h"
 #include "host/opn/register_map.h"
 
 namespace m_songs {
 namespace {
 
-constexpr uint8_t mode_written_bits = 0xCF;
-constexpr uint8_t mode_normal = 0x3F;
-constexpr uint8_t centre = 0xC0;
+constexpr uint8_t centre = reg::pan_left | reg::pan_right;
 
 }  // namespace
 

@@ -15,8 +15,7 @@ constexpr uint16_t f_number_mask = 0x07FF;
 constexpr int16_t block_low = 0x026A;          // one block down below this
 constexpr int16_t block_high = 2 * block_low;  // one block up from this (4D4h)
 constexpr int16_t lowest_f_number = 8;
-constexpr uint8_t mode_normal = 0x3F;
-constexpr uint8_t bank_bit = 0x04;
+constexpr uint8_t bank_bit = opn::reg::key_on_bank;
 
 // Keeps an F-number moved by detune or LFO within its block, moving the block as needed.
 uint16_t carry_block(uint16_t block, int16_t f_number)

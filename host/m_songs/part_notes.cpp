@@ -24,7 +24,7 @@ void restart_at_key_on(Driver& driver, Part& part)
     if (part.kind == PartKind::fm && driver.board.opna) {
         part.hardware_lfo_count = part.hardware_lfo_delay;
         if (part.hardware_lfo_count)
-            write_fm(driver, part, 0xB4, part.pan & 0xC0);
+            write_fm(driver, part, reg::pan_lfo_sensitivity, part.pan & (reg::pan_left | reg::pan_right));
     }
     part.slot_delay_count = part.slot_delay;
     if (part.lfo_switch & (lfo1_pitch | lfo1_volume)) {

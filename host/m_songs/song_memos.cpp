@@ -9,7 +9,7 @@ constexpr uint8_t trailer_mark = 0xFE;
 constexpr uint8_t first_version = 0x40;
 constexpr uint8_t last_version = 0x4F;
 constexpr uint8_t pps_names_version = 0x42;  // from here the table starts with the .PPS names
-constexpr uint8_t ppz_names_version = 0x48;  // from here with the .PVI/.PZI names before them
+constexpr uint8_t eight_channel_names_version = 0x48;  // from here with the .PVI/.PZI names before them
 constexpr int trailer_bytes = 4;             // table pointer, version, mark
 constexpr int largest_memo_count = 128;
 constexpr int fixed_fields = 4;  // PCM bank, title, composer, arranger
@@ -21,7 +21,7 @@ struct Trailer {
 
 int extra_names(uint8_t version)
 {
-    return (version >= pps_names_version ? 1 : 0) + (version >= ppz_names_version ? 1 : 0);
+    return (version >= pps_names_version ? 1 : 0) + (version >= eight_channel_names_version ? 1 : 0);
 }
 
 // A memo table: pointers into the song, ended by 0, with at least the fixed fields.
@@ -87,8 +87,8 @@ SongMemos read_song_memos(const SongBytes& song, const SongLayout& layout)
         fields.push_back(string_at(song, song.word_at(field)));
     size_t next = 0;
     auto take = [&]() { return next < fields.size() ? fields[next++] : std::string(); };
-    if (trailer->version >= ppz_names_version)
-        memos.ppz_file = take();
+    if (trailer->version >= eight_channel_names_version)
+        memos.eight_channel_file = take();
     if (trailer->version >= pps_names_version)
         memos.pps_file = take();
     memos.pcm_file = take();

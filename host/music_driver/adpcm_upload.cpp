@@ -8,12 +8,7 @@ namespace {
 
 namespace reg = opn::reg;
 
-// Control 1: reset, record, external memory, start; control 2: 8-bit memory; flags: reset.
-constexpr uint8_t control1_reset = 0x01;
-constexpr uint8_t control1_memory_write = 0x60;
-constexpr uint8_t control1_start = 0x80;
-constexpr uint8_t control2_eight_bit_memory = 0x02;
-constexpr uint8_t flags_reset = 0x80;
+constexpr uint8_t control1_memory_write = reg::adpcm_record | reg::adpcm_external_memory;
 constexpr uint8_t power_on_limit = 0xFF;  // both limit bytes
 
 // Registers the upload sets, given back afterwards in this order (control 1 last, without
@@ -50,10 +45,10 @@ std::vector<AdpcmWrite> adpcm_upload_writes(const AdpcmRegisters& song, size_t o
         return writes;
     auto first_unit = static_cast<uint32_t>(offset / adpcm_upload_alignment);
     auto last_unit = static_cast<uint32_t>((offset + bytes.size() - 1) / adpcm_upload_alignment);
-    writes.push_back({reg::adpcm_flag_control, flags_reset});
-    writes.push_back({reg::adpcm_control1, control1_reset});
+    writes.push_back({reg::adpcm_flag_control, reg::adpcm_flag_reset});
+    writes.push_back({reg::adpcm_control1, reg::adpcm_reset});
     writes.push_back({reg::adpcm_control1, control1_memory_write});
-    writes.push_back({reg::adpcm_control2, control2_eight_bit_memory});
+    writes.push_back({reg::adpcm_control2, reg::adpcm_eight_bit_memory});
     unit_pair(writes, reg::adpcm_start_low, first_unit);
     unit_pair(writes, reg::adpcm_stop_low, last_unit);
     unit_pair(writes, reg::adpcm_limit_low, 0xFFFF);
@@ -62,7 +57,7 @@ std::vector<AdpcmWrite> adpcm_upload_writes(const AdpcmRegisters& song, size_t o
     writes.push_back({reg::adpcm_control1, 0});
     for (uint8_t address : restored)
         writes.push_back({address, song.value(address)});
-    uint8_t control1 = song.value(reg::adpcm_control1) & ~(control1_start | control1_reset);
+    uint8_t control1 = song.value(reg::adpcm_control1) & ~(reg::adpcm_start | reg::adpcm_reset);
     writes.push_back({reg::adpcm_control1, control1});
     return writes;
 }

@@ -17,6 +17,9 @@ SDL_AudioDeviceID device = 0;
 Playback* source = nullptr;
 bool through_sound_server = false;  // a PulseAudio server takes the sound, SDL is not used
 bool sound_server_stream_open = false;
+// SDL's audio driver runs only while its device is open: some keep a thread that looks for new
+// devices (ALSA's wakes ten times a second), which a silent driver must not have.
+bool sdl_driver_running = false;
 
 void fill_audio(void* user_data, Uint8* stream, int length_bytes)
 {
@@ -44,7 +47,8 @@ bool open_device()
 bool start_silent_driver()
 {
     SDL_AudioQuit();
-    return SDL_AudioInit("dummy") == 0;
+    sdl_driver_running = SDL_AudioInit("dummy") == 0;
+    return sdl_driver_running;
 }
 
 // SDL's audio with its own choice of driver, or the silent one when none opens.
@@ -52,7 +56,8 @@ AudioOpenResult prepare_sdl_audio()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     AudioOpenResult result = AudioOpenResult::opened;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !open_device()) {
+    sdl_driver_running = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!sdl_driver_running || !open_device()) {
         result = start_silent_driver() && open_device() ? AudioOpenResult::opened_silent_fallback
                                                         : AudioOpenResult::failed;
     }
@@ -99,14 +104,21 @@ void open_audio_device()
         prepare_sdl_audio();
     }
     if (device != 0) return;
-    if (!open_device() && start_silent_driver()) open_device();
+    if (!sdl_driver_running)
+        sdl_driver_running = SDL_AudioInit(nullptr) == 0;  // SDL_AUDIODRIVER's choice
+    if ((!sdl_driver_running || !open_device()) && start_silent_driver())
+        open_device();
 }
 
 void close_audio_device()
 {
     if (sound_server_stream_open) close_sound_server_stream();
     sound_server_stream_open = false;
-    if (device != 0) SDL_CloseAudioDevice(device);
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+        SDL_AudioQuit();
+        sdl_driver_running = false;
+    }
     device = 0;
 }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/register_logs/little_endian.h"
+
 namespace {
 
 constexpr uint16_t pcm_format = 1;
@@ -12,14 +14,6 @@ constexpr size_t riff_header_bytes = 12;
 constexpr size_t chunk_header_bytes = 8;
 constexpr size_t pcm_format_bytes = 16;
 constexpr uint32_t highest_rate = 384000;
-
-uint32_t little_endian(const std::string& bytes, size_t at, int count)
-{
-    uint32_t value = 0;
-    for (int index = count - 1; index >= 0; --index)
-        value = value << 8 | static_cast<uint8_t>(bytes[at + index]);
-    return value;
-}
 
 DrumWav failed(const char* problem)
 {
@@ -49,16 +43,16 @@ DrumWav read_drum_wav(const std::string& path)
     uint32_t rate = 0;
     bool format_seen = false;
     for (size_t chunk = riff_header_bytes; chunk + chunk_header_bytes <= bytes.size();) {
-        uint32_t size = little_endian(bytes, chunk + 4, 4);
+        uint32_t size = register_logs::le_value(bytes, chunk + 4, 4);
         size_t body = chunk + chunk_header_bytes;
         size_t available = bytes.size() - body;
         if (bytes.compare(chunk, 4, "fmt ") == 0) {
             if (size < pcm_format_bytes || available < pcm_format_bytes)
                 return failed("damaged (its format is cut short)");
-            uint16_t format = static_cast<uint16_t>(little_endian(bytes, body, 2));
-            channels = little_endian(bytes, body + 2, 2);
-            rate = little_endian(bytes, body + 4, 4);
-            bits = little_endian(bytes, body + 14, 2);
+            uint16_t format = static_cast<uint16_t>(register_logs::le_value(bytes, body, 2));
+            channels = register_logs::le_value(bytes, body + 2, 2);
+            rate = register_logs::le_value(bytes, body + 4, 4);
+            bits = register_logs::le_value(bytes, body + 14, 2);
             if ((format != pcm_format && format != extensible_format) || (bits != 8 && bits != 16) || channels == 0)
                 return failed("not an 8- or 16-bit PCM WAV");
             if (rate == 0 || rate > highest_rate)
@@ -80,7 +74,7 @@ DrumWav read_drum_wav(const std::string& path)
                 long sum = 0;
                 for (unsigned channel = 0; channel < channels; ++channel) {
                     size_t at = body + frame * frame_bytes + channel * bits / 8;
-                    sum += bits == 16 ? static_cast<int16_t>(little_endian(bytes, at, 2))
+                    sum += bits == 16 ? static_cast<int16_t>(register_logs::le_value(bytes, at, 2))
                                       : (static_cast<uint8_t>(bytes[at]) - 128) * 256;
                 }
                 wav.samples[frame] = static_cast<int16_t>(sum / static_cast<long>(channels));

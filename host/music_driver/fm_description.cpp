@@ -17,13 +17,7 @@ using register_logs::LogChip;
 // The longest pass walked for its length.
 constexpr double longest_walk_seconds = 24 * 3600.0;
 
-constexpr uint8_t key_channel_bits = 0x03;
-constexpr uint8_t key_second_bank_bit = 0x04;
-constexpr uint8_t key_slot_bits = 0xF0;
-constexpr uint8_t ssg_level_bits = 0x1F;   // the level and the envelope's bit
-constexpr uint8_t rhythm_dump_bit = 0x80;  // set: the instruments named stop
-constexpr uint8_t rhythm_instrument_bits = 0x3F;
-constexpr uint8_t adpcm_start_bit = 0x80;
+constexpr uint8_t ssg_level_bits = reg::ssg_level_fixed.mask() | reg::ssg_level_uses_envelope;
 constexpr int ssg_channels = 3;
 
 // The parts of one chip that sound, in the order they are listed.
@@ -57,7 +51,9 @@ private:
 void PartsHeard::check_ssg(ChipState& chip)
 {
     for (int channel = 0; channel < ssg_channels; ++channel) {
-        bool tone_or_noise = (chip.mixer & (1 << channel)) == 0 || (chip.mixer & (1 << (channel + 3))) == 0;
+        unsigned bit = 1u << channel;
+        bool tone_or_noise = !(reg::ssg_mixer_tone_off.get(chip.mixer) & bit) ||
+                             !(reg::ssg_mixer_noise_off.get(chip.mixer) & bit);
         if (tone_or_noise && (chip.levels[channel] & ssg_level_bits) != 0)
             chip.heard.insert(ssg_first + channel);
     }
@@ -67,15 +63,16 @@ void PartsHeard::write_register(int chip, int port, uint8_t address, uint8_t dat
 {
     ChipState& state = chips_[chip];
     if (port == 1) {
-        if (state.opna && address == reg::adpcm_control1 && (data & adpcm_start_bit))
+        if (state.opna && address == reg::adpcm_control1 && (data & reg::adpcm_start))
             state.heard.insert(adpcm);
         return;
     }
-    bool second_bank = (data & key_second_bank_bit) != 0;
-    if (address == reg::key_on && (data & key_slot_bits) && (data & key_channel_bits) != key_channel_bits &&
-        (state.opna || !second_bank))
-        state.heard.insert(fm_first + (second_bank ? 3 : 0) + (data & key_channel_bits));
-    if (state.opna && address == reg::rhythm_key && !(data & rhythm_dump_bit) && (data & rhythm_instrument_bits))
+    int channel = reg::key_on_channel(data);
+    if (address == reg::key_on && reg::key_on_slots.get(data) && channel >= 0 &&
+        (state.opna || channel < reg::channels_per_bank))
+        state.heard.insert(fm_first + channel);
+    if (state.opna && address == reg::rhythm_key && !(data & reg::rhythm_key_dump) &&
+        reg::rhythm_key_instruments.get(data))
         state.heard.insert(rhythm);
     if (address == reg::ssg_mixer)
         state.mixer = data;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "machine/system/setting_names.h"
+
 namespace {
 
 constexpr std::array<const char*, 6> drum_names = {"bass drum", "snare", "top cymbal", "hi-hat", "tom", "rim shot"};
@@ -128,7 +130,7 @@ fs::path program_folder()
 
 RhythmDrums find_rhythm_drums(const std::string& song_path)
 {
-    const char* setting = std::getenv(rhythm_drums_setting);
+    const char* setting = std::getenv(setting_name::rhythm_rom);
     if (setting != nullptr && *setting != '\0') {
         std::error_code error;
         if (!fs::is_directory(setting, error))

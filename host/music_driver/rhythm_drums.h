@@ -15,9 +15,6 @@
 constexpr std::array<const char*, 6> drum_sample_names = {"2608_BD.WAV", "2608_SD.WAV",  "2608_TOP.WAV",
                                                           "2608_HH.WAV", "2608_TOM.WAV", "2608_RIM.WAV"};
 
-// The setting: a dump's path, or a folder holding the samples.
-constexpr char rhythm_drums_setting[] = "PC98_RHYTHM_ROM";
-
 enum class RhythmDrumSource { our_own, rom_dump, samples };
 
 struct RhythmDrums {

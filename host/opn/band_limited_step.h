@@ -7,7 +7,10 @@
 
 namespace opn {
 
-constexpr int step_taps = 32;    // output samples an edge is spread over (the SSG's delay is half)
+constexpr int step_taps = 32;    // output samples an edge is spread over
+// Samples from an edge to the middle of its step: the SSG sounds this much later than it changes,
+// and the chip delays its other parts as much, so that all of them keep their times.
+constexpr int step_delay = step_taps / 2 - 1;
 // Edge positions within a sample. SSG ticks come every 4/18 or 4/24 of a sample (4.5 or 6 ticks a
 // sample, counted in quarters), so every edge falls exactly on one of 72: none is moved off its time.
 constexpr int step_phases = 72;

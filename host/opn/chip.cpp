@@ -122,8 +122,11 @@ void OpnChip::render(int32_t* stereo, size_t frames) {
             rhythm_->render(left, right);
         }
         int32_t ssg = ssg_.render();
-        stereo[2 * i] = (to_dac(left) + ssg) >> output_shift_;
-        stereo[2 * i + 1] = (to_dac(right) + ssg) >> output_shift_;
+        std::array<int32_t, 2>& digital = delayed_[delayed_at_];
+        delayed_at_ = (delayed_at_ + 1) % delayed_.size();
+        stereo[2 * i] = (digital[0] + ssg) >> output_shift_;
+        stereo[2 * i + 1] = (digital[1] + ssg) >> output_shift_;
+        digital = {to_dac(left), to_dac(right)};
     }
 }
 

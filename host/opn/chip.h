@@ -1,6 +1,7 @@
 // The chip as the music driver sees it: register writes dispatched to the FM, SSG and (OPNA)
 // ADPCM and rhythm parts, the prescaler, and their mix.
 #pragma once
+#include <array>
 #include <memory>
 
 #include "host/opn/adpcm_b.h"
@@ -23,6 +24,8 @@ public:
     void load_rhythm_rom(std::span<const uint8_t> rom) override;
     void load_rhythm_recording(int drum, std::span<const int16_t> recording, double recording_rate) override;
     uint8_t read_status(int port) const override;
+    size_t output_delay() const override { return digital_delay; }
+    void place_writes(double into_next_sample) override { ssg_.place_writes(into_next_sample); }
 
 private:
     void write_common(uint8_t address, uint8_t data);
@@ -39,6 +42,11 @@ private:
     // The OPNA's parts; absent on the YM2203.
     std::unique_ptr<AdpcmB> adpcm_;
     std::unique_ptr<Rhythm> rhythm_;
+    // FM, ADPCM and rhythm at the DAC, held back as long as the SSG's band-limited edges are but
+    // for one sample: as measured, the SSG sounds a sample after the FM for the same moment.
+    static constexpr size_t digital_delay = step_delay - 1;
+    std::array<std::array<int32_t, 2>, digital_delay> delayed_{};
+    size_t delayed_at_ = 0;
 };
 
 }  // namespace opn

@@ -48,6 +48,13 @@ public:
     // The status register of a port: bit 0 timer A, bit 1 timer B; on the OPNA's port 1 also
     // the ADPCM flags (bit 2 end of sample or memory, bit 3 memory ready, bit 5 playing).
     virtual uint8_t read_status(int port) const = 0;
+    // Where in the next output sample (0 at its start, below 1) the writes that follow were
+    // made, until the next render: the SSG takes them there, between its ticks (the other parts
+    // at the sample's start); without it, writes land at the next sample's start.
+    virtual void place_writes(double into_next_sample) { (void)into_next_sample; }
+    // Samples from a write to the output sample that first shows it: every part of the chip is
+    // held back as long as the SSG's band-limited edges are, so that all keep their times.
+    virtual size_t output_delay() const { return 0; }
 };
 
 std::unique_ptr<Chip> make_chip(ChipType type, uint32_t clock);

@@ -77,6 +77,7 @@ void Rhythm::key_on(int index) {
     instrument.decoder = {};
     instrument.recording_at = 0;
     instrument.output = 0;
+    instrument.just_keyed = true;
 }
 
 void Rhythm::step(Instrument& instrument) {
@@ -106,8 +107,11 @@ void Rhythm::render(int32_t& left, int32_t& right) {
         Instrument& instrument = instruments_[i];
         if (!instrument.playing)
             continue;
-        if (divider_ % rhythm_sample_dividers[i] == 0)
+        // As measured, a drum's first sample comes on the count's first step after the sample
+        // of its key-on, never in that sample itself.
+        if (divider_ % rhythm_sample_dividers[i] == 0 && !instrument.just_keyed)
             step(instrument);
+        instrument.just_keyed = false;
         int32_t value = (instrument.output * gains_[i] * output_scale) >> gain_bits;
         if (instrument.left)
             left += value;

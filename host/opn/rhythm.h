@@ -50,6 +50,7 @@ private:
         AdpcmADecoder decoder;
         std::vector<int16_t> recording;  // 12-bit values at the play rate; empty: the ROM plays
         size_t recording_at = 0;
+        bool just_keyed = false;  // keyed on before this sample: its first step is the next one
         uint8_t level = 0;  // 5 bits, 31 loudest
         bool left = false;
         bool right = false;

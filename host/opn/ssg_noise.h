@@ -12,8 +12,11 @@ struct SsgNoise {
     uint32_t shift_register = 1;
 };
 
+// As measured, the output is the register's bit 3: the sequence bit 0 gives three steps later.
+constexpr int noise_output_bit = 3;
+
 inline bool ssg_noise_output(const SsgNoise& noise) {
-    return noise.shift_register & 1;
+    return noise.shift_register >> noise_output_bit & 1;
 }
 
 inline int ssg_noise_ticks_to_step(const SsgNoise& noise) {

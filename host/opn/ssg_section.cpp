@@ -11,7 +11,30 @@ namespace {
 
 SsgSection::SsgSection() : tables_(tables()) {}
 
+void SsgSection::place_writes(double into_next_sample) {
+    write_quarter_ = std::clamp(static_cast<int>(into_next_sample * quarters_per_sample_), 0, quarters_per_sample_ - 1);
+}
+
 void SsgSection::write(uint8_t address, uint8_t data) {
+    if (write_quarter_ > 0) {
+        placed_.push_back({address, data, write_quarter_});
+        return;
+    }
+    apply(address, data);
+}
+
+void SsgSection::apply_placed_up_to(int quarter) {
+    for (; placed_done_ < placed_.size() && placed_[placed_done_].quarter <= quarter; ++placed_done_) {
+        apply(placed_[placed_done_].address, placed_[placed_done_].data);
+        int32_t level = level_now();
+        if (level != level_) {
+            edges_.add(level - level_, double(placed_[placed_done_].quarter) / quarters_per_sample_);
+            level_ = level;
+        }
+    }
+}
+
+void SsgSection::apply(uint8_t address, uint8_t data) {
     address &= 0x0F;
     registers_[address] = data;
     switch (address) {
@@ -76,11 +99,17 @@ int32_t SsgSection::render() {
     int32_t level = level_now();
     edges_.add(level - level_, 0);
     level_ = level;
-    // The outputs change only when a counter runs out: step from one such moment to the next.
+    // The outputs change only when a counter runs out or a placed write comes: step from one
+    // such moment to the next.
     for (int done = 0; done < ticks;) {
-        int run = std::min({ticks - done, ssg_tone_ticks_to_flip(tones_[0]), ssg_tone_ticks_to_flip(tones_[1]),
-                            ssg_tone_ticks_to_flip(tones_[2]), ssg_noise_ticks_to_step(noise_),
-                            ssg_envelope_ticks_to_step(envelope_)});
+        int tick_quarter = first_quarter + ssg_tick_quarters * done;
+        apply_placed_up_to(tick_quarter - 1);
+        int before_write = ticks - done;
+        if (placed_done_ < placed_.size())
+            before_write = std::max(1, (placed_[placed_done_].quarter - tick_quarter) / ssg_tick_quarters + 1);
+        int run = std::min({ticks - done, before_write, ssg_tone_ticks_to_flip(tones_[0]),
+                            ssg_tone_ticks_to_flip(tones_[1]), ssg_tone_ticks_to_flip(tones_[2]),
+                            ssg_noise_ticks_to_step(noise_), ssg_envelope_ticks_to_step(envelope_)});
         for (SsgTone& tone : tones_)
             ssg_tone_advance(tone, run);
         ssg_noise_advance(noise_, run);
@@ -93,6 +122,10 @@ int32_t SsgSection::render() {
             level_ = level;
         }
     }
+    apply_placed_up_to(quarters_per_sample_);
+    placed_.clear();
+    placed_done_ = 0;
+    write_quarter_ = 0;
     return edges_.next();
 }
 

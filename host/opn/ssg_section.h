@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "host/opn/band_limited_step.h"
 #include "host/opn/ssg_envelope.h"
@@ -19,15 +20,26 @@ class SsgSection {
 public:
     SsgSection();
     void write(uint8_t address, uint8_t data);
+    // The writes that follow fall this far into the next sample (0 to 1) and take effect there,
+    // between its ticks, as the chip takes a write when it is made; until then at its start.
+    void place_writes(double into_next_sample);
     // Quarter SSG ticks per output sample: 18 (4.5 ticks) or 24 (6 ticks) by the prescaler.
     void set_ticks_per_sample(int quarters) { quarters_per_sample_ = quarters; }
     // The next output sample: the three channels' sum, 0 up to 3 * ssg_full_scale, its edges
-    // band-limited (and so delayed by step_taps / 2 samples).
+    // band-limited (and so delayed by step_delay samples).
     int32_t render();
 
     uint8_t register_value(uint8_t address) const { return registers_[address & 0x0F]; }
 
 private:
+    struct PlacedWrite {
+        uint8_t address;
+        uint8_t data;
+        int quarter;  // quarter SSG ticks into the sample
+    };
+    void apply(uint8_t address, uint8_t data);
+    // Applies the placed writes that fall at or before `quarter`, each an edge where it changes the level.
+    void apply_placed_up_to(int quarter);
     void refresh_levels();
     int32_t level_now() const;
 
@@ -40,9 +52,14 @@ private:
     std::array<int32_t, ssg_channels> fixed_level_{};
     std::array<bool, ssg_channels> uses_envelope_{};
     int quarters_per_sample_ = 18;
-    int quarter_count_ = 0;
+    // Quarter ticks since the last tick at a sample's start: as measured, the first tick after
+    // the reset comes 3 quarters into the first sample.
+    int quarter_count_ = 1;
     int32_t level_ = 0;  // the channels' sum as the last tick left it
     EdgeSpreader edges_;
+    int write_quarter_ = 0;
+    std::vector<PlacedWrite> placed_;
+    size_t placed_done_ = 0;
 };
 
 }  // namespace opn

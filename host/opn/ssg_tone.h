@@ -8,7 +8,7 @@ namespace opn {
 struct SsgTone {
     uint16_t period = 0;  // in SSG ticks per half cycle; 0 acts as 1
     uint16_t count = 0;
-    bool output = false;
+    bool output = true;  // high after the reset, as measured
 };
 
 // Ticks until the output flips (at least 1).

@@ -17,6 +17,7 @@ inline constexpr char idle[] = "PC98_IDLE";
 inline constexpr char time_limit[] = "PC98_TIME_LIMIT";
 inline constexpr char window_font[] = "PC98_WINDOW_FONT";
 inline constexpr char window_scale[] = "PC98_WINDOW_SCALE";
+inline constexpr char rhythm_rom[] = "PC98_RHYTHM_ROM";  // the music driver's drums: a dump or a folder
 
 }  // namespace setting_name
 

@@ -1,6 +1,7 @@
 // fm-compare NAME REFERENCE.wav OURS.wav SECONDS: per one-second segment, the pitch difference of
 // the strongest partial in cents, the level difference in dB and the correlation of the
 // log-magnitude spectrograms, then the worst segment of each figure on a line of its own.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,8 @@ constexpr double tonal_prominence_db = 25.0;
 constexpr double lowest_pitch = 40.0;
 constexpr double highest_pitch = 12000.0;
 constexpr double pitch_window = 0.03;        // ours is looked for within 3% of the reference's
-constexpr double largest_shift_seconds = 0.3;
+constexpr double largest_shift_seconds = 0.005;  // below half a driver's tick
+constexpr double aligned_seconds = 8.0;          // the stretch the alignment is measured over
 
 struct Worst {
     double value = 0;
@@ -45,8 +47,14 @@ int main(int argc, char* argv[])
     remove_dc(*reference);
     long rate = reference->rate;
     long lead_in = std::lround(feature_lead_in_seconds * rate);
-    long offset = alignment_offset(*reference, *ours, static_cast<long>(largest_shift_seconds * rate));
-    std::printf("%s: ours runs %+.1f ms from the reference\n", name.c_str(), 1000.0 * offset / rate);
+    long largest_shift = std::lround(largest_shift_seconds * rate);
+    long offset = alignment_offset(*reference, *ours, largest_shift);
+    // The music's own changes met over the first and the last stretch: a long file must not drift.
+    long stretch = std::min<long>(std::lround(aligned_seconds * rate), static_cast<long>(seconds) * rate);
+    long last_stretch = lead_in + static_cast<long>(seconds) * rate - stretch;
+    std::printf("%s: ours runs %+.2f ms from the reference (its changes: %+.0f ms over the first %ld s, %+.0f ms over the last)\n",
+                name.c_str(), 1000.0 * offset / rate, stretch_offset_ms(*reference, *ours, lead_in, stretch, largest_shift),
+                stretch / rate, stretch_offset_ms(*reference, *ours, last_stretch, stretch, largest_shift));
     std::printf("%-20s %3s %9s %9s %8s %10s %8s %7s\n", "file", "seg", "ref dB", "ours dB", "level", "pitch Hz", "cents",
                 "corr");
     Worst pitch, level, correlation{2.0, -1};

@@ -1,5 +1,7 @@
 #include "bench/music/fm_reference/feature_files.h"
 
+#include "bench/music/fm_reference/music_files.h"
+
 #include <cmath>
 #include <functional>
 
@@ -25,6 +27,8 @@ constexpr uint8_t silent = 0x7F;
 constexpr uint8_t loud = 0x04;
 constexpr uint8_t channel3_special_mode = opn::reg::channel3_mode.put(opn::reg::channel3_special);
 using opn::reg::am_on, opn::reg::lfo_enable;
+constexpr uint8_t initial_ssg_coarse = 0x01;  // a period of 100h
+constexpr uint8_t initial_noise_period = 0x10;
 
 double hertz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
 
@@ -49,6 +53,11 @@ struct FeatureLog {
             else vgm.write_ym2203(0, address, data);
         };
         if (opna) enable_six_channels(write);
+        // The tones and the noise take periods at once: where a square or the noise stands after
+        // a long stretch of the reset's fastest stepping is left open (docs/opn-chips.md).
+        for (int voice = 0; voice < 3; ++voice)
+            write(0, static_cast<uint8_t>(opn::reg::ssg_tone_coarse + 2 * voice), initial_ssg_coarse);
+        write(0, opn::reg::ssg_noise_period, initial_noise_period);
     }
     double rate() const { return opna ? opna_rate : opn_rate; }
     // The tone of period P sounds at this over 16 P: clock / (64 P) on the OPNA, clock / (32 P) on the OPN.
@@ -318,5 +327,6 @@ std::vector<FeatureFile> feature_files()
     files.push_back(ssg_noise_envelope_file());
     files.push_back(adpcm_file());
     files.push_back(ym2203_file());
+    for (FeatureFile& file : music_files()) files.push_back(std::move(file));
     return files;
 }

@@ -1,9 +1,10 @@
-// fm-feature-files DIRECTORY: writes the feature files as NAME.vgm and a list of them, a line each:
-// "NAME SECONDS".
+// fm-feature-files DIRECTORY: writes the feature files as NAME.vgm, a list of them, a line each:
+// "NAME SECONDS", and our drum image as rhythm.rom (both sides play the rhythm from it).
 #include <cstdio>
 #include <fstream>
 
 #include "bench/music/fm_reference/feature_files.h"
+#include "host/opn/rhythm.h"
 
 int main(int argc, char* argv[])
 {
@@ -19,5 +20,7 @@ int main(int argc, char* argv[])
         list << file.name << ' ' << file.seconds << '\n';
         if (!out) return 1;
     }
-    return list ? 0 : 1;
+    std::ofstream rom(directory + "/rhythm.rom", std::ios::binary);
+    rom.write(reinterpret_cast<const char*>(opn::built_in_rhythm_rom.data()), opn::built_in_rhythm_rom.size());
+    return list && rom ? 0 : 1;
 }

@@ -127,12 +127,14 @@ std::vector<double> our_samples(const ProbeCase& probe)
     std::unique_ptr<opn::Chip> chip = opn::make_chip(opn::ChipType::ym2608, whole_rate_clock);
     OpnRegisterWrite write = [&](int port, uint8_t address, uint8_t data) { chip->write(port, address, data); };
     set_up(probe, write);
-    std::vector<int32_t> stereo(2 * std::max(compared, key_on_sample));
+    // The chip's output delay is taken off, as the decoder takes it off.
+    size_t delay = chip->output_delay();
+    std::vector<int32_t> stereo(2 * std::max(compared + delay, key_on_sample));
     chip->render(stereo.data(), key_on_sample);
     strike(probe, write);
-    chip->render(stereo.data(), compared);
+    chip->render(stereo.data(), compared + delay);
     std::vector<double> left(compared);
-    for (size_t index = 0; index < compared; ++index) left[index] = stereo[2 * index] / full_scale;
+    for (size_t index = 0; index < compared; ++index) left[index] = stereo[2 * (index + delay)] / full_scale;
     return left;
 }
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <soxr.h>
 
+#include "host/register_logs/little_endian.h"
+
 namespace {
 
 constexpr double full_scale = 32768.0;
@@ -16,17 +18,10 @@ constexpr double floor_db = -140.0;             // below any 16-bit sound: the s
 constexpr double spectrogram_range_db = 80.0;  // the spectrogram shows this far below its loudest bin
 constexpr double dc_cutoff_hertz = 5.0;        // the decoder's own DC blocker
 constexpr double highest_heard_hertz = 20000.0;  // the spectrogram covers what is heard
-constexpr double onset_fraction = 0.01;
 // A 16-bit file's rounding noise lies near -126 dB in each bin of these frames: what is below this
 // is rounding, not sound.
 constexpr double quantization_floor_db = -110.0;
-
-uint32_t little_endian(const std::string& bytes, size_t at, int count)
-{
-    uint32_t value = 0;
-    for (int index = count - 1; index >= 0; --index) value = value << 8 | static_cast<uint8_t>(bytes[at + index]);
-    return value;
-}
+constexpr double onset_fraction = 0.01;
 
 double hann(size_t index, size_t length) { return 0.5 - 0.5 * std::cos(2 * M_PI * index / length); }
 
@@ -100,18 +95,20 @@ std::optional<Sound> read_sound(const std::string& path)
     int channels = 0;
     int bits = 0;
     for (size_t chunk = 12; chunk + 8 <= bytes.size();) {
-        uint32_t size = little_endian(bytes, chunk + 4, 4);
+        uint32_t size = register_logs::le_value(bytes, chunk + 4, 4);
         std::string name = bytes.substr(chunk, 4);
         size_t body = chunk + 8;
         if (name == "fmt " && body + 16 <= bytes.size()) {
-            channels = static_cast<int>(little_endian(bytes, body + 2, 2));
-            sound.rate = static_cast<int>(little_endian(bytes, body + 4, 4));
-            bits = static_cast<int>(little_endian(bytes, body + 14, 2));
+            channels = static_cast<int>(register_logs::le_value(bytes, body + 2, 2));
+            sound.rate = static_cast<int>(register_logs::le_value(bytes, body + 4, 4));
+            bits = static_cast<int>(register_logs::le_value(bytes, body + 14, 2));
         } else if (name == "data" && channels > 0 && bits == 16) {
             size_t end = std::min(bytes.size(), body + size);
             for (size_t at = body; at + 2 * channels <= end; at += 2 * channels) {
-                double left = static_cast<int16_t>(little_endian(bytes, at, 2)) / full_scale;
-                double right = channels > 1 ? static_cast<int16_t>(little_endian(bytes, at + 2, 2)) / full_scale : left;
+                double left = static_cast<int16_t>(register_logs::le_value(bytes, at, 2)) / full_scale;
+                double right = channels > 1
+                                   ? static_cast<int16_t>(register_logs::le_value(bytes, at + 2, 2)) / full_scale
+                                   : left;
                 sound.left.push_back(left);
                 sound.right.push_back(right);
                 sound.mono.push_back((left + right) / 2);
@@ -157,6 +154,38 @@ long alignment_offset(const Sound& earlier, const Sound& later, long largest_shi
     };
     long offset = onset(later) - onset(earlier);
     return std::clamp(offset, -largest_shift, largest_shift);
+}
+
+double stretch_offset_ms(const Sound& earlier, const Sound& later, long first, long count, long largest_shift)
+{
+    // The level of each millisecond over the 20 ms about it: long enough that a tone's own
+    // periods do not ripple it, so that only the changes of the music meet.
+    long step = std::max(1L, static_cast<long>(earlier.rate / 1000));
+    long width = 20 * step;
+    auto rises = [&](const Sound& sound, long from, long steps) {
+        std::vector<double> levels(static_cast<size_t>(steps) + 1);
+        for (long index = 0; index <= steps; ++index) {
+            double sum = 0;
+            for (long at = from + index * step - width / 2; at < from + index * step + width / 2; ++at)
+                if (at >= 0 && at < static_cast<long>(sound.mono.size())) sum += sound.mono[at] * sound.mono[at];
+            levels[index] = std::sqrt(sum / width);
+        }
+        std::vector<double> rising(static_cast<size_t>(steps));
+        for (long index = 0; index < steps; ++index) rising[index] = std::max(0.0, levels[index + 1] - levels[index]);
+        return rising;
+    };
+    long reach = largest_shift / step;
+    long steps = count / step;
+    std::vector<double> reference = rises(earlier, first, steps);
+    std::vector<double> shifted = rises(later, first - reach * step, steps + 2 * reach);
+    long best = 0;
+    double best_sum = -1;
+    for (long shift = -reach; shift <= reach; ++shift) {
+        double sum = 0;
+        for (long index = 0; index < steps; ++index) sum += reference[index] * shifted[index + shift + reach];
+        if (sum > best_sum) best_sum = sum, best = shift;
+    }
+    return 1000.0 * static_cast<double>(best * step) / earlier.rate;
 }
 
 double level_db(const Sound& sound, long first, long count)

@@ -23,8 +23,15 @@ void remove_dc(Sound& sound);
 Sound resampled(const Sound& sound, int rate);
 
 // The offset in samples (positive: `later` runs behind `earlier`) between the two sounds' onsets
-// (the first sample above a hundredth of the sound's peak), at most +-`largest_shift`.
+// (the first sample above a hundredth of the sound's peak), at most +-`largest_shift`. Both renders
+// start at the file's start, so the shift is small; kept below half a driver's tick, it cannot
+// slip by a tick on music that repeats tick by tick.
 long alignment_offset(const Sound& earlier, const Sound& later, long largest_shift);
+
+// Where the music's rises in loudness over [first, first + count) of `earlier` meet those of
+// `later`, in milliseconds (to the nearest one), within +-`largest_shift` samples: how far the two
+// have drifted apart by then.
+double stretch_offset_ms(const Sound& earlier, const Sound& later, long first, long count, long largest_shift);
 
 // Root-mean-square level in dB of full scale of both channels over [first, first + count), the
 // constant part removed; -inf for silence.

@@ -32,7 +32,8 @@ int write_songs(const std::string& directory)
         std::ofstream notes(directory + "/" + song.name + ".notes");
         notes.precision(10);
         for (const ExpectedNote& note : song.notes)
-            notes << note.onset_seconds << ' ' << note.seconds << ' ' << note.hertz << ' ' << note.name << '\n';
+            notes << note.onset_seconds << ' ' << note.seconds << ' ' << note.hertz << ' ' << (note.ssg ? "ssg" : "fm")
+                  << ' ' << note.name << '\n';
         if (!notes)
             return 1;
     }
@@ -45,7 +46,9 @@ struct Segment {
     double peak = 0;
 };
 
-// The stretches where the sound is, split at silences longer than the rests' shortest part.
+// The stretches where the sound is, split at silences longer than the rests' shortest part. The
+// SSG is one-sided and music-render takes its DC away, so a keyed-off SSG channel leaves a slow
+// tail: for SSG songs the sound is found in the signal's change from sample to sample instead.
 std::vector<Segment> sounding_segments(const std::vector<double>& samples, int rate)
 {
     double loudest = 0;
@@ -66,6 +69,14 @@ std::vector<Segment> sounding_segments(const std::vector<double>& samples, int r
     return segments;
 }
 
+std::vector<double> sample_changes(const std::vector<double>& samples)
+{
+    std::vector<double> changes(samples.size(), 0);
+    for (size_t index = 1; index < samples.size(); ++index)
+        changes[index] = samples[index] - samples[index - 1];
+    return changes;
+}
+
 // The onset: the first sample of the segment above a twentieth of its peak.
 double onset_seconds(const std::vector<double>& samples, int rate, const Segment& segment)
 {
@@ -75,19 +86,28 @@ double onset_seconds(const std::vector<double>& samples, int rate, const Segment
     return double(segment.first) / rate;
 }
 
-// The frequency from the rising zero crossings of the stretch, its mean taken out.
-double frequency(const std::vector<double>& samples, int rate, long first, long last)
+// The frequency from the rising zero crossings of the stretch, each sample taken against the mean
+// of the period around it (the expected period), so that a drifting DC does not move them.
+double frequency(const std::vector<double>& samples, int rate, long first, long last, double expected_hertz)
 {
+    long half = std::max<long>(1, std::lround(rate / expected_hertz / 2));
+    first = std::max(first, half + 1);
+    last = std::min(last, static_cast<long>(samples.size()) - half - 2);
     if (last <= first + 2)
         return 0;
-    double mean = 0;
-    for (long index = first; index <= last; ++index)
-        mean += samples[static_cast<size_t>(index)];
-    mean /= double(last - first + 1);
+    std::vector<double> sums(samples.size() + 1, 0);
+    for (size_t index = 0; index < samples.size(); ++index)
+        sums[index + 1] = sums[index] + samples[index];
+    auto centred = [&](long index) {
+        double mean = (sums[static_cast<size_t>(index + half + 1)] - sums[static_cast<size_t>(index - half)]) /
+                      double(2 * half + 1);
+        return samples[static_cast<size_t>(index)] - mean;
+    };
     double first_crossing = -1, last_crossing = -1;
     long crossings = 0;
+    double before = centred(first);
     for (long index = first + 1; index <= last; ++index) {
-        double before = samples[static_cast<size_t>(index - 1)] - mean, at = samples[static_cast<size_t>(index)] - mean;
+        double at = centred(index);
         if (before < 0 && at >= 0) {
             double place = double(index - 1) + before / (before - at);
             if (first_crossing < 0)
@@ -95,6 +115,7 @@ double frequency(const std::vector<double>& samples, int rate, long first, long 
             last_crossing = place;
             ++crossings;
         }
+        before = at;
     }
     if (crossings < 2)
         return 0;
@@ -113,41 +134,64 @@ int check(const std::string& wav_path, const std::string& notes_path)
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         ExpectedNote note;
-        std::string octave, pitch;
-        words >> note.onset_seconds >> note.seconds >> note.hertz >> octave >> pitch;
+        std::string kind, octave, pitch;
+        words >> note.onset_seconds >> note.seconds >> note.hertz >> kind >> octave >> pitch;
+        note.ssg = kind == "ssg";
         note.name = octave + " " + pitch;
         expected.push_back(note);
     }
-    std::vector<Segment> segments = sounding_segments(sound->mono, sound->rate);
+    bool all_ssg = std::all_of(expected.begin(), expected.end(), [](const ExpectedNote& note) { return note.ssg; });
+    std::vector<double> changes = sample_changes(sound->mono);
+    const std::vector<double>& found_in = all_ssg ? changes : sound->mono;
+    std::vector<Segment> segments = sounding_segments(found_in, sound->rate);
     if (segments.size() != expected.size()) {
         std::printf("  %zu notes heard where the song has %zu: no comparison\n", segments.size(), expected.size());
         return 1;
     }
-    double first_onset = onset_seconds(sound->mono, sound->rate, segments[0]);
+    // Onsets as heard: an FM sine rises from phase 0 and crosses the threshold a little after its
+    // key-on, which is taken off; an SSG tone is heard from the next edge of its running counter,
+    // up to half a period after its key-on, which is allowed.
+    std::vector<double> lateness;  // heard onset - expected onset, seconds
+    for (size_t index = 0; index < expected.size(); ++index) {
+        double heard = onset_seconds(found_in, sound->rate, segments[index]);
+        if (!expected[index].ssg)
+            heard -= std::asin(onset_fraction) / (2 * M_PI * expected[index].hertz);
+        lateness.push_back(heard - expected[index].onset_seconds);
+    }
+    // The delay common to all notes: the first's for FM, the least for SSG (a note heard at once).
+    double common = lateness[0];
+    for (size_t index = 0; index < expected.size(); ++index)
+        if (expected[index].ssg)
+            common = std::min(common, lateness[index]);
     double worst_cents = 0, worst_ms = 0;
     std::string worst_cents_note, worst_ms_note;
-    std::printf("  %-8s %10s %10s %9s %9s\n", "note", "expected", "heard", "cents", "ms");
+    std::printf("  %-8s %10s %10s %9s %9s %9s\n", "note", "expected", "heard", "cents", "ms", "edge wait");
     for (size_t index = 0; index < expected.size(); ++index) {
         const ExpectedNote& note = expected[index];
-        double onset = onset_seconds(sound->mono, sound->rate, segments[index]);
-        double heard_ms = 1000 * (onset - first_onset);
         double expected_ms = 1000 * (note.onset_seconds - expected[0].onset_seconds);
+        double heard_ms = expected_ms + 1000 * (lateness[index] - common);
+        double wait_ms = note.ssg ? 1000 / (2 * note.hertz) : 0;
+        double ms = heard_ms - expected_ms;
+        if (note.ssg)
+            ms = ms > wait_ms ? ms - wait_ms : std::min(ms, 0.0);
+        double onset = note.onset_seconds + lateness[index];
         long skip = static_cast<long>(pitch_skip_seconds * sound->rate);
         long keyed_end = static_cast<long>((onset + note.seconds) * sound->rate);
         double hertz = frequency(sound->mono, sound->rate, static_cast<long>(onset * sound->rate) + skip,
-                                 std::min(keyed_end, segments[index].last) - skip / 2);
+                                 std::min(keyed_end, segments[index].last) - skip / 2, note.hertz);
         double cents = hertz > 0 ? 1200 * std::log2(hertz / note.hertz) : NAN;
-        double ms = heard_ms - expected_ms;
-        std::printf("  %-8s %10.3f %10.3f %+9.2f %+9.3f\n", note.name.c_str(), expected_ms, heard_ms, cents, ms);
+        std::printf("  %-8s %10.3f %10.3f %+9.2f %+9.3f %9.3f\n", note.name.c_str(), expected_ms, heard_ms, cents, ms,
+                    wait_ms);
         if (!(std::abs(cents) <= std::abs(worst_cents))) {
             worst_cents = cents;
             worst_cents_note = note.name;
         }
-        if (std::abs(ms) > std::abs(worst_ms)) {
+        if (std::abs(ms) > std::abs(worst_ms) || worst_ms_note.empty()) {
             worst_ms = ms;
             worst_ms_note = note.name;
         }
     }
+    double first_onset = onset_seconds(found_in, sound->rate, segments[0]);
     std::printf("  worst pitch error %+.2f cents (%s), worst time error %+.3f ms (%s); first note at %.1f ms\n",
                 worst_cents, worst_cents_note.c_str(), worst_ms, worst_ms_note.c_str(), 1000 * first_onset);
     return 0;

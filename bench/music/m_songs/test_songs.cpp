@@ -13,6 +13,24 @@ constexpr double chip_clock = 7987200;
 constexpr double clocks_per_sample = 144;
 constexpr int timer_b_samples_per_count = 16;
 constexpr int tempo_dividend = 0x112C;
+constexpr double ssg_clock = chip_clock / 4;  // tones sound at ssg_clock / (16 x period)
+constexpr int fm_numbers[12] = {0x26A, 0x28F, 0x2B6, 0x2DF, 0x30B, 0x339, 0x36A, 0x39E, 0x3D5, 0x410, 0x44E, 0x48F};
+constexpr int ssg_periods[12] = {0xEE8, 0xE12, 0xD48, 0xC89, 0xBD5, 0xB2B, 0xA8A, 0x9F3, 0x964, 0x8DD, 0x85E, 0x7E6};
+
+double fm_hertz(int octave, int semitone)
+{
+    int block = octave - 1;
+    return fm_numbers[semitone] * std::ldexp(chip_clock / clocks_per_sample, block - 1) / (1 << 20);
+}
+
+double ssg_hertz(int octave, int semitone)
+{
+    int shift = octave - 1;
+    int period = ssg_periods[semitone] >> shift;
+    if (shift > 0 && (ssg_periods[semitone] >> (shift - 1) & 1) != 0)
+        ++period;
+    return ssg_clock / (16.0 * period);
+}
 
 int timer_b_of_tempo(int tempo)
 {
@@ -37,7 +55,7 @@ constexpr const char* sine_voice = "@1 7 0\r\n"
 // One part's events as the song text has them, with the tick clock of the driver behind them.
 class Builder {
 public:
-    Builder(char part, const std::string& head) : part_(part) { line_ = head; }
+    Builder(char part, const std::string& head) : part_(part), ssg_(part >= 'G' && part <= 'I') { line_ = head; }
 
     void timer(int value)
     {
@@ -54,13 +72,13 @@ public:
         static const char* names[12] = {"c", "c+", "d", "d+", "e", "f", "f+", "g", "g+", "a", "a+", "b"};
         line_ += " o" + std::to_string(octave) + names[semitone] + "%" + std::to_string(ticks) + " r%" +
                  std::to_string(rest_ticks);
-        int midi = (octave + 1) * 12 + semitone;
         ExpectedNote expected;
         expected.onset_seconds = now_;
         advance(ticks);
         expected.seconds = now_ - expected.onset_seconds;
         advance(rest_ticks);
-        expected.hertz = 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+        expected.hertz = ssg_ ? ssg_hertz(octave, semitone) : fm_hertz(octave, semitone);
+        expected.ssg = ssg_;
         expected.name = "o" + std::to_string(octave) + " " + names[semitone];
         notes_.push_back(expected);
     }
@@ -101,6 +119,7 @@ private:
     }
 
     char part_;
+    bool ssg_;
     std::string line_;
     int timer_b_ = 200;
     int pending_timer_ = 200;

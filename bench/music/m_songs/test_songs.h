@@ -7,7 +7,8 @@
 struct ExpectedNote {
     double onset_seconds = 0;  // from the song's first tick
     double seconds = 0;        // how long it is keyed
-    double hertz = 0;          // equal temperament, A4 = 440 Hz
+    double hertz = 0;          // through the driver's frequency tables
+    bool ssg = false;          // an SSG tone, heard from its next edge after the key-on
     std::string name;          // "o4 a"
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/base/shift_jis.h"
+
 namespace m_songs {
 
 namespace {
@@ -72,7 +74,7 @@ std::vector<uint8_t> adpcm_memory_image(const AdpcmBank& bank, std::string_view 
         auto c = static_cast<uint8_t>(name[index]);
         bool lower = !second_byte && c >= 'a' && c <= 'z';
         image[file_name_offset + index] = lower ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-        second_byte = !second_byte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC));
+        second_byte = !second_byte && is_shift_jis_lead(c);
     }
     image.insert(image.end(), bank.data.begin(), bank.data.end());
     return image;

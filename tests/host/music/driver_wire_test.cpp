@@ -142,9 +142,35 @@ TEST(DriverWire, TheDecoderGetsTheSongAsTheResidentPartAskedForIt)
     EXPECT_FALSE(read_decoder_request_line("/Q song.mod"));
 }
 
+TEST(DriverWire, TheSongReachesTheDecoderOnTheBoardTheDriverWasInstalledFor)
+{
+    const DriverRow& row = *driver_row_for("TOLMA.COM");
+    for (SoundBoard board :
+         {SoundBoard::standard, SoundBoard::pc9801_26k, SoundBoard::pc9801_86, SoundBoard::pc9801_73}) {
+        DriverSettings settings;
+        settings.board = board;
+        settings.loop = board != SoundBoard::pc9801_86;
+        settings.interpolation_taps = 2;
+        std::optional<InstallSettings> installed = read_install_arguments(install_arguments(row, settings, {1, 2}));
+        ASSERT_TRUE(installed);
+        DriverCommand play = read_request_line(play_request_line(awkward_paths[0], "3"));
+        std::optional<SongRequest> read = read_decoder_request_line(
+            decoder_request_line(song_request_for(play, installed->settings)));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->board, board);
+        EXPECT_EQ(read->loop, settings.loop);
+        EXPECT_EQ(read->interpolation_taps, 2);
+        EXPECT_EQ(read->host_path, awkward_paths[0]);
+        EXPECT_TRUE(read->number_given);
+        EXPECT_EQ(read->music_number, 3);
+    }
+}
+
 TEST(DriverWire, TheDecodersStatusCarriesItsResultAndNotices)
 {
-    const std::vector<std::string> notices = {"voices VOICE.DAT not found", "ADPCM bank 1 BANK.PPC damaged"};
+    const std::vector<std::string> notices = {"voices VOICE.DAT not found", "ADPCM bank 1 BANK.PPC damaged",
+                                              "PCM file 100% ADPCM.PPC is short", "two\nlines",
+                                              "ボイスファイル VOICE.DAT が見つかりません"};
     for (SongOpenResult result : {SongOpenResult::ok, SongOpenResult::not_playable, SongOpenResult::number_out_of_range,
                                   SongOpenResult::not_enough_memory}) {
         DecoderStatus read = read_decoder_status(decoder_status_message(result, notices));

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "host/demo_music/adpcm_b_encoder.h"
 #include "host/demo_music/opn_voices.h"
@@ -54,25 +56,19 @@ struct Wav {
     }
 };
 
-uint32_t le(const std::string& bytes, size_t at, int count)
-{
-    uint32_t value = 0;
-    for (int index = count - 1; index >= 0; --index) value = value << 8 | static_cast<uint8_t>(bytes[at + index]);
-    return value;
-}
-
 Wav read_wav(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Wav wav;
     if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0) return wav;
-    EXPECT_EQ(le(bytes, 4, 4), bytes.size() - 8);
-    EXPECT_EQ(le(bytes, 40, 4), bytes.size() - 44);
-    wav.channels = static_cast<int>(le(bytes, 22, 2));
-    wav.rate = static_cast<int>(le(bytes, 24, 4));
-    wav.bits = static_cast<int>(le(bytes, 34, 2));
-    for (size_t at = 44; at + 1 < bytes.size(); at += 2) wav.samples.push_back(static_cast<int16_t>(le(bytes, at, 2)));
+    EXPECT_EQ(register_logs::le_value(bytes, 4, 4), bytes.size() - 8);
+    EXPECT_EQ(register_logs::le_value(bytes, 40, 4), bytes.size() - 44);
+    wav.channels = static_cast<int>(register_logs::le_value(bytes, 22, 2));
+    wav.rate = static_cast<int>(register_logs::le_value(bytes, 24, 4));
+    wav.bits = static_cast<int>(register_logs::le_value(bytes, 34, 2));
+    for (size_t at = 44; at + 1 < bytes.size(); at += 2)
+        wav.samples.push_back(static_cast<int16_t>(register_logs::le_value(bytes, at, 2)));
     return wav;
 }
 
@@ -145,6 +141,12 @@ std::vector<uint8_t> damaged_fm_vgm()
     return bytes;
 }
 
+std::vector<uint8_t> read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
 {
     write_file("notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
@@ -181,6 +183,71 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
     EXPECT_EQ(render({fm, "1", "-o", "a.wav", "-t", "1"}).status, 0);
 }
 
+// Runs `arguments` as a user who may not read what only its owner may: this user, or nobody when
+// this is root (with a copy of music-render that nobody can reach).
+ProgramResult render_as_another_user(const std::string& scratch, const std::vector<std::string>& arguments)
+{
+    ProgramCall call;
+    call.working_directory = scratch;
+    call.errors_into_output = true;
+    call.timeout_seconds = 60;
+    call.program = built::music_render;
+    call.arguments = arguments;
+    if (geteuid() == 0) {
+        std::string folder = scratch + "/program";
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(built::music_render, folder + "/music-render");
+        std::filesystem::permissions(scratch, std::filesystem::perms(0755));
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+        call.program = "/usr/bin/setpriv";
+        call.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", folder + "/music-render"};
+        call.arguments.insert(call.arguments.end(), arguments.begin(), arguments.end());
+    }
+    ProgramResult result = run_built_program(call);
+    std::filesystem::remove_all(scratch + "/program");
+    return result;
+}
+
+TEST_F(MusicRender, WhatIsNoSongFileHasItsStatusInEveryModeAndNothingWaitsOnIt)
+{
+    ASSERT_EQ(mkfifo((scratch + "/pipe.vgm").c_str(), 0644), 0);
+    std::filesystem::create_directory(scratch + "/folder.vgm");
+    std::vector<uint8_t> header = read_bytes(music + "/FMTUNE.VGM");
+    header.resize(64);
+    write_file("large.vgm", header);
+    std::filesystem::resize_file(scratch + "/large.vgm", 65u << 20);  // sparse: 65 MB, above the limit
+    write_file("unreadable.vgm", read_bytes(music + "/FMTUNE.VGM"));
+    std::filesystem::permissions(scratch + "/unreadable.vgm", std::filesystem::perms::none);
+    struct InputCase {
+        std::string file;
+        int status;
+        const char* message;
+    };
+    const InputCase cases[] = {
+        {"pipe.vgm", 1, "not a playable file"},
+        {"/dev/zero", 1, "not a playable file"},
+        {"folder.vgm", 1, "not a playable file"},
+        {"large.vgm", 9, "not enough memory"},
+        {"unreadable.vgm", 1, "cannot be read (Permission denied)"},
+    };
+    const std::vector<std::vector<std::string>> modes = {
+        {"-o", "a.wav"}, {"-o", "a.wav", "-t", "2"}, {"-o", "a.vgm"}, {"-i"}};
+    for (const InputCase& test : cases) {
+        for (const std::vector<std::string>& mode : modes) {
+            SCOPED_TRACE(test.file + " " + mode[0] + " " + mode.back());
+            std::vector<std::string> arguments = {test.file};
+            arguments.insert(arguments.end(), mode.begin(), mode.end());
+            ProgramResult result = test.file == "unreadable.vgm" ? render_as_another_user(scratch, arguments)
+                                                                 : render(arguments);
+            EXPECT_EQ(result.status, test.status);
+            EXPECT_NE(result.standard_output.find("music-render: " + test.file + ": " + test.message),
+                      std::string::npos)
+                << result.standard_output;
+            EXPECT_EQ(files(), (std::vector<std::string>{"folder.vgm", "large.vgm", "pipe.vgm", "unreadable.vgm"}));
+        }
+    }
+}
+
 TEST_F(MusicRender, AWavThatCannotBeWrittenWholeLeavesNoFile)
 {
     ProgramCall call;
@@ -192,12 +259,6 @@ TEST_F(MusicRender, AWavThatCannotBeWrittenWholeLeavesNoFile)
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.standard_error.find("cannot write full.wav"), std::string::npos) << result.standard_error;
     EXPECT_TRUE(files().empty());
-}
-
-std::vector<uint8_t> read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 TEST_F(MusicRender, DamagedLogsAnswerNotPlayableOrPlayWhatIsValidAndAlwaysEnd)

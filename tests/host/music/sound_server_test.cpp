@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tests/host/music/sound_server_sandbox.h"
 
@@ -107,5 +109,49 @@ INSTANTIATE_TEST_SUITE_P(Choices, SoundServerChoiceTest, ::testing::Values("", "
                                      character = '_';
                              return name;
                          });
+
+// Threads of the process.
+int thread_count(pid_t pid)
+{
+    std::error_code error;
+    auto tasks = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error);
+    return error ? 0 : static_cast<int>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+bool alsa_plugin_for_the_server_installed()
+{
+    std::error_code error;
+    for (const auto& folder : std::filesystem::directory_iterator("/usr/lib", error)) {
+        if (std::filesystem::exists(folder.path() / "alsa-lib" / "libasound_module_pcm_pulse.so", error))
+            return true;
+    }
+    return false;
+}
+
+// SDL's own path (its ALSA driver, to the server through ALSA's plugin for it) is heard, and once
+// the song is stopped and heard to its end SDL's driver has gone with its threads: ALSA's looks
+// for new devices ten times a second, which a silent driver must not do.
+TEST_F(SoundServerTest, SDLsOwnPathLeavesNoThreadBehindOnceSilent)
+{
+    if (!alsa_plugin_for_the_server_installed())
+        GTEST_SKIP()
+            << "no ALSA plugin for the sound server here (scripts/install-deps.sh installs libasound2-plugins)";
+    std::ofstream(root + "/.asoundrc") << "pcm.!default { type pulse }\nctl.!default { type pulse }\n";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ASSERT_EQ(run("KIVRA.COM").status, 0);
+    pid_t resident = resident_pid("KIVRA.COM");
+    ASSERT_EQ(run("KIVRA.COM", {"BATTLE.MOD"}).status, 0);
+    pause_milliseconds(800);
+    EXPECT_GT(thread_count(resident), 1);
+    ASSERT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
+    EXPECT_TRUE(wait_until_no_stream());
+    for (int tries = 0; thread_count(resident) != 1 && tries < 500; ++tries)
+        pause_milliseconds(20);
+    EXPECT_EQ(thread_count(resident), 1);
+    std::vector<std::int16_t> samples = heard_samples();
+    EXPECT_GT(
+        level_of(samples, last_sounding_frame(samples) - 500 * frames_per_millisecond, 300 * frames_per_millisecond),
+        playing_level);
+}
 
 }  // namespace

@@ -72,6 +72,8 @@ TEST_P(AdpcmUpload, MemoryWrittenThroughTheRegistersPlaysAsADataBlockDoes) {
     direct.chip().write_adpcm_memory(l.start_byte, data);
     play(uploaded, l, false);
     play(direct, l, false);
+    uploaded.skip_output_delay();
+    direct.skip_output_delay();
     EXPECT_TRUE(uploaded.chip().read_status(1) & flag_playing);
 
     // Two nibbles a byte, one nibble every 65536 / delta-N samples.

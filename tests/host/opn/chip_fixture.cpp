@@ -73,6 +73,11 @@ ChipUnderTest::Stereo ChipUnderTest::render(double seconds) {
     return out;
 }
 
+void ChipUnderTest::skip_output_delay() {
+    std::vector<int32_t> buffer(2 * chip_->output_delay());
+    chip_->render(buffer.data(), chip_->output_delay());
+}
+
 double measured_frequency(const std::vector<double>& samples, double sample_rate) {
     double centre = mean(samples);
     double first = -1, last = -1;

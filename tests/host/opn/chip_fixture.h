@@ -55,6 +55,9 @@ public:
     };
     Stereo render(double seconds);
     std::vector<double> render_left(double seconds) { return render(seconds).left; }
+    // Renders and drops the chip's output delay: what is rendered next starts where the writes
+    // made so far first sound.
+    void skip_output_delay();
 
 private:
     uint32_t clock_;

@@ -55,6 +55,15 @@ INSTANTIATE_TEST_SUITE_P(Rates, FmDecay, ::testing::Values(
     DecayCase{8, 0}, DecayCase{11, 0}, DecayCase{14, 0}, DecayCase{17, 0}, DecayCase{20, 0},
     DecayCase{10, 2}, DecayCase{10, 3}));
 
+// Channel 0 plays `op` alone, held long enough to reach its level, then keyed off.
+void hold_then_release(ChipUnderTest& chip, const OperatorSetting& op) {
+    chip.set_voice(0, single_operator_voice(3, op));
+    chip.set_frequency(0, f_number, block);
+    chip.key(0, 0xF);
+    chip.render(0.05);
+    chip.key(0, 0);
+}
+
 class FmRelease : public ::testing::TestWithParam<int> {};
 
 TEST_P(FmRelease, KeyOffFallsAtTheReleaseRateToSilence) {
@@ -62,11 +71,7 @@ TEST_P(FmRelease, KeyOffFallsAtTheReleaseRateToSilence) {
     ChipUnderTest chip(ChipType::ym2608);
     OperatorSetting op = carrier;
     op.release_rate = release_rate;
-    chip.set_voice(0, single_operator_voice(3, op));
-    chip.set_frequency(0, f_number, block);
-    chip.key(0, 0xF);
-    chip.render(0.05);
-    chip.key(0, 0);
+    hold_then_release(chip, op);
     int rate = 4 * release_rate + 2 + key_scale_offset(0);
     constexpr double drop = 42;
     double expected = drop / decibels_per_step * seconds_per_step(rate, chip.sample_rate());
@@ -84,11 +89,7 @@ TEST(FmSsgTypeRelease, FallsFourTimesAsFastAndIsSilentFromTheEndOfItsRange) {
         OperatorSetting op = carrier;
         op.release_rate = release_rate;
         op.ssg_type = 0x08;  // with no decay rate the envelope rests at full level until key-off
-        chip.set_voice(0, single_operator_voice(3, op));
-        chip.set_frequency(0, f_number, block);
-        chip.key(0, 0xF);
-        chip.render(0.05);
-        chip.key(0, 0);
+        hold_then_release(chip, op);
         int rate = 4 * release_rate + 2 + key_scale_offset(0);
         constexpr double drop = 42;
         constexpr double range_end_drop = 48;  // where the SSG-type envelope's range ends

@@ -74,6 +74,46 @@ TEST(FmPitch, ChannelThreeModeGivesOperatorsTheirOwnFrequencies) {
     }
 }
 
+// The composite-sine mode (27h bits 7-6 = 10): each overflow of timer A keys every operator of
+// channel 3 on, and off again at once, so that the sound starts over at the timer's rate; each
+// operator sounds at its own frequency, as in the channel's own mode.
+TEST(FmCompositeSine, TimerAOverflowsKeyEveryOperatorOfChannelThreeAtTheTimersRate) {
+    constexpr int overflow_samples = 240;
+    auto render = [](int mode, int sounding) {
+        ChipUnderTest chip(ChipType::ym2608);
+        OperatorSetting op = carrier;
+        op.release_rate = 2;  // a slow release: the sound lasts from one overflow to the next
+        Voice voice = single_operator_voice(sounding, op);
+        chip.set_voice(2, voice);
+        const int high[4] = {0xAD, 0xAE, 0xAC, 0xA6}, low[4] = {0xA9, 0xAA, 0xA8, 0xA2};
+        for (int k = 0; k < 4; ++k) {
+            chip.write(0, high[k], 4 << 3 | (600 + 100 * k) >> 8);
+            chip.write(0, low[k], (600 + 100 * k) & 0xFF);
+        }
+        chip.write(0, 0x24, (1024 - overflow_samples) >> 2);
+        chip.write(0, 0x25, (1024 - overflow_samples) & 3);
+        chip.write(0, 0x27, mode);
+        return chip.render_left(0.2);
+    };
+    for (int sounding = 0; sounding < 4; ++sounding) {
+        std::vector<double> x = render(0x85, sounding);
+        // Silent until the first overflow.
+        EXPECT_EQ(rms(x, 0, overflow_samples - 20), 0) << "operator " << sounding + 1;
+        std::vector<double> later(x.begin() + 2 * overflow_samples, x.end());
+        EXPECT_GT(rms(later), 1000) << "operator " << sounding + 1;
+        // Every overflow starts the wave over: it repeats at the timer's period, not its own.
+        double same = 0, energy = 0;
+        for (size_t i = 2 * overflow_samples; i + overflow_samples < x.size(); ++i) {
+            same += (x[i] - x[i + overflow_samples]) * (x[i] - x[i + overflow_samples]);
+            energy += x[i] * x[i];
+        }
+        EXPECT_LT(same / energy, 0.01) << "operator " << sounding + 1;
+    }
+    // Without timer A running, or in the channel's own mode, nothing keys the operators.
+    EXPECT_EQ(rms(render(0x80, 0)), 0);
+    EXPECT_EQ(rms(render(0x45, 0)), 0);
+}
+
 // Carriers of each algorithm, bit n for operator n + 1.
 constexpr int carriers[8] = {0x8, 0x8, 0x8, 0x8, 0xA, 0xE, 0xE, 0xF};
 
@@ -214,6 +254,7 @@ TEST(FmLfo, AmplitudeModulationSwingsByTheSensitivitysDepth) {
         chip.set_frequency(0, 1040, 4);
         chip.write(0, 0x22, 0x08 | 0);
         chip.key(0, 0xF);
+        chip.skip_output_delay();
         std::vector<double> x = chip.render_left(0.5);
         auto window = static_cast<size_t>(0.005 * chip.sample_rate());
         double lowest = 1e9, highest = 0;
@@ -255,6 +296,7 @@ TEST(FmKeyOn, AStruckOperatorSoundsFromTheSampleAfterItsKeyOn) {
         chip.set_frequency(0, 1040, 4);
         chip.render(0.01);
         chip.key(0, 0x1);
+        chip.skip_output_delay();
         std::vector<double> x = chip.render_left(0.001);
         return std::vector<double>(x.begin(), x.begin() + 3);
     };
@@ -284,6 +326,7 @@ TEST(FmLfo, RunsAtTheMeasuredFrequencyOfEachRate) {
         chip.set_frequency(0, 1040, 7);  // about 3.5 kHz, so the tremolo's envelope is fine-grained
         chip.write(0, 0x22, 0x08 | rate);
         chip.key(0, 0xF);
+        chip.skip_output_delay();
         std::vector<double> x = chip.render_left(1.0);
         // The tremolo's envelope: the peak of every 32 samples.
         constexpr size_t window = 32;

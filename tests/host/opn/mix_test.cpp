@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "tests/host/opn/chip_fixture.h"
 
@@ -59,6 +60,29 @@ TEST(Mix, EverythingAtFullLevelStaysWithinTheDocumentedBound) {
     double lowest = *std::min_element(out.left.begin(), out.left.end());
     EXPECT_EQ(highest, 32767 + 3 * 8190);
     EXPECT_EQ(lowest, -32767 + 3 * 8190);
+}
+
+// A channel's carriers are summed without a limit of their own; the channels' sum is held at
+// the DAC word (as measured against the reference).
+TEST(Mix, ACarriersSumHasNoLimitButTheChannelsSumIsHeldAtTheDac) {
+    // Channels of four carriers at full level, all in step.
+    auto peaks = [](int channels) {
+        ChipUnderTest chip(ChipType::ym2608);
+        Voice loud;
+        loud.operators = {carrier, carrier, carrier, carrier};
+        for (int channel = 0; channel < channels; ++channel) {
+            chip.set_voice(channel, loud);
+            chip.set_frequency(channel, 1040, 4);
+        }
+        for (int channel = 0; channel < channels; ++channel)
+            chip.key(channel, 0xF);
+        chip.render(0.01);
+        auto out = chip.render(0.05);
+        return std::pair{*std::max_element(out.left.begin(), out.left.end()),
+                         *std::min_element(out.left.begin(), out.left.end())};
+    };
+    EXPECT_EQ(peaks(1), (std::pair{16335.0, -16335.0}));
+    EXPECT_EQ(peaks(3), (std::pair{32767.0, -32767.0}));
 }
 
 TEST(Mix, TheOpnSoundsAtHalfTheOpnasLevel) {

@@ -279,7 +279,8 @@ TEST(RegisterFields, RhythmTheWritersStrikeSoundsOnBothSidesUntilDumped)
     EXPECT_GT(rms(left), 0);
     EXPECT_GT(rms(right), 0);
     chip->write(0, reg::rhythm_key, reg::rhythm_key_dump | reg::rhythm_key_instruments.put(top_cymbal));
-    level_of(*chip, 10);
+    // What the chip made before the dump still leaves its output delay.
+    level_of(*chip, 10 + chip->output_delay());
     EXPECT_EQ(level_of(*chip, 2000), 0);
 }
 

@@ -19,6 +19,7 @@ ChipUnderTest::Stereo hit(ChipUnderTest& chip, int instrument, int pan, int leve
     chip.write(0, 0x11, total);
     chip.write(0, 0x18 + instrument, pan | level);
     chip.write(0, 0x10, 1 << instrument);
+    chip.skip_output_delay();
     return chip.render(seconds);
 }
 
@@ -101,6 +102,7 @@ TEST(Rhythm, DumpStopsADrum) {
     ChipUnderTest chip(ChipType::ym2608);
     hit(chip, 2, 0xC0, 31, 63, 0.02);  // the top cymbal rings for over half a second
     chip.write(0, 0x10, 0x80 | 1 << 2);
+    chip.skip_output_delay();
     EXPECT_EQ(rms(chip.render_left(0.01)), 0);
 }
 

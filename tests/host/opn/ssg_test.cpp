@@ -219,5 +219,63 @@ TEST(SsgEnvelope, RewritingTheShapeKeepsThePeriodCounterRunning) {
     EXPECT_NEAR(seconds_to_first_step(chip.render_left(1.5 * step_seconds)), 0.5 * step_seconds, 0.05 * step_seconds);
 }
 
+// As measured: after the reset a tone's square is high, and it first falls a half period
+// (its period in ticks) after the period is written.
+TEST(SsgTiming, AfterTheResetATonesSquareStartsHigh) {
+    for (ChipType type : {ChipType::ym2203, ChipType::ym2608}) {
+        ChipUnderTest chip(type);
+        constexpr int period = 900;
+        chip.write(0, 0x07, 0x3E);
+        set_tone(chip, 0, period);
+        chip.write(0, 0x08, 15);
+        chip.skip_output_delay();
+        std::vector<double> x = chip.render_left(0.05);
+        double full = type == ChipType::ym2608 ? 8190 : 4095;
+        size_t half_period = static_cast<size_t>(period / ticks_per_second(type, chip.clock()) * chip.sample_rate());
+        EXPECT_GT(x[half_period / 2], 0.9 * full);
+        EXPECT_LT(x[half_period + half_period / 2], 0.1 * full);
+        EXPECT_GT(x[2 * half_period + half_period / 2], 0.9 * full);
+    }
+}
+
+// Where in its sample the middle of a band-limited step lies, from the samples about it: the
+// fraction of the step's height reached by the rounded-down crossing sample, interpolated.
+double step_middle(const std::vector<double>& x, double height) {
+    for (size_t i = 1; i < x.size(); ++i)
+        if (x[i] >= height / 2)
+            return (i - 1) + (height / 2 - x[i - 1]) / (x[i] - x[i - 1]);
+    return -1;
+}
+
+// The SSG sounds a sample after the FM part for writes made together (as measured), and a write
+// placed within a sample moves the SSG's edge there.
+TEST(SsgTiming, EdgesKeepTheirTimesBesideTheFmAndWithinASample) {
+    auto render = [](bool ssg, double placed) {
+        ChipUnderTest chip(ChipType::ym2608);
+        chip.set_voice(0, single_operator_voice(3));
+        chip.set_frequency(0, 1040, 4);
+        chip.write(0, 0x07, 0x3F);  // tone and noise off: the channel holds its level
+        chip.render(0.01);
+        chip.key(0, 0xF);
+        chip.chip().place_writes(placed);
+        if (ssg)
+            chip.write(0, 0x08, 15);
+        return chip.render_left(0.002);
+    };
+    std::vector<double> fm = render(false, 0), at_start = render(true, 0), halfway = render(true, 0.5);
+    // The FM's first sample is its key-on's next (a struck operator is silent in its own).
+    size_t fm_first = 0;
+    while (fm[fm_first] == 0)
+        ++fm_first;
+    std::vector<double> ssg(fm.size()), placed(fm.size());
+    for (size_t i = 0; i < fm.size(); ++i) {
+        ssg[i] = at_start[i] - fm[i];
+        placed[i] = halfway[i] - fm[i];
+    }
+    double key_on = static_cast<double>(fm_first) - 1;
+    EXPECT_NEAR(step_middle(ssg, 8190) - key_on, 1.0, 1.0 / 18);
+    EXPECT_NEAR(step_middle(placed, 8190) - step_middle(ssg, 8190), 0.5, 1.0 / 18);
+}
+
 }  // namespace
 }  // namespace opn::testing

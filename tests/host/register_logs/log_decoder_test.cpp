@@ -2,6 +2,8 @@
 // exactly, over an hour; loops, ends, held-back floods, rate changes and the mix.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/register_logs/log_opening.h"
 #include "host/register_logs/s98_layout.h"
 #include "host/register_logs/s98_writer.h"
@@ -98,6 +100,36 @@ TEST(LogDecoder, VgmWaitsLandOnTheirSampleOnChipsOfDifferentRatesForAnHour)
     }
     // The song ends on a whole sample of each chip: within one sample of the slower one.
     EXPECT_NEAR(static_cast<double>(frames), samples * double{output_sample_rate} / 44100, output_sample_rate / 997.0 + 2);
+}
+
+// A write between two chip samples is placed where it falls, and a chip whose output comes some
+// samples late has those samples taken off its start and rendered on at the end.
+TEST(LogDecoder, WritesArePlacedWithinTheirSampleAndAChipsDelayIsTakenOff)
+{
+    VgmWriter vgm(VgmChips{3993600, 0, false, false});
+    for (int write = 0; write < 50; ++write) {
+        vgm.write_ym2203(0, 0x28, static_cast<uint8_t>(write));
+        vgm.wait(7);
+    }
+    constexpr uint64_t rate = 10007;
+    constexpr size_t delay = 300;
+    RecordingChips plain, delayed;
+    plain.settings = {{rate}};
+    delayed.settings = {{rate, 1000, 0xFF, true, 1, delay}};
+    std::vector<int16_t> plain_output, delayed_output;
+    auto plain_decoder = decoder_for(vgm.bytes(), false, plain);
+    auto delayed_decoder = decoder_for(vgm.bytes(), false, delayed);
+    render_frames(*plain_decoder, no_limit, &plain_output);
+    render_frames(*delayed_decoder, no_limit, &delayed_output);
+    const auto& writes = delayed.records[0]->writes;
+    ASSERT_EQ(writes.size(), 50u);
+    for (size_t index = 0; index < writes.size(); ++index) {
+        double exact = 7.0 * index * rate / 44100;
+        EXPECT_EQ(writes[index].sample, static_cast<uint64_t>(exact)) << index;
+        EXPECT_NEAR(writes[index].placed, exact - std::floor(exact), 1e-9) << index;
+    }
+    EXPECT_EQ(delayed.records[0]->rendered, plain.records[0]->rendered + delay);
+    EXPECT_EQ(delayed_output.size(), plain_output.size());
 }
 
 std::vector<uint8_t> looping_s98(int intro_syncs, int loop_syncs, int loop_writes = 1)

@@ -13,6 +13,7 @@ struct ChipRecord {
         int port;
         uint8_t address;
         uint8_t data;
+        double placed = 0;  // where in the next sample the decoder said it was made
     };
     std::vector<Write> writes;
     std::vector<uint8_t> rhythm_rom;
@@ -26,6 +27,7 @@ struct RecordingChipSettings {
     uint8_t rate_register = 0xFF;      // a write here sets the rate to the data times 1000
     bool keep_writes = true;
     uint32_t clocks_per_sample = 1;
+    size_t output_delay = 0;
 };
 
 class RecordingChip : public opn::Chip {
@@ -35,7 +37,7 @@ public:
     void write(int port, uint8_t address, uint8_t data) override
     {
         ++record_->write_count;
-        if (settings_.keep_writes) record_->writes.push_back({record_->rendered, port, address, data});
+        if (settings_.keep_writes) record_->writes.push_back({record_->rendered, port, address, data, placed_});
         if (address == settings_.rate_register) settings_.rate = data * 1000u;
     }
     opn::SampleRate sample_rate() const override { return {settings_.rate, settings_.clocks_per_sample}; }
@@ -43,7 +45,10 @@ public:
     {
         std::fill(stereo, stereo + 2 * frames, settings_.level);
         record_->rendered += frames;
+        placed_ = 0;
     }
+    void place_writes(double into_next_sample) override { placed_ = into_next_sample; }
+    size_t output_delay() const override { return settings_.output_delay; }
     void write_adpcm_memory(size_t, std::span<const uint8_t>) override {}
     void load_rhythm_rom(std::span<const uint8_t> rom) override { record_->rhythm_rom.assign(rom.begin(), rom.end()); }
     void load_rhythm_recording(int, std::span<const int16_t>, double) override {}
@@ -51,6 +56,7 @@ public:
 
 private:
     RecordingChipSettings settings_;
+    double placed_ = 0;
     std::shared_ptr<ChipRecord> record_;
 };
 

@@ -78,16 +78,10 @@ TEST_P(PlantedProgram, NeverRunsAndIsAMissingDriver)
         sandbox.environment.push_back(std::string("PATH=") + planted.path);
     ProgramResult run = run_to_power(sandbox, playlist_text(planted.driver, music_dir, "-c id>P"));
 
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.status, 255);
-    const std::string expected = "音源ドライバが見つかりません\n強制終了します\n";
-    ASSERT_GE(run.standard_error.size(), expected.size()) << run.standard_error;
-    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - expected.size()), expected);
-    EXPECT_EQ(call_lines(sandbox), (Lines{"razeva3ru.exe", "razeva3ru.exe"}));
+    expect_missing_default_driver(sandbox, run);
     EXPECT_FALSE(std::filesystem::exists(ran_marker(sandbox))) << "the planted program ran";
     EXPECT_FALSE(std::filesystem::exists(host_directory(sandbox, music_dir) + "/P")) << "the shell ran";
     EXPECT_TRUE(list_resident_blocks(sandbox.residency.string()).empty());
-    EXPECT_TRUE(sandbox.live_processes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Plants, PlantedProgram, testing::ValuesIn(plant_cases),
@@ -95,54 +89,46 @@ INSTANTIATE_TEST_SUITE_P(Plants, PlantedProgram, testing::ValuesIn(plant_cases),
                              return std::string(test_info.param.what);
                          });
 
-struct InstalledCase {
-    const char* what;
-    const char* driver;
-    bool solan_on_path;
-    const char* extra_path;  // another PATH folder holding the driver, or nullptr
-};
-
-void PrintTo(const InstalledCase& installed, std::ostream* stream)
+// The installed driver starts, plays and is released; a copy planted under its name beside the
+// music never runs.
+TEST(InstalledDriver, RunsFromWhereItIsInstalled)
 {
-    *stream << installed.what;
-}
+    struct InstalledCase {
+        const char* what;
+        const char* driver;
+        bool solan_on_path;
+        const char* extra_path;  // another PATH folder holding the driver, or nullptr
+    };
+    const InstalledCase cases[] = {
+        {"in the configured folder, not on PATH", "SOLANV3.EXE", false, nullptr},
+        {"along PATH", "SOLANV3.EXE", true, nullptr},
+        {"named with its configured folder", "A:\\SOLAN\\SOLANV3.EXE", false, nullptr},
+        {"another name in a PATH folder", "OTHER.EXE", false, "A:\\EXTRA"},
+    };
+    for (const InstalledCase& installed : cases) {
+        SCOPED_TRACE(installed.what);
+        PlayerSandbox sandbox;
+        Installation installation;
+        installation.solan_on_path = installed.solan_on_path;
+        install_doubles(sandbox, installation);
+        std::string program = installed.driver;
+        program.erase(0, program.find_last_of('\\') + 1);
+        if (installed.extra_path != nullptr) {
+            sandbox.install_double(built_driver_double(),
+                                   std::filesystem::path(host_directory(sandbox, installed.extra_path)) / program);
+            sandbox.environment.push_back("PATH=/usr/bin:/bin;" + std::string(installed.extra_path));
+        }
+        plant(sandbox, PlantCase{"copy", installed.driver, music_dir, program.c_str()});
+        ProgramResult run = run_to_power(sandbox, playlist_text(installed.driver, music_dir));
 
-class InstalledDriver : public testing::TestWithParam<InstalledCase> { };
-
-// The installed driver starts, plays and is released; a copy planted under its name beside the music never runs.
-TEST_P(InstalledDriver, RunsFromWhereItIsInstalled)
-{
-    const InstalledCase& installed = GetParam();
-    PlayerSandbox sandbox;
-    Installation installation;
-    installation.solan_on_path = installed.solan_on_path;
-    install_doubles(sandbox, installation);
-    std::string program = installed.driver;
-    program.erase(0, program.find_last_of('\\') + 1);
-    if (installed.extra_path != nullptr) {
-        sandbox.install_double(built_driver_double(),
-                               std::filesystem::path(host_directory(sandbox, installed.extra_path)) / program);
-        sandbox.environment.push_back("PATH=/usr/bin:/bin;" + std::string(installed.extra_path));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0) << run.standard_error;
+        EXPECT_FALSE(std::filesystem::exists(ran_marker(sandbox))) << "the planted copy ran";
+        Lines calls = call_lines(sandbox);
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[1].substr(calls[1].find_last_of('\\') + 1), program);
+        EXPECT_TRUE(list_resident_blocks(sandbox.residency.string()).empty());
     }
-    PlantCase copy{"copy", installed.driver, music_dir, program.c_str()};
-    plant(sandbox, copy);
-    ProgramResult run = run_to_power(sandbox, playlist_text(installed.driver, music_dir));
-
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.status, 0) << run.standard_error;
-    EXPECT_FALSE(std::filesystem::exists(ran_marker(sandbox))) << "the planted copy ran";
-    Lines calls = call_lines(sandbox);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[1].substr(calls[1].find_last_of('\\') + 1), program);
-    EXPECT_TRUE(list_resident_blocks(sandbox.residency.string()).empty());
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Places, InstalledDriver,
-    testing::Values(InstalledCase{"InTheConfiguredFolderWithoutPath", "SOLANV3.EXE", false, nullptr},
-                    InstalledCase{"AlongPath", "SOLANV3.EXE", true, nullptr},
-                    InstalledCase{"NamedWithItsConfiguredFolder", "A:\\SOLAN\\SOLANV3.EXE", false, nullptr},
-                    InstalledCase{"OtherNameInAPathFolder", "OTHER.EXE", false, "A:\\EXTRA"}),
-    [](const testing::TestParamInfo<InstalledCase>& test_info) { return std::string(test_info.param.what); });
 
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 void install_doubles(PlayerSandbox& sandbox, const Installation& installation)
 {
     std::ostringstream config;
@@ -50,6 +52,17 @@ ProgramResult run_to_power(PlayerSandbox& sandbox, const std::string& playlist)
     sandbox.write_file(scenario, "at 5 key Esc\n");
     sandbox.scenario = scenario.string();
     return sandbox.run_player({playlist_path.filename().string()});
+}
+
+void expect_missing_default_driver(const PlayerSandbox& sandbox, const ProgramResult& run)
+{
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 255);
+    const std::string expected = "音源ドライバが見つかりません\n強制終了します\n";
+    ASSERT_GE(run.standard_error.size(), expected.size()) << run.standard_error;
+    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - expected.size()), expected);
+    EXPECT_EQ(call_lines(sandbox), (std::vector<std::string>{"razeva3ru.exe", "razeva3ru.exe"}));
+    EXPECT_TRUE(sandbox.live_processes().empty());
 }
 
 std::string host_directory(const PlayerSandbox& sandbox, const std::string& dos_directory)

@@ -29,6 +29,10 @@ std::string playlist_text(const std::string& driver, const std::string& music_pa
 // Writes the playlist and the scenario that chooses POWER after the panel is up; runs tavrix.
 ProgramResult run_to_power(PlayerSandbox& sandbox, const std::string& playlist);
 
+// The run answered as for a row 1 driver that is not installed: "not found", the forced end and
+// status 255, the companion run and released, nothing left running.
+void expect_missing_default_driver(const PlayerSandbox& sandbox, const ProgramResult& run);
+
 // The host directory of a DOS directory of the sandbox ("B:\MUSIC" -> <drive_b>/MUSIC).
 std::string host_directory(const PlayerSandbox& sandbox, const std::string& dos_directory);
 

@@ -110,14 +110,8 @@ TEST(StartUpRefusal, AHostProgramNamedAsTheDriverIsNoDosProgramAndNeverRuns)
     sandbox.environment.push_back("PATH=" + std::string(solan_dir) + ";/bin;/usr/bin");
     ProgramResult run = run_to_power(sandbox, playlist_text("sh", music_dir, "-c echo>PWNED"));
 
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.status, 255);
-    const std::string expected = std::string(not_found) + forced_end;
-    ASSERT_GE(run.standard_error.size(), expected.size()) << run.standard_error;
-    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - expected.size()), expected);
-    EXPECT_EQ(call_lines(sandbox), (Lines{"razeva3ru.exe", "razeva3ru.exe"}));
+    expect_missing_default_driver(sandbox, run);
     EXPECT_FALSE(std::filesystem::exists(host_directory(sandbox, music_dir) + "/PWNED"));
-    EXPECT_TRUE(sandbox.live_processes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, StartUpFailure, testing::ValuesIn(failure_cases),
