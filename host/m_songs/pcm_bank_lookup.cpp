@@ -50,7 +50,7 @@ BankKind kind_of(const std::vector<uint8_t>& bytes)
         return BankKind::pvi;
     if (begins("PZI1"))
         return BankKind::pzi;
-    if (begins("ADPCM DATA"))
+    if (begins("ADPCM "))  // as much of its identity as the loader checks
         return BankKind::adpcm;
     return BankKind::none;
 }
