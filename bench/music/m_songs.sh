@@ -79,10 +79,10 @@ if [ "$plays_m" = 0 ] || [ ! -s "$all" ]; then
 fi
 line=$("$render" "$all" -o "$scratch/all.wav" -t "$seconds")
 echo "  rendering speed: ${line##*(}" | sed 's/)$//'
-# The least CPU of three runs of the same render, in seconds.
+# The least CPU of five runs of the same render, in seconds (the machine may be shared).
 least_cpu() {
   local best=""
-  for run in 1 2 3; do
+  for run in 1 2 3 4 5; do
     local used
     used=$("$notes" cpu "$render" "$@") || return 1
     if [ -z "$best" ] || awk -v a="$used" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$used; fi

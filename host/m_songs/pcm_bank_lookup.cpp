@@ -50,7 +50,7 @@ BankKind kind_of(const std::vector<uint8_t>& bytes)
         return BankKind::pvi;
     if (begins("PZI1"))
         return BankKind::pzi;
-    if (begins("ADPCM "))  // as much of its identity as the loader checks
+    if (begins("ADPCM "))  // all the loader checks of a .PPC bank's identity
         return BankKind::adpcm;
     return BankKind::none;
 }

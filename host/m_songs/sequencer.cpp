@@ -201,12 +201,11 @@ void Sequencer::silence()
         for (uint8_t channel = 0; channel < 3; ++channel)
             driver.out.write(0, opn::reg::key_on, static_cast<uint8_t>(channel | (bank ? 4 : 0)));
     driver.out.write(0, opn::reg::ssg_mixer, all_keys_off);
-    if (!driver.board.opna)
+    // Without ADPCM memory (the 86 board) the driver leaves the ADPCM-B registers alone.
+    if (!driver.board.opna || !driver.board.adpcm_memory)
         return;
-    if (driver.board.adpcm_memory) {
-        driver.out.write(1, opn::reg::adpcm_control2, 0x02);
-        driver.out.write(1, opn::reg::adpcm_control1, 0x01);
-    }
+    driver.out.write(1, opn::reg::adpcm_control2, 0x02);
+    driver.out.write(1, opn::reg::adpcm_control1, 0x01);
     driver.out.write(1, opn::reg::adpcm_flag_control, 0x80);
     driver.out.write(1, opn::reg::adpcm_flag_control, 0x18);
 }

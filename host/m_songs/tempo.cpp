@@ -67,9 +67,14 @@ void tempo_command(Driver& driver, Part& part)
         if (sum < 0)
             sum = 0;
         set_timer_b(driver, static_cast<uint8_t>(sum > highest_timer_b ? highest_timer_b : sum));
+    } else if (delta >= 0) {
+        // Moved up, the tempo is taken as it comes (a T of 1 leaves 17, which then stays).
+        int sum = driver.tempo_kept + delta;
+        driver.tempo = driver.tempo_kept = static_cast<uint8_t>(sum > 255 ? 255 : sum);
+        timer_b_from_tempo(driver);
     } else {
         int sum = driver.tempo_kept + delta;
-        set_tempo(driver, static_cast<uint8_t>(sum > 255 ? 255 : sum < 0 ? 0 : sum));
+        set_tempo(driver, static_cast<uint8_t>(sum < 0 ? 0 : sum));
     }
 }
 

@@ -62,6 +62,12 @@ TEST(Boards, ChipsPartsAndCommandsOfEachBoard)
             break;
         }
 
+    // The 86 board has no ADPCM memory: its ADPCM-B registers (second bank, 00h-10h) are never
+    // written, not even reset.
+    song_test::Recording nec = song_test::record(song, 0.2, m_songs::Board::pc9801_86);
+    for (const Write& write : nec.writes)
+        EXPECT_TRUE(write.port == 0 || write.address >= 0x30) << std::hex << int(write.address);
+
     // With `s` D plays on channel 3 of the 26K.
     SongBuilder extra;
     extra.voice(0, song_test::plain_voice(10));

@@ -41,6 +41,8 @@ TEST(SongTiming, TempoFormsAndTheirTimerBValues)
         {"T+10 from 200", {0xFC, 0xFE, 10}, 210},
         {"T-128 from 200", {0xFC, 0xFE, 0x80}, 72},
         {"t+2 from the tempo of T 200 (78)", {0xFC, 0xFD, 2}, 202},
+        {"t+0 keeps the tempo 17 of T 1: below 18, timer B 0", {0xFC, 1, 0xFC, 0xFD, 0}, 0},
+        {"t-1 from the tempo 17 of T 1 is held at 18", {0xFC, 1, 0xFC, 0xFD, 0xFF}, 12},
     };
     for (const Case& c : cases) {
         SongBuilder song;
