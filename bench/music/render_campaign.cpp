@@ -1,7 +1,8 @@
 // Mutation campaign against music-render: damaged copies of the demo music and of generated files
 // of every other format the driver plays, each rendered to a WAV (once through, and with -t),
 // exported as a register log and described with -i, under an outside timeout. Prints per mode the
-// exit statuses, the crashes of music-render itself, the runs past their documented time, the
+// exit statuses, the crashes of music-render itself, the runs past their documented time (with
+// half a second for starting and ending the program), the
 // partial or temporary files left behind and the longest run; per format the faults. The files
 // that did it are kept.
 //
@@ -39,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int loop_seconds = 3;                // the -t of the looped render
 constexpr double outside_margin_seconds = 30;  // past the documented limit, before the run is killed
+constexpr double start_and_end_seconds = 0.5;  // the program's start and end, which its own limits do not count
 constexpr unsigned recording_rate = 48000;
 
 struct Mode {
@@ -278,7 +280,7 @@ Faults count_run(ModeTally& tally, int mode, const Run& run, const fs::path& out
             fault("status" + std::to_string(run.status));
         }
     }
-    if (run.seconds > modes[mode].limit_seconds) {
+    if (run.seconds > modes[mode].limit_seconds + start_and_end_seconds) {
         ++tally.over_limit;
         fault("slow");
     }

@@ -24,9 +24,13 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 }  // namespace
 
 // The .M demo songs as song text for the format's own compiler (a hand check of our writer).
+// A song with 8-channel PCM parts is left out: the MML declares them in lines our text does not
+// hold (docs/m-song-writer.md).
 int write_song_texts(const std::string& directory)
 {
     for (const MDemoSong& song : m_demo_songs()) {
+        if (*song.mixer_letters != '\0')
+            continue;
         std::string name = song.file_name;
         name = name.substr(0, name.find('.')) + ".MML";
         std::string text = m_demo_song_dos_text(song);
@@ -63,6 +67,8 @@ int main(int argc, char* argv[])
         {"FMTUNE.VGM", opn_tune_vgm()},
         {"OPNATUNE.S98", opna_tune_s98()},
         {"DEMODRUM.PPC", demo_drum_bank()},
+        {"LANTERN.P86", demo_lantern_bank()},
+        {"MARKET.PZI", demo_market_bank()},
     };
     for (const MDemoSong& song : m_demo_songs()) {
         outputs.push_back({song.file_name, m_demo_song_bytes(song)});

@@ -1,7 +1,9 @@
-// Three short songs of our own in the .M format: "Riverside Morning" (FM, SSG arpeggios and an
-// echo with software envelopes, SSG drums with the rhythm section), "Castle Bells" (six FM
-// parts, SSG with the extended envelope and noise, the rhythm section, ADPCM drums from our own
-// bank) and "Candlelight" (a waltz compiled without voices, which it finds in CANDLE.FF).
+// Short songs of our own in the .M format: "Riverside Morning" (FM, SSG arpeggios and an echo
+// with software envelopes, SSG drums with the rhythm section), "Castle Bells" (six FM parts, SSG
+// with the extended envelope and noise, the rhythm section, ADPCM drums from our own bank),
+// "Candlelight" (a waltz compiled without voices, which it finds in CANDLE.FF), "Lantern Night"
+// (the PCM part on the 86 board's PCM from our own .P86) and "Market Morning" (four 8-channel PCM
+// parts from our own .PZI).
 #include "host/demo_music/m_demo_songs.h"
 
 #include <algorithm>
@@ -149,10 +151,73 @@ G	o5 [g b >d<]2 o4 [b >e g<]2 o5 [c e g]2 o4 [a >d f+<]2
 G	o5 [g b >d<]2 o4 [b >e g<]2 o4 a >c e< a >d f+<  o5 g b >d< g4.
 )";
 
+constexpr const char* lantern_text = R"(#Option	/V
+#Title	提灯の夜 Lantern Night
+#Composer	TAVRIX demo
+#Arranger	TAVRIX demo
+#PCMFile	LANTERN.P86
+#Memo	The PCM part on the 86 board's PCM: a koto, a bell and a taiko from our own LANTERN.P86
+#Memo	FM pad and bass, SSG drums with the rhythm section
+@1 2 4
+ 20 6 1 5 2 34 0 1 3 0
+ 18 4 1 5 1 40 0 2 7 0
+ 20 6 1 5 2 30 0 1 0 0
+ 18 5 1 5 1  6 0 1 0 0
+@2 0 5
+ 31 14 4 8 5 30 0 0 0 0
+ 31 12 4 8 5 34 0 1 0 0
+ 31 10 4 8 4 24 0 1 0 0
+ 31  8 3 8 2  0 0 1 0 0
+
+A	t54 @1 v10 l1 L
+A	o4 d e g d  o4 b a g a  o4 d e g b  o4 a g e d
+B	@2 v13 l4 q2 L
+B	o2 d r d a  o2 e r e b  o2 g r g >d<  o2 d r d a
+B	o2 g r g >d<  o2 a r a >e<  o2 e r e b  o2 d r d a
+B	o2 d r d a  o2 e r e b  o2 g r g >d<  o2 b r b >f+<
+B	o2 a r a >e<  o2 g r g >d<  o2 e r e b  o2 d r d r
+J	v13 l8 L
+J	@0 o5 d4 e g a4 g e   @0 o5 d4. e d2   @0 o5 g4 a b >d4 <b a   @1 o6 d2 @0 o5 b4 a4
+J	@0 o5 b4 a g e4 d e   @0 o5 g4. e d2   @0 o5 d4 e g a4 b >d<   @1 o6 d2 @2 o5 g4 g4
+J	@0 o5 d4 e g a4 g e   @0 o5 d4. e d2   @0 o5 g4 a b >d4 e d<   @1 o6 d2 @0 o5 b4 a4
+J	@0 o5 b4 a g e4 g a   @0 o5 b4. a g2   @0 o5 e4 g a b4 a g    @1 o5 d1
+K	\V50 \vb24 \vs20 \vh14 L [R0]7 R1
+R0	l8 @1c r @128c r @2c r @128c @128c
+R1	l16 @1c @1c @128c @128c @2c @2c @16c @16c @8c @8c @4c @4c @2c @2c @2c @2c
+)";
+
+constexpr const char* market_text = R"(#Option	/V
+#Title	市場の朝 Market Morning
+#Composer	TAVRIX demo
+#Arranger	TAVRIX demo
+#Memo	Four 8-channel PCM parts from our own MARKET.PZI: marimba, flute, bass and shaker
+#Memo	An FM electric piano with them
+@1 5 4
+ 31 12 4 6 3 28 1 1 3 0
+ 31 10 4 6 2 10 1 1 7 0
+ 31 12 4 6 3 12 1 1 0 0
+ 31 10 4 6 2 14 1 1 0 0
+
+A	t62 @1 v9 l2 q2 L
+A	o4 c e  o4 c f  o4 d g  o4 c e  o4 c e  o4 c f  o4 d g  o4 e c
+a	@0 v12 l8 L
+a	o5 g e g a g e c d   o5 e4 d c d2   o5 g e g a >c< a g e   o5 d4 e d c2
+a	o5 g e g a g e c d   o5 e4 d c d2   o5 a g a >c d c< a g   o5 e4 d4 c2
+b	@1 v10 l1 L
+b	o5 e f g e  o5 e f g c
+; The bass sample sounds two octaves below the notes written here.
+c	@2 v12 l4 q2 L
+c	o5 c r g r  o5 f r >c< r  o5 g r d r  o5 c r g r
+c	o5 c r g r  o5 f r >c< r  o5 g r d r  o5 c g c r
+d	@3 v8 l16 L [r r c r]32
+)";
+
 const std::vector<MDemoSong> songs = {
     {"RIVER.M", river_text},
     {"CASTLE.M", castle_text},
     {"CANDLE.M", candle_text},
+    {"LANTERN.M", lantern_text},
+    {"MARKET.M", market_text, "abcd", "MARKET.PZI"},
 };
 
 std::string shift_jis(const std::string& utf8)
@@ -230,7 +295,117 @@ std::vector<int16_t> shaker()
     });
 }
 
+// The pitch every sample of the two banks is recorded at: o5 g, where a bank's sample sounds at
+// its own rate (docs/m-song-pcm.md).
+constexpr double g5 = 783.99;
+constexpr double p86_rate = 16537.5;
+constexpr double pzi_rate = 16000;
+
+std::vector<int16_t> rendered_at(double rate, double seconds, double level, const auto& sound)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(seconds * rate));
+    for (size_t index = 0; index < samples.size(); ++index) {
+        double value = sound(index / rate);
+        samples[index] = static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * level));
+    }
+    return samples;
+}
+
+// Partials at ratios of the pitch, each with its level and decay, struck with a little noise.
+double partials(double time, double pitch, std::initializer_list<std::array<double, 3>> each, double click,
+                Noise& noise)
+{
+    double value = click * noise.next() * std::exp(-time * 300);
+    for (const auto& [ratio, level, decay] : each)
+        value += level * std::sin(2 * pi * pitch * ratio * time) * std::exp(-time * decay);
+    return value;
+}
+
+// A plucked koto string: bright harmonics that fade faster than the fundamental.
+std::vector<int16_t> koto()
+{
+    Noise noise;
+    return rendered_at(p86_rate, 1.4, 30000, [&](double time) {
+        return partials(time, g5, {{1, 0.6, 3.5}, {2, 0.3, 6}, {3, 0.18, 9}, {4, 0.1, 13}, {5, 0.06, 18}}, 0.25, noise);
+    });
+}
+
+// A temple bell: inharmonic partials, long.
+std::vector<int16_t> bell()
+{
+    Noise noise;
+    return rendered_at(p86_rate, 2.0, 26000, [&](double time) {
+        return partials(time, g5, {{1, 0.5, 1.5}, {2.76, 0.3, 2.5}, {5.40, 0.2, 4}, {8.93, 0.1, 7}}, 0.1, noise);
+    });
+}
+
+std::vector<int16_t> taiko_at_86_rate()
+{
+    Noise noise;
+    double phase = 0;
+    return rendered_at(p86_rate, 0.7, 28000, [&](double time) {
+        double hertz = 55 + 95 * std::exp(-time * 18);
+        phase += 2 * pi * hertz / p86_rate;
+        return std::sin(phase) * std::exp(-time * 5.5) + 0.35 * noise.next() * std::exp(-time * 60);
+    });
+}
+
+std::vector<int16_t> marimba()
+{
+    Noise noise;
+    return rendered_at(pzi_rate, 0.8, 30000, [&](double time) {
+        return partials(time, g5, {{1, 0.7, 7}, {4, 0.2, 25}, {9.9, 0.08, 40}}, 0.1, noise);
+    });
+}
+
+// A soft flute: 49 whole cycles of 784 Hz in 1000 frames, so its loop from frame 2000 to 3000
+// joins without a seam.
+m_song_writer::PziSample flute()
+{
+    constexpr double pitch = 784;
+    m_song_writer::PziSample sample;
+    sample.samples = rendered_at(pzi_rate, 3000 / pzi_rate, 20000, [&](double time) {
+        double onset = std::min(1.0, time * 12);
+        return onset * (0.7 * std::sin(2 * pi * pitch * time) + 0.2 * std::sin(4 * pi * pitch * time) +
+                        0.08 * std::sin(6 * pi * pitch * time));
+    });
+    sample.loop_start = 2000;
+    sample.loop_end = 3000;
+    return sample;
+}
+
+// A plucked bass recorded at G3: it sounds two octaves below the notes that play it.
+std::vector<int16_t> bass()
+{
+    Noise noise;
+    return rendered_at(pzi_rate, 1.0, 30000, [&](double time) {
+        return partials(time, g5 / 4, {{1, 0.7, 4}, {2, 0.3, 7}, {3, 0.15, 12}}, 0.15, noise);
+    });
+}
+
+std::vector<int16_t> shaker_at_pzi_rate()
+{
+    Noise noise;
+    double last = 0;
+    return rendered_at(pzi_rate, 0.12, 14000, [&](double time) {
+        double value = noise.next();
+        double bright = value - 0.9 * last;
+        last = value;
+        return bright * std::min(1.0, time * 250) * std::exp(-time * 45);
+    });
+}
+
 }  // namespace
+
+std::vector<uint8_t> demo_lantern_bank()
+{
+    return m_song_writer::p86_bank_bytes({koto(), bell(), taiko_at_86_rate()});
+}
+
+std::vector<uint8_t> demo_market_bank()
+{
+    return m_song_writer::pzi_bank_bytes({{marimba()}, flute(), {bass()}, {shaker_at_pzi_rate()}});
+}
 
 const std::vector<MDemoSong>& m_demo_songs()
 {
@@ -250,12 +425,14 @@ std::string m_demo_song_dos_text(const MDemoSong& song)
 
 std::vector<uint8_t> m_demo_song_bytes(const MDemoSong& song)
 {
-    return m_song_writer::song_bytes(m_song_writer::read_song_text(shift_jis(song.text)));
+    m_song_writer::Song parsed = m_song_writer::read_song_text(shift_jis(song.text), song.mixer_letters);
+    parsed.mixer_files = song.mixer_files;
+    return m_song_writer::song_bytes(parsed);
 }
 
 bool m_demo_song_embeds_voices(const MDemoSong& song)
 {
-    return m_song_writer::read_song_text(shift_jis(song.text)).embed_voices;
+    return m_song_writer::read_song_text(shift_jis(song.text), song.mixer_letters).embed_voices;
 }
 
 std::vector<uint8_t> demo_drum_bank()

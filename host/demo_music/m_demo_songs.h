@@ -7,7 +7,9 @@
 
 struct MDemoSong {
     const char* file_name;
-    const char* text;  // UTF-8; its memo strings go into the song as Shift-JIS
+    const char* text;                // UTF-8; its memo strings go into the song as Shift-JIS
+    const char* mixer_letters = "";  // the letters of its 8-channel PCM parts, first to eighth
+    const char* mixer_files = "";    // and the banks they play from
 };
 
 const std::vector<MDemoSong>& m_demo_songs();
@@ -17,6 +19,10 @@ std::vector<uint8_t> m_demo_song_bytes(const MDemoSong& song);
 
 // DEMODRUM.PPC: a taiko drum, a hand clap and a shaker, synthesised at 16 kHz.
 std::vector<uint8_t> demo_drum_bank();
+// LANTERN.P86: a koto, a temple bell and a taiko for the 86 board's PCM, at 16537.5 Hz.
+std::vector<uint8_t> demo_lantern_bank();
+// MARKET.PZI: a marimba, a looped flute, a plucked bass and a shaker for the 8-channel PCM, at 16 kHz.
+std::vector<uint8_t> demo_market_bank();
 // Whether the song carries its voices; one that does not finds them in STEM.FF beside it.
 bool m_demo_song_embeds_voices(const MDemoSong& song);
 // That voice file: the voices the song's text defines.

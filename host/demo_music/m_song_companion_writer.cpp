@@ -67,4 +67,68 @@ std::vector<uint8_t> voice_file_bytes(const std::vector<std::pair<Voice, std::st
     return file;
 }
 
+namespace {
+
+constexpr size_t p86_table = 0x10;
+constexpr size_t p86_header = 0x610;
+constexpr size_t pzi_table = 0x20;
+constexpr size_t pzi_header = 0x920;
+constexpr uint32_t pzi_no_loop = 0xFFFFFFFF;
+
+void put_little_endian(std::vector<uint8_t>& bytes, size_t offset, uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The top eight bits, rounded, as a signed byte.
+uint8_t eight_bits(int16_t sample)
+{
+    int rounded = std::clamp((sample + 128) >> 8, -128, 127);
+    return static_cast<uint8_t>(rounded);
+}
+
+}  // namespace
+
+std::vector<uint8_t> p86_bank_bytes(const std::vector<std::vector<int16_t>>& samples)
+{
+    if (samples.size() > 256)
+        throw std::length_error("a .P86 bank holds 256 samples");
+    static constexpr char p86_identity[] = "PCM86 DATA\n";
+    std::vector<uint8_t> bytes(p86_header, 0);
+    std::copy(p86_identity, p86_identity + 11, bytes.begin());  // the NUL after the LF stays
+    bytes[0x0C] = 0x11;                                         // made for the 86 board's driver 1.1
+    for (size_t number = 0; number < samples.size(); ++number) {
+        put_little_endian(bytes, p86_table + 6 * number, static_cast<uint32_t>(bytes.size() - p86_header), 3);
+        put_little_endian(bytes, p86_table + 6 * number + 3, static_cast<uint32_t>(samples[number].size()), 3);
+        for (int16_t sample : samples[number])
+            bytes.push_back(eight_bits(sample));
+    }
+    if (bytes.size() > 0xFFFFFF)
+        throw std::length_error("a .P86 bank is under 16 MB");
+    put_little_endian(bytes, 0x0D, static_cast<uint32_t>(bytes.size()), 3);
+    return bytes;
+}
+
+std::vector<uint8_t> pzi_bank_bytes(const std::vector<PziSample>& samples)
+{
+    if (samples.size() > 128)
+        throw std::length_error("a .PZI bank holds 128 samples");
+    std::vector<uint8_t> bytes(pzi_header, 0);
+    std::copy_n("PZI1", 4, bytes.begin());
+    for (size_t number = 0; number < samples.size(); ++number) {
+        const PziSample& sample = samples[number];
+        size_t entry = pzi_table + 18 * number;
+        bool loops = sample.loop_end > sample.loop_start;
+        put_little_endian(bytes, entry, static_cast<uint32_t>(bytes.size() - pzi_header), 4);
+        put_little_endian(bytes, entry + 4, static_cast<uint32_t>(sample.samples.size()), 4);
+        put_little_endian(bytes, entry + 8, loops ? sample.loop_start : pzi_no_loop, 4);
+        put_little_endian(bytes, entry + 12, loops ? sample.loop_end : pzi_no_loop, 4);
+        put_little_endian(bytes, entry + 16, sample.rate, 2);
+        for (int16_t value : sample.samples)
+            bytes.push_back(static_cast<uint8_t>(eight_bits(value) ^ 0x80));  // unsigned
+    }
+    return bytes;
+}
+
 }  // namespace m_song_writer

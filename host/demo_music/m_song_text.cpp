@@ -245,7 +245,8 @@ void rhythm_command(Reader& reader, PartWriter& part, PartState& state)
 void read_part(const Line& line, size_t start, int part_index, Song& song, PartState& state,
                const std::vector<PatternWriter>& patterns, std::set<int>& voices_used)
 {
-    PartWriter& part = song.parts[static_cast<size_t>(part_index)];
+    PartWriter& part = part_index < part_count ? song.parts[static_cast<size_t>(part_index)]
+                                               : song.mixer_parts[static_cast<size_t>(part_index - part_count)];
     Reader reader(line, start);
     while (!reader.done()) {
         char c = reader.next();
@@ -301,7 +302,7 @@ void read_part(const Line& line, size_t start, int part_index, Song& song, PartS
                     fail(line.number, "v takes 0-16");
                 if (is_fm(part_index))
                     value = fm_volumes[value];
-                if (part_index == part_j)
+                if (part_index >= part_j && part_index != part_k)  // the PCM parts
                     value = std::min(value * 16, 255);
                 part.command({0xFD, static_cast<uint8_t>(value)});
                 break;
@@ -447,10 +448,14 @@ void read_pattern(const Line& line, size_t start, PatternWriter& pattern, int& l
     flush_pattern();
 }
 
-int part_of_letter(char c)
+// A part's index: A-K in header order, then the 8-channel parts by their place in `mixer_letters`.
+int part_of_letter(char c, const std::string& mixer_letters)
 {
     if (c >= 'A' && c <= 'K')
         return c - 'A';
+    size_t mixer = mixer_letters.find(c);
+    if (mixer != std::string::npos && mixer < static_cast<size_t>(mixer_part_count))
+        return part_count + static_cast<int>(mixer);
     return -1;
 }
 
@@ -490,7 +495,7 @@ Voice read_voice(const std::vector<Line>& lines, size_t& index)
 
 }  // namespace
 
-Song read_song_text(const std::string& text)
+Song read_song_text(const std::string& text, const std::string& mixer_letters)
 {
     std::vector<Line> lines;
     std::istringstream stream(text);
@@ -509,7 +514,7 @@ Song read_song_text(const std::string& text)
     Song song;
     song.embed_voices = false;
     std::map<int, Voice> voices;
-    std::vector<std::pair<const Line*, size_t>> part_lines[part_count];
+    std::vector<std::pair<const Line*, size_t>> part_lines[part_count + mixer_part_count];
     std::map<int, std::vector<std::pair<const Line*, size_t>>> pattern_lines;
     for (size_t index = 0; index < lines.size(); ++index) {
         const Line& line = lines[index];
@@ -544,7 +549,7 @@ Song read_song_text(const std::string& text)
             pattern_lines[std::stoi(head.substr(1))].push_back({&line, blank});
         } else {
             for (char letter : head) {
-                int part = part_of_letter(letter);
+                int part = part_of_letter(letter, mixer_letters);
                 if (part < 0)
                     fail(line.number, "a part this text does not know: " + head);
                 part_lines[part].push_back({&line, blank});
@@ -562,11 +567,13 @@ Song read_song_text(const std::string& text)
         song.patterns.push_back(pattern);
     }
     std::set<int> voices_used;
-    for (int part = 0; part < part_count; ++part) {
+    for (int part = 0; part < part_count + mixer_part_count; ++part) {
         PartState state;
         for (const auto& [line, start] : part_lines[part])
             read_part(*line, start, part, song, state, song.patterns, voices_used);
-        flush(song.parts[static_cast<size_t>(part)], state);
+        flush(part < part_count ? song.parts[static_cast<size_t>(part)]
+                                : song.mixer_parts[static_cast<size_t>(part - part_count)],
+              state);
     }
     for (int used : voices_used) {
         auto found = voices.find(used);

@@ -23,6 +23,7 @@ constexpr uint8_t end_of_voices[] = {0x00, 0xFF};
 constexpr uint8_t extra_data_version = 0x48;  // the compiler writes its version, 4.8
 constexpr uint8_t after_version = 0xFE;
 constexpr size_t header_words_without_voices = 12;  // eleven parts and the pattern table
+constexpr uint8_t mixer_parts_command = 0xB4;
 
 void put_word(std::vector<uint8_t>& bytes, size_t value)
 {
@@ -197,9 +198,24 @@ std::vector<uint8_t> song_bytes(const Song& song)
     std::vector<uint8_t> file{0x00};  // the version byte: a PC-9801 song
     size_t header_words = header_words_without_voices + (song.embed_voices ? 1 : 0);
     file.resize(1 + 2 * header_words, 0);
+    bool mixer = std::any_of(song.mixer_parts.begin(), song.mixer_parts.end(),
+                             [](const PartWriter& part) { return !part.empty(); });
+    size_t mixer_pointers = 0;
     for (int part = 0; part < part_count; ++part) {
         set_word(file, 1 + 2 * part, relative(file));
+        if (part == part_j && mixer) {
+            mixer_pointers = file.size() + 1;
+            file.push_back(mixer_parts_command);
+            file.resize(file.size() + 2 * mixer_part_count, 0);
+        }
         std::vector<uint8_t> bytes = song.parts[part].bytes(static_cast<uint16_t>(relative(file)));
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    }
+    for (int part = 0; mixer && part < mixer_part_count; ++part) {
+        if (song.mixer_parts[part].empty())
+            continue;
+        set_word(file, mixer_pointers + 2 * part, relative(file));
+        std::vector<uint8_t> bytes = song.mixer_parts[part].bytes(static_cast<uint16_t>(relative(file)));
         file.insert(file.end(), bytes.begin(), bytes.end());
     }
     set_word(file, 1 + 2 * part_count, relative(file));
@@ -214,10 +230,12 @@ std::vector<uint8_t> song_bytes(const Song& song)
 
     // The lengths the compiler notes: the longest part, and the longest stretch after a loop point.
     int64_t length = 0, loop_length = 0;
-    for (const PartWriter& part : song.parts) {
+    auto count = [&](const PartWriter& part) {
         length = std::max(length, part.ticks());
         loop_length = std::max(loop_length, part.loop_ticks().value_or(0));
-    }
+    };
+    std::for_each(song.parts.begin(), song.parts.end(), count);
+    std::for_each(song.mixer_parts.begin(), song.mixer_parts.end(), count);
     put_long(file, length);
     put_long(file, loop_length);
     size_t extra_table_pointer = file.size();
@@ -236,9 +254,11 @@ std::vector<uint8_t> song_bytes(const Song& song)
         file.insert(file.end(), std::begin(end_of_voices), std::end(end_of_voices));
     }
 
-    // The memo strings: the two banks of the other PCM drivers (none), the PCM bank, title,
-    // composer, arranger and the memos, then the table of their offsets ended by 0.
-    std::vector<std::string> strings = {"", "", song.pcm_file, song.title, song.composer, song.arranger};
+    // The memo strings: the banks of the other PCM drivers (the 8-channel banks, the SSG-PCM
+    // drums), the PCM bank, title, composer, arranger and the memos, then the table of their
+    // offsets ended by 0.
+    std::vector<std::string> strings = {song.mixer_files, song.drum_file, song.pcm_file,
+                                        song.title,       song.composer,  song.arranger};
     strings.insert(strings.end(), song.memos.begin(), song.memos.end());
     std::vector<size_t> offsets;
     for (const std::string& text : strings) {

@@ -14,6 +14,8 @@ namespace m_song_writer {
 // Parts in header order: FM A-F, SSG G-I, the ADPCM part J, the rhythm part K.
 enum Part { part_a, part_b, part_c, part_d, part_e, part_f, part_g, part_h, part_i, part_j, part_k };
 constexpr int part_count = 11;
+// The 8-channel PCM parts, started from the head of part J (docs/m-song-pcm.md).
+constexpr int mixer_part_count = 8;
 constexpr uint8_t rest_note = 0x0F;
 
 // One part's commands with the ticks they take, counted as the compiler counts them.
@@ -83,10 +85,14 @@ struct Voice {
 
 struct Song {
     std::array<PartWriter, part_count> parts;
+    // When any holds commands, part J starts with B4h and their eight pointers.
+    std::array<PartWriter, mixer_part_count> mixer_parts;
     std::vector<PatternWriter> patterns;  // pattern n is what the rhythm part's byte n plays
     bool embed_voices = true;             // without: the header has no voice pointer
     std::vector<Voice> voices;            // the voices the song uses
     // Memo strings as the song holds them (Shift-JIS or ASCII).
+    std::string mixer_files;  // the 8-channel PCM banks, two split by a comma
+    std::string drum_file;    // the SSG-PCM drums' .PPS bank
     std::string pcm_file;
     std::string title;
     std::string composer;

@@ -1,9 +1,13 @@
 // The ADPCM part (J) on ADPCM-B: samples of the bank by `@`, delta-N pitches, volume and pan,
-// repeat and release addresses, key-on and key-off on the second register bank.
+// repeat and release addresses, key-on and key-off on the second register bank. The PCM parts
+// on the devices beside the chip read the same commands (device_pcm_part.cpp).
 #include "host/m_songs/driver_work.h"
+
+#include <algorithm>
 
 #include "host/m_songs/driver_tables.h"
 #include "host/opn/register_map.h"
+#include "host/pcm_sources/eight_channel_pcm.h"
 
 namespace m_songs {
 namespace {
@@ -34,6 +38,10 @@ void key_on(Driver& driver, Part& part)
 {
     if (part.note == rest_note)
         return;
+    if (part.route != PcmRoute::adpcm_b) {
+        device_key_on(driver, part);
+        return;
+    }
     const AdpcmVoice& voice = driver.adpcm;
     write(driver, opn::reg::adpcm_control2, eight_bit_memory);
     write(driver, opn::reg::adpcm_control1, reset_with_memory);
@@ -51,7 +59,9 @@ void key_off(Driver& driver, Part& part)
     const SoftEnvelope& envelope = part.envelope;
     if (envelope.phase == SoftEnvelope::second_kind ? envelope.stage == 4 : envelope.phase == SoftEnvelope::release)
         return;
-    if (driver.adpcm.release != no_release) {
+    if (part.route != PcmRoute::adpcm_b) {
+        device_key_off(driver, part);
+    } else if (driver.adpcm.release != no_release) {
         write(driver, opn::reg::adpcm_control1, reset_with_memory);
         write_addresses(driver, driver.adpcm.release, driver.adpcm.stop);
         write(driver, opn::reg::adpcm_control1, play);
@@ -61,7 +71,7 @@ void key_off(Driver& driver, Part& part)
 
 void adpcm_pitch(Driver& driver, Part& part)
 {
-    if (part.frequency == 0)
+    if (part.frequency == 0 && part.wide_frequency == 0)
         return;
     auto delta_n = static_cast<uint16_t>(part.frequency + part.portamento);
     int16_t move = 0;
@@ -73,6 +83,10 @@ void adpcm_pitch(Driver& driver, Part& part)
         move = static_cast<int16_t>(move * 4);
     }
     move = static_cast<int16_t>(move + part.detune);
+    if (part.route != PcmRoute::adpcm_b) {
+        device_pitch(driver, part, move);
+        return;
+    }
     int moved = delta_n + move;
     delta_n = static_cast<uint16_t>(moved < 0 ? 0 : moved > 0xFFFF ? 0xFFFF : moved);
     write(driver, opn::reg::adpcm_delta_n_low, static_cast<uint8_t>(delta_n));
@@ -82,7 +96,9 @@ void adpcm_pitch(Driver& driver, Part& part)
 void adpcm_volume(Driver& driver, Part& part)
 {
     unsigned volume = part.volume_push ? part.volume_push : part.volume;
-    if (driver.pcm_down)
+    // The 8-channel parts have a level down of their own, which no command of the songs sets.
+    bool eight_channel = part.route == PcmRoute::mixer && part.channel < pcm_sources::mixer_channels;
+    if (driver.pcm_down && !eight_channel)
         volume = (volume * (256u - driver.pcm_down)) >> 8;
     if (driver.fade_volume) {
         unsigned kept = 256u - driver.fade_volume;
@@ -113,13 +129,22 @@ void adpcm_volume(Driver& driver, Part& part)
             level = moved < 0 ? 0 : moved > top_level ? top_level : moved;
         }
     }
-    write(driver, opn::reg::adpcm_level, static_cast<uint8_t>(level));
+    if (part.route != PcmRoute::adpcm_b)
+        device_volume(driver, part, level);
+    else
+        write(driver, opn::reg::adpcm_level, static_cast<uint8_t>(level));
 }
 
 // Repeat and release addresses: from the start when positive, from the end when negative (for
 // the repeat's end also when 0); a release of 8000h is none.
 void set_repeat(Driver& driver, Part& part)
 {
+    if (part.route != PcmRoute::adpcm_b) {
+        auto start = static_cast<int16_t>(next_word(part, driver));
+        auto end = static_cast<int16_t>(next_word(part, driver));
+        device_repeat(driver, part, start, end, next_word(part, driver));
+        return;
+    }
     AdpcmVoice& voice = driver.adpcm;
     auto first = static_cast<int16_t>(next_word(part, driver));
     voice.repeat_start = static_cast<uint16_t>(first + (first < 0 ? voice.stop : voice.start));
@@ -145,13 +170,18 @@ void adpcm_set_frequency(Part& part, uint8_t note)
     if (semitone >= semitones) {
         part.note = rest_note;
         if (!(part.lfo_switch & (lfo1_pitch | lfo2_pitch)))
-            part.frequency = 0;
+            part.frequency = part.wide_frequency = 0;
         return;
     }
     part.note = note;
     unsigned octave = note >> 4;
     uint16_t delta_n = adpcm_delta_n[semitone];
-    if (octave > top_octave_nibble) {
+    // On a device every octave sounds: the delta-N doubles past the sixth without a bound.
+    part.wide_frequency = octave > top_octave_nibble ? uint32_t{delta_n} << (octave - top_octave_nibble)
+                                                     : uint32_t{delta_n} >> (top_octave_nibble - octave);
+    if (octave > top_octave_nibble && part.route != PcmRoute::adpcm_b) {
+        delta_n = static_cast<uint16_t>(std::min<uint32_t>(part.wide_frequency, 0xFFFF));
+    } else if (octave > top_octave_nibble) {
         // The seventh octave and up: one octave higher where it fits, else the sixth.
         part.note = static_cast<uint8_t>(semitone | 0x50);
         if (delta_n < 0x8000) {
@@ -190,6 +220,10 @@ Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled)
     case 0xFF: {
         uint8_t number = next_byte(part, driver);
         part.voice = number;
+        if (part.route != PcmRoute::adpcm_b) {
+            device_select(driver, part, number);
+            return Flow::next;
+        }
         AdpcmVoice& voice = driver.adpcm;
         voice.start = driver.samples[number].start_unit;
         voice.stop = driver.samples[number].stop_unit;
@@ -197,15 +231,26 @@ Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled)
         voice.release = no_release;
         return Flow::next;
     }
-    case 0xEC:
-        set_pan(part, next_byte(part, driver));
-        return Flow::next;
-    case 0xC3: {
-        auto value = static_cast<int8_t>(next_byte(part, driver));
-        skip_bytes(part, 1);
-        set_pan(part, value == 0 ? 3 : value < 0 ? 1 : 2);
+    case 0xEC: {
+        uint8_t value = next_byte(part, driver);
+        if (part.route != PcmRoute::adpcm_b)
+            device_pan(driver, part, value);
+        else
+            set_pan(part, value);
         return Flow::next;
     }
+    case 0xC3: {
+        auto value = static_cast<int8_t>(next_byte(part, driver));
+        uint8_t flag = next_byte(part, driver);
+        if (part.route != PcmRoute::adpcm_b)
+            device_pan_ex(driver, part, value, flag);
+        else
+            set_pan(part, value == 0 ? 3 : value < 0 ? 1 : 2);
+        return Flow::next;
+    }
+    case 0xB4:
+        start_mixer_parts(driver, part);
+        return Flow::next;
     case 0xCE:
         set_repeat(driver, part);
         return Flow::next;

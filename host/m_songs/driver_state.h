@@ -28,7 +28,10 @@ struct SsgEffect {
     uint8_t noise = 0;
     uint8_t noise_sweep = 0;
     uint8_t noise_sweep_count = 0;
+    uint16_t sampled_ticks = 0;  // an SSG-PCM drum: timer-A ticks until it has played out
 };
+
+struct PcmDevices;
 
 struct AdpcmVoice {
     uint16_t start = 0, stop = 0;
@@ -106,6 +109,11 @@ struct Driver {
 
     // ADPCM.
     AdpcmVoice adpcm;
+
+    // The PCM sources beside the chip (nullptr: none), and the 8-channel PCM parts.
+    PcmDevices* devices = nullptr;
+    std::array<int, 8> mixer_parts{-1, -1, -1, -1, -1, -1, -1, -1};
+    bool board_pcm_adpcm_compatible = false;  // the `A1` command
 
     uint16_t seed = 0;
 };

@@ -115,6 +115,25 @@ void sound_adpcm_note(Driver& driver, Part& part);
 void adpcm_set_frequency(Part& part, uint8_t note);
 Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled);
 
+// device_pcm_part.cpp: the PCM parts on the devices beside the chip
+void device_select(Driver& driver, Part& part, uint8_t number);
+void device_repeat(Driver& driver, Part& part, int16_t start, int16_t end, uint16_t release);
+void device_pan(Driver& driver, Part& part, uint8_t value);
+void device_pan_ex(Driver& driver, Part& part, int8_t value, uint8_t flag);
+void device_pitch(Driver& driver, Part& part, int move);  // move: detune and pitch LFO, in delta-N
+void device_volume(Driver& driver, Part& part, int level);
+void device_key_on(Driver& driver, Part& part);
+void device_key_off(Driver& driver, Part& part);
+void device_silence(Driver& driver, Part& part);
+void set_board_pcm_mode(Driver& driver, bool adpcm_compatible);
+// B4h at the start of part J: the eight 8-channel parts' pointers.
+void start_mixer_parts(Driver& driver, Part& part);
+
+// ssg_pcm_drums.cpp: the rhythm part's SSG-PCM drums
+bool sampled_drums(const Driver& driver);
+void start_sampled_drum(Driver& driver, const Part& rhythm, uint16_t drums);
+bool sampled_drum_command(Driver& driver, Part& part, uint8_t command);
+
 // rhythm_part.cpp, rhythm_section.cpp
 void run_rhythm_tick(Driver& driver, Part& part);
 bool rhythm_section_command(Driver& driver, Part& part, uint8_t command);

@@ -44,6 +44,7 @@ Flow run_command(Driver& driver, Part& part, uint8_t command)
         flow = adpcm_command(driver, part, command, handled);
         break;
     case PartKind::rhythm:
+        handled = sampled_drum_command(driver, part, command);
         break;
     }
     if (!handled)

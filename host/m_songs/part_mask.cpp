@@ -50,8 +50,9 @@ Flow level_down_command(Driver& driver, Part& part, uint8_t sub_command)
     case 0xF8:
         move_level_down(driver.rhythm_down, driver.rhythm_down_start, value);
         break;
-    default:
-        break;  // F7h: the 86 board's PCM volume mode
+    default:  // F7h: the 86 board's PCM in its ADPCM-compatible mode, or not
+        set_board_pcm_mode(driver, value & 1);
+        break;
     }
     return Flow::next;
 }
@@ -68,6 +69,10 @@ void silence(Driver& driver, Part& part)
         break;
     }
     case PartKind::adpcm:
+        if (part.route != PcmRoute::adpcm_b) {
+            device_silence(driver, part);
+            break;
+        }
         driver.out.write(1, opn::reg::adpcm_control2, 0x02);
         driver.out.write(1, opn::reg::adpcm_control1, 0x01);
         break;

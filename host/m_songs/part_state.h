@@ -7,6 +7,10 @@ namespace m_songs {
 
 enum class PartKind : uint8_t { fm, ssg, adpcm, rhythm };
 
+// Where a PCM part's notes sound: the chip's ADPCM-B, the 86 board's PCM, or a channel of the
+// 8-channel PCM mixer (docs/m-song-pcm.md).
+enum class PcmRoute : uint8_t { adpcm_b, board_pcm, mixer };
+
 // Bits of Part::mask: why a part plays silently (its commands still run).
 constexpr uint8_t masked_by_effect = 0x02;  // an effect has its channel
 constexpr uint8_t masked_no_memory = 0x04;  // the ADPCM part without memory or bank
@@ -99,6 +103,8 @@ struct Part {
     uint8_t last_note = rest_note;  // before transposition, for `x`
     uint8_t slot_delay = 0, slot_delay_count = 0, slot_delay_keep = 0;
     uint8_t algorithm_feedback = 0;
+    PcmRoute route = PcmRoute::adpcm_b;  // PCM parts: where they sound (`channel`: the mixer's)
+    uint32_t wide_frequency = 0;         // PCM parts on a device: the note's delta-N, not held to 16 bits
 };
 
 }  // namespace m_songs

@@ -19,15 +19,18 @@ uint8_t pattern_byte(Driver& driver)
     return byte;
 }
 
-void hit(Driver& driver, uint16_t drums)
+void hit(Driver& driver, const Part& part, uint16_t drums)
 {
     if (driver.board.opna)
         strike_rhythm_section(driver, drums);
-    if (driver.fade_volume) {
-        if (driver.board.opna)
-            write_rhythm_total(driver);
-        return;  // no SSG drums while the song fades
+    if (driver.fade_volume && driver.board.opna)
+        write_rhythm_total(driver);
+    if (sampled_drums(driver)) {
+        start_sampled_drum(driver, part, drums);  // SSG-PCM drums sound through a fade too
+        return;
     }
+    if (driver.fade_volume)
+        return;  // no SSG drums while the song fades
     int drum = 0;
     while (!(drums & (1u << drum)))
         ++drum;
@@ -96,7 +99,7 @@ void run_rhythm_tick(Driver& driver, Part& part)
         if (byte >= part_end) {
             auto drums = static_cast<uint16_t>(((byte << 8) | pattern_byte(driver)) & drum_bits);
             if (!part.mask && drums)
-                hit(driver, drums);
+                hit(driver, part, drums);
         }
         part.length = pattern_byte(driver);
         break;

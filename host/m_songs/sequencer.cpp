@@ -60,8 +60,22 @@ void start_part(Part& part, const SongLayout& layout, int slot)
     }
 }
 
+// Part J's route, and whether what it plays from is there.
+bool part_j_has_bank(const SequencerSetup& setup, bool has_bank)
+{
+    switch (setup.pcm.part_j) {
+    case PcmRoute::adpcm_b:
+        return has_bank;
+    case PcmRoute::board_pcm:
+        return setup.pcm.board_pcm != nullptr;
+    case PcmRoute::mixer:
+        return setup.pcm.emulated != nullptr;
+    }
+    return false;
+}
+
 // The parts of the board, in the order each tick runs them.
-void build_parts(Driver& driver, std::vector<int>& order, bool has_bank)
+void build_parts(Driver& driver, std::vector<int>& order, const SequencerSetup& setup, bool has_bank)
 {
     const SongLayout& layout = driver.layout;
     bool opna = driver.board.opna;
@@ -108,9 +122,21 @@ void build_parts(Driver& driver, std::vector<int>& order, bool has_bank)
             .channel3_bit = static_cast<uint8_t>(1 << bit);
     driver.rhythm_part = add(make_part(PartKind::rhythm, 'K', 0, 0), part_k, true);
     if (opna) {
-        driver.adpcm_part = add(make_part(PartKind::adpcm, 'J', 1, 0), part_j, true);
-        if (!driver.board.adpcm_memory || !has_bank)
+        Part j = make_part(PartKind::adpcm, 'J', 1, 0);
+        j.route = setup.pcm.part_j;
+        if (j.route == PcmRoute::mixer)
+            j.channel = pcm_sources::emulated_adpcm_channel;
+        driver.adpcm_part = add(j, part_j, true);
+        bool plays = j.route == PcmRoute::adpcm_b ? driver.board.adpcm_memory : true;
+        if (!plays || !part_j_has_bank(setup, has_bank))
             driver.parts[static_cast<size_t>(driver.adpcm_part)].mask |= masked_no_memory;
+        // The 8-channel PCM parts run after J; its B4h starts them.
+        if (setup.pcm.mixer_parts)
+            for (int channel = 0; channel < pcm_sources::mixer_channels; ++channel) {
+                Part mixer_part = make_part(PartKind::adpcm, static_cast<char>('a' + channel), 1, channel);
+                mixer_part.route = PcmRoute::mixer;
+                driver.mixer_parts[static_cast<size_t>(channel)] = add(mixer_part, -1, true);
+            }
     }
     Part effect = make_part(PartKind::fm, 'N', opna ? 1 : 0, 2);
     effect.effect_part = true;
@@ -145,7 +171,9 @@ std::unique_ptr<Sequencer> Sequencer::create(std::span<const uint8_t> file, Sequ
     bool has_bank = sequencer->setup_.bank.has_value();
     if (has_bank)
         driver.samples = sequencer->setup_.bank->samples;
-    build_parts(driver, sequencer->order_, has_bank);
+    sequencer->devices_ = make_pcm_devices(sequencer->setup_.pcm, driver.board);
+    driver.devices = sequencer->devices_.get();
+    build_parts(driver, sequencer->order_, sequencer->setup_, has_bank);
     return sequencer;
 }
 
@@ -326,6 +354,11 @@ void Sequencer::pass_on(register_logs::LogSink& sink, bool loop_point)
             sink.write_memory(0, 0, write.memory);
     }
     holding_.held.clear();
+}
+
+std::vector<register_logs::SideDevice*> Sequencer::side_devices()
+{
+    return devices_ ? devices_->side_devices() : std::vector<register_logs::SideDevice*>{};
 }
 
 uint64_t Sequencer::run_to_wait(register_logs::LogSink& sink)

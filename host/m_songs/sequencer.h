@@ -10,6 +10,7 @@
 
 #include "host/m_songs/board_traits.h"
 #include "host/m_songs/driver_state.h"
+#include "host/m_songs/pcm_devices.h"
 #include "host/register_logs/timed_writes.h"
 
 namespace m_songs {
@@ -25,6 +26,7 @@ struct SequencerSetup {
     bool loop = true;                    // false: the song ends after its first pass
     std::optional<VoiceRecords> voices;  // for a song compiled without its voices
     std::optional<BankInMemory> bank;    // for the ADPCM part; without it the part is silent
+    PcmBanks pcm;                        // the PCM sources beside the chip, and where J plays
 };
 
 class Sequencer : public register_logs::TimedWrites {
@@ -35,6 +37,7 @@ public:
     const register_logs::LogLayout& layout() const override { return layout_; }
     void set_title(std::string title) { layout_.title = std::move(title); }
     uint64_t run_to_wait(register_logs::LogSink& sink) override;
+    std::vector<register_logs::SideDevice*> side_devices() override;
 
     // Passes completed (255: the song has ended), and the song time in master clocks. The sink
     // is told the loop point (mark_loop) where each pass after the first begins.
@@ -71,6 +74,7 @@ private:
     HoldingSink holding_;
 
     SequencerSetup setup_;
+    std::unique_ptr<PcmDevices> devices_;
     Driver driver_;
     register_logs::LogLayout layout_;
     std::vector<int> order_;  // the parts each tick runs, in order

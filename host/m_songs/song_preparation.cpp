@@ -4,9 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/m_songs/companions/adpcm_bank.h"
 #include "host/m_songs/companions/companion_search.h"
 #include "host/m_songs/companions/voice_file.h"
+#include "host/m_songs/pcm_bank_lookup.h"
 #include "host/register_logs/log_text.h"
 
 namespace m_songs {
@@ -72,54 +72,6 @@ void find_voices(PreparedSong& prepared, const std::string& song_path)
     prepared.companions.push_back(report);
 }
 
-BankInMemory in_memory(const AdpcmBank& bank, const std::string& name)
-{
-    BankInMemory loaded;
-    loaded.samples = bank.samples;
-    loaded.memory = adpcm_memory_image(bank, name);
-    return loaded;
-}
-
-void find_bank(PreparedSong& prepared, const std::string& song_path, Board board)
-{
-    const std::string& name = prepared.memos.pcm_file;
-    if (name.empty())
-        return;
-    CompanionReport report{"ADPCM bank", name, "", ""};
-    BoardTraits traits = board_traits(board);
-    if (!prepared.layout.parts[part_j]) {
-        report.problem = "no ADPCM part uses it";
-    } else if (!traits.adpcm_memory) {
-        report.problem = "not played on this board";
-    } else {
-        std::optional<std::string> path = find_companion_file(song_path, name, adpcm_bank_extensions);
-        std::string shown = register_logs::shift_jis_to_utf8(name);
-        if (!path) {
-            report.problem = "not found";
-            prepared.notices.push_back("PCM ファイル " + shown + " が見つかりません。ADPCM パートなしで演奏します");
-        } else {
-            report.found_path = *path;
-            std::optional<std::vector<uint8_t>> bytes = read_file(*path);
-            std::optional<AdpcmBank> bank = bytes ? read_adpcm_bank(*bytes) : std::nullopt;
-            if (bank) {
-                prepared.setup.bank = in_memory(*bank, path->substr(path->find_last_of('/') + 1));
-            } else {
-                report.problem = "damaged";
-                prepared.notices.push_back("PCM ファイル " + shown + " が壊れています。ADPCM パートなしで演奏します");
-            }
-        }
-    }
-    prepared.companions.push_back(report);
-}
-
-void list_unplayed(PreparedSong& prepared)
-{
-    if (!prepared.memos.pps_file.empty())
-        prepared.companions.push_back({"SSG-PCM drums", prepared.memos.pps_file, "", "not played"});
-    if (!prepared.memos.eight_channel_file.empty())
-        prepared.companions.push_back({"8-channel PCM banks", prepared.memos.eight_channel_file, "", "not played"});
-}
-
 }  // namespace
 
 PreparedSong prepare_song(std::span<const uint8_t> file, const std::string& song_path, Board board, bool loop)
@@ -137,8 +89,7 @@ PreparedSong prepare_song(std::span<const uint8_t> file, const std::string& song
     prepared.setup.board = board;
     prepared.setup.loop = loop;
     find_voices(prepared, song_path);
-    find_bank(prepared, song_path, board);
-    list_unplayed(prepared);
+    find_pcm_banks(prepared, file, song_path, board);
     return prepared;
 }
 

@@ -2,6 +2,7 @@
 // one sounds, part I is masked.
 #include "host/m_songs/driver_work.h"
 
+#include "host/m_songs/pcm_devices.h"
 #include "host/m_songs/ssg_drums.h"
 #include "host/opn/register_map.h"
 
@@ -81,6 +82,9 @@ void start_ssg_effect(Driver& driver, uint8_t number)
 
 void stop_ssg_effect(Driver& driver)
 {
+    if (driver.devices && driver.devices->drums)
+        driver.devices->drums->stop();
+    driver.effect.sampled_ticks = 0;
     driver.out.write(0, channel3_volume, 0);
     driver.out.write(0, opn::reg::ssg_mixer, channel3_mixer(driver.out.mixer(), channel3_mixer_bits));
     driver.effect.priority = 0;
@@ -90,6 +94,11 @@ void stop_ssg_effect(Driver& driver)
 
 void play_ssg_effect(Driver& driver)
 {
+    if (driver.effect.sampled_ticks) {
+        if (--driver.effect.sampled_ticks == 0)
+            stop_ssg_effect(driver);
+        return;
+    }
     if (driver.effect.priority == 0 || !driver.effect.step)
         return;
     if (--driver.effect.ticks != 0)

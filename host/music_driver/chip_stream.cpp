@@ -17,28 +17,62 @@ constexpr size_t resampler_slack_frames = 64;
 // The chip's rate, or one sample a second for a chip that gives none (no clock).
 opn::SampleRate usable(opn::SampleRate rate)
 {
-    if (rate.clock == 0 || rate.clocks_per_sample == 0) return {};
+    if (rate.clock == 0 || rate.clocks_per_sample == 0)
+        return {};
     return rate;
 }
 
 }  // namespace
 
 ChipStream::ChipStream(std::unique_ptr<opn::Chip> chip, bool left_muted, bool right_muted)
-    : chip_(std::move(chip)), left_gain_(left_muted ? 0.0f : 1.0f), right_gain_(right_muted ? 0.0f : 1.0f),
-      chip_output_(render_piece_frames * 2), chip_samples_(render_piece_frames * 2),
+    : chip_(std::move(chip)),
+      left_gain_(left_muted ? 0.0f : 1.0f),
+      right_gain_(right_muted ? 0.0f : 1.0f),
+      chip_output_(render_piece_frames * 2),
+      chip_samples_(render_piece_frames * 2),
       delay_to_drop_(chip_->output_delay())
 {
     start_resampler();
 }
 
-ChipStream::~ChipStream() { soxr_delete(resampler_); }
+ChipStream::ChipStream(register_logs::SideDevice& device)
+    : device_(&device),
+      left_gain_(1.0f),
+      right_gain_(1.0f),
+      chip_output_(render_piece_frames * 2),
+      chip_samples_(render_piece_frames * 2),
+      delay_to_drop_(0)
+{
+    start_resampler();
+}
+
+ChipStream::~ChipStream()
+{
+    soxr_delete(resampler_);
+}
+
+opn::SampleRate ChipStream::source_rate() const
+{
+    if (device_)
+        return {device_->clock(), device_->clocks_per_frame()};
+    return chip_->sample_rate();
+}
+
+void ChipStream::render_source(int32_t* stereo, size_t frames)
+{
+    if (device_)
+        device_->render(stereo, frames);
+    else
+        chip_->render(stereo, frames);
+}
 
 void ChipStream::start_resampler()
 {
-    rate_ = usable(chip_->sample_rate());
+    rate_ = usable(source_rate());
     soxr_error_t error = nullptr;
     resampler_ = soxr_create(rate_.hertz(), output_sample_rate, 2, &error, nullptr, nullptr, nullptr);
-    if (error != nullptr) throw std::bad_alloc();
+    if (error != nullptr)
+        throw std::bad_alloc();
 }
 
 void ChipStream::resample(const float* input, size_t frames)
@@ -55,7 +89,8 @@ void ChipStream::resample(const float* input, size_t frames)
         if (input != nullptr) {
             input += used * 2;
             frames -= used;
-            if (frames == 0) return;
+            if (frames == 0)
+                return;
         } else if (produced == 0) {
             return;
         }
@@ -75,7 +110,9 @@ void ChipStream::render_to(uint64_t units, uint64_t units_per_second)
         epoch_rendered_ += frames;
     }
     // The writes that follow were made this far into the next chip sample.
-    chip_->place_writes(static_cast<double>(position % clocks_per_unit_second) / static_cast<double>(clocks_per_unit_second));
+    if (chip_)
+        chip_->place_writes(static_cast<double>(position % clocks_per_unit_second) /
+                            static_cast<double>(clocks_per_unit_second));
     // Keep the queue from growing: drop what the mix has taken once it is most of it.
     if (taken_ > queue_.size() / 2) {
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken_));
@@ -85,7 +122,7 @@ void ChipStream::render_to(uint64_t units, uint64_t units_per_second)
 
 void ChipStream::render_chip(size_t frames)
 {
-    chip_->render(chip_output_.data(), frames);
+    render_source(chip_output_.data(), frames);
     size_t dropped = std::min(delay_to_drop_, frames);
     delay_to_drop_ -= dropped;
     for (size_t sample = dropped * 2; sample < frames * 2; ++sample)
@@ -95,7 +132,8 @@ void ChipStream::render_chip(size_t frames)
 
 void ChipStream::follow_rate(uint64_t units)
 {
-    if (usable(chip_->sample_rate()) == rate_) return;
+    if (usable(source_rate()) == rate_)
+        return;
     resample(nullptr, 0);
     soxr_delete(resampler_);
     resampler_ = nullptr;
@@ -106,7 +144,7 @@ void ChipStream::follow_rate(uint64_t units)
 
 void ChipStream::finish()
 {
-    for (size_t held = chip_->output_delay(); held > 0;) {
+    for (size_t held = chip_ ? chip_->output_delay() : 0; held > 0;) {
         size_t frames = std::min(held, render_piece_frames);
         render_chip(frames);
         held -= frames;

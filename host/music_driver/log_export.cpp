@@ -63,11 +63,9 @@ protected:
     LogExport& result_;
 };
 
-class VgmOut : public LogOut {
+// A log out through one of the format writers, its waits scaled to the format's unit.
+template <typename Writer> class WriterOut : public LogOut {
 public:
-    VgmOut(const LogLayout& layout, const std::string& title, LogExport& result);
-    void write_register(int chip, int port, uint8_t address, uint8_t data) override;
-    void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) override;
     void wait(uint64_t units) override { waiting_ += time_.advance(units); }
     void loop_point() override
     {
@@ -82,25 +80,37 @@ public:
         return writer_->bytes();
     }
 
-private:
+protected:
+    WriterOut(LogExport& result, uint64_t from, uint64_t to) : LogOut(result), time_(from, to) { }
     // Waits in a row go out as one.
     void flush_wait()
     {
         writer_->wait(waiting_);
         waiting_ = 0;
     }
+    std::unique_ptr<Writer> writer_;
+
+private:
     uint64_t waiting_ = 0;
+    TimeScale time_;
+};
+
+class VgmOut : public WriterOut<register_logs::VgmWriter> {
+public:
+    VgmOut(const LogLayout& layout, const std::string& title, LogExport& result);
+    void write_register(int chip, int port, uint8_t address, uint8_t data) override;
+    void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) override;
+
+private:
     struct Slot {
         opn::ChipType type;
         int nth;  // first or second of its type
     };
     std::vector<Slot> slots_;
-    std::unique_ptr<register_logs::VgmWriter> writer_;
-    TimeScale time_;
 };
 
 VgmOut::VgmOut(const LogLayout& layout, const std::string& title, LogExport& result)
-    : LogOut(result), time_(layout.units_per_second, register_logs::vgm::samples_per_second)
+    : WriterOut(result, layout.units_per_second, register_logs::vgm::samples_per_second)
 {
     register_logs::VgmChips chips;
     int count[2] = {0, 0};
@@ -146,36 +156,14 @@ void VgmOut::write_memory(int chip, size_t offset, std::span<const uint8_t> byte
         writer_->adpcm_block(slots_[chip].nth, static_cast<uint32_t>(offset), bytes);
 }
 
-class S98Out : public LogOut {
+class S98Out : public WriterOut<register_logs::S98Writer> {
 public:
     S98Out(const LogLayout& layout, const std::string& title, LogExport& result);
     void write_register(int chip, int port, uint8_t address, uint8_t data) override;
     void write_memory(int chip, size_t offset, std::span<const uint8_t> bytes) override;
-    void wait(uint64_t units) override { waiting_ += time_.advance(units); }
-    void loop_point() override
-    {
-        flush_wait();
-        writer_->mark_loop();
-    }
-    void no_loop() override { writer_->clear_loop(); }
-    size_t size() const override { return writer_->size(); }
-    std::vector<uint8_t> bytes() override
-    {
-        flush_wait();
-        return writer_->bytes();
-    }
 
 private:
-    // Waits in a row go out as one.
-    void flush_wait()
-    {
-        writer_->wait(waiting_);
-        waiting_ = 0;
-    }
-    uint64_t waiting_ = 0;
-    std::unique_ptr<register_logs::S98Writer> writer_;
     std::vector<AdpcmRegisters> adpcm_;  // per chip: what its ADPCM-B registers last held
-    TimeScale time_;
 };
 
 uint64_t s98_units_for(uint64_t units_per_second)
@@ -184,9 +172,7 @@ uint64_t s98_units_for(uint64_t units_per_second)
 }
 
 S98Out::S98Out(const LogLayout& layout, const std::string& title, LogExport& result)
-    : LogOut(result),
-      adpcm_(layout.chips.size()),
-      time_(layout.units_per_second, s98_units_for(layout.units_per_second))
+    : WriterOut(result, layout.units_per_second, s98_units_for(layout.units_per_second)), adpcm_(layout.chips.size())
 {
     std::vector<register_logs::S98Device> devices;
     for (const LogChip& chip : layout.chips) {

@@ -84,6 +84,29 @@ std::string utf8(const std::string& text)
     return register_logs::shift_jis_to_utf8(text);
 }
 
+// The 8-channel PCM parts: the pointers after B4h at the start of part J.
+void add_mixer_parts(std::span<const uint8_t> file, const m_songs::PreparedSong& prepared,
+                     std::vector<std::string>& parts)
+{
+    constexpr uint8_t mixer_parts_command = 0xB4;
+    const std::optional<int32_t>& part_j = prepared.layout.parts[m_songs::part_j];
+    m_songs::SongBytes song(file);
+    if (!part_j || song.at(*part_j) != mixer_parts_command)
+        return;
+    // A part J that only starts them is no part of its own.
+    constexpr uint8_t part_end = 0x80;
+    if (song.at(*part_j + 17) == part_end)
+        std::erase_if(parts, [](const std::string& part) { return part.starts_with("J ("); });
+    for (int channel = 0; channel < 8; ++channel)
+        if (song.word_at(*part_j + 1 + 2 * channel, 0) != 0)
+            parts.push_back("8-channel PCM " + std::to_string(channel + 1));
+}
+
+bool any_pcm_device(const m_songs::PcmBanks& banks)
+{
+    return banks.board_pcm || banks.emulated || banks.mixer[0] || banks.mixer[1] || banks.drums;
+}
+
 // The extra parts of FM channel 3 that the command at the start of part A starts.
 int channel3_extras(std::span<const uint8_t> file, const m_songs::PreparedSong& prepared)
 {
@@ -166,6 +189,12 @@ std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongReq
         return facts;
     }
     facts.parts = parts_of(prepared, request.board, channel3_extras(bytes_of(bytes), prepared));
+    for (std::string& part : facts.parts)
+        if (part == "J (ADPCM)" && prepared.setup.pcm.part_j == m_songs::PcmRoute::board_pcm)
+            part = "J (86 board's PCM)";
+        else if (part == "J (ADPCM)" && prepared.setup.pcm.part_j == m_songs::PcmRoute::mixer)
+            part = "J (8-channel PCM)";
+    add_mixer_parts(bytes_of(bytes), prepared, facts.parts);
     facts.title = utf8(prepared.memos.title);
     facts.composer = utf8(prepared.memos.composer);
     facts.arranger = utf8(prepared.memos.arranger);
@@ -176,7 +205,17 @@ std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongReq
     Lengths lengths = measure(bytes_of(bytes), prepared.setup);
     facts.length_seconds = lengths.length;
     facts.loop_seconds = lengths.loop;
-    if (prepared.layout.parts[m_songs::part_j] && !traits.adpcm_memory)
+    const m_songs::PcmBanks& banks = prepared.setup.pcm;
+    if (prepared.layout.parts[m_songs::part_j] && !traits.adpcm_memory && banks.part_j == m_songs::PcmRoute::adpcm_b)
         facts.notes.push_back("the ADPCM part J is silent on this board");
+    if (banks.part_j == m_songs::PcmRoute::board_pcm)
+        facts.notes.push_back("part J plays on the 86 board's PCM");
+    if (banks.part_j == m_songs::PcmRoute::mixer)
+        facts.notes.push_back("part J plays on the 8-channel PCM in place of the ADPCM");
+    if (banks.drums)
+        facts.notes.push_back("the rhythm part plays SSG-PCM drums on SSG channel 3");
+    if (any_pcm_device(banks))
+        facts.notes.push_back("-o writes only what the chips play: the 86 board's PCM, the 8-channel PCM and the "
+                              "SSG-PCM drums are not in the log");
     return facts;
 }

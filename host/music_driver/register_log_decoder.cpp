@@ -61,6 +61,9 @@ RegisterLogDecoder::RegisterLogDecoder(std::unique_ptr<register_logs::TimedWrite
         std::unique_ptr<opn::Chip> chip = make_chip(log_chip.type, log_chip.clock);
         streams_.push_back(std::make_unique<ChipStream>(std::move(chip), log_chip.left_muted, log_chip.right_muted));
     }
+    // The devices beside the chips join the mix after them, so chip numbers still index streams_.
+    for (register_logs::SideDevice* device : writes_->side_devices())
+        streams_.push_back(std::make_unique<ChipStream>(*device));
     sink_.streams = &streams_;
     units_per_second_ = layout.units_per_second;
     step_units_ = std::max<uint64_t>(1, units_per_second_ * step_frames / output_sample_rate);
@@ -72,9 +75,11 @@ void RegisterLogDecoder::advance()
 {
     if (pending_units_ == 0) {
         pending_units_ = writes_->run_to_wait(sink_);
-        for (auto& stream : streams_) stream->follow_rate(elapsed_units_);
+        for (auto& stream : streams_)
+            stream->follow_rate(elapsed_units_);
         if (pending_units_ == 0) {
-            for (auto& stream : streams_) stream->finish();
+            for (auto& stream : streams_)
+                stream->finish();
             finished_ = true;
             return;
         }
@@ -82,13 +87,15 @@ void RegisterLogDecoder::advance()
     uint64_t step = std::min(pending_units_, step_units_);
     elapsed_units_ += step;
     pending_units_ -= step;
-    for (auto& stream : streams_) stream->render_to(elapsed_units_, units_per_second_);
+    for (auto& stream : streams_)
+        stream->render_to(elapsed_units_, units_per_second_);
 }
 
 void RegisterLogDecoder::mix_out(int16_t* stereo, size_t frames)
 {
     mix_.assign(frames * 2, 0.0f);
-    for (auto& stream : streams_) stream->take(mix_.data(), frames);
+    for (auto& stream : streams_)
+        stream->take(mix_.data(), frames);
     for (size_t sample = 0; sample < frames * 2; ++sample) {
         int channel = sample & 1;
         float input = mix_[sample] * gain_;
@@ -112,14 +119,16 @@ int RegisterLogDecoder::render(int16_t* stereo, int frames)
             most = std::max(most, stream->queued_frames());
         }
         // Once the chips have finished, the longest queue plays out with the others silent.
-        if (finished_) ready = most;
+        if (finished_)
+            ready = most;
         if (ready > 0) {
             size_t count = std::min(ready, wanted - produced);
             mix_out(stereo + produced * 2, count);
             produced += count;
             continue;
         }
-        if (finished_) break;
+        if (finished_)
+            break;
         advance();
     }
     return static_cast<int>(produced);

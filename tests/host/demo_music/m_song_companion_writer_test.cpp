@@ -6,6 +6,8 @@
 #include "host/demo_music/m_song_companion_writer.h"
 #include "host/m_songs/companions/adpcm_bank.h"
 #include "host/m_songs/companions/voice_file.h"
+#include "host/pcm_sources/p86_bank.h"
+#include "host/pcm_sources/pzi_bank.h"
 
 TEST(MSongCompanionWriter, BankSamplesFollowEachOtherInWholeUnitsFrom26h)
 {
@@ -50,4 +52,27 @@ TEST(MSongCompanionWriter, VoiceFileHoldsEachVoiceInTheRecordOfItsNumber)
     EXPECT_EQ(file->voice(1)->registers[0], 0);
     EXPECT_EQ(file->voice(2)->name, "Bell");
     EXPECT_EQ(file->voice(2)->registers[3], 0x83);
+}
+
+TEST(MSongCompanionWriter, PcmBanksReadBackByTheirReaders)
+{
+    std::vector<int16_t> loud = {32767, -32768, 256, -129, 0};
+    auto p86 = pcm_sources::read_p86_bank(m_song_writer::p86_bank_bytes({loud, {}, std::vector<int16_t>(3, 1000)}));
+    ASSERT_TRUE(p86);
+    EXPECT_EQ(p86->samples[0].start, 0u);
+    EXPECT_EQ(p86->samples[0].length, 5u);
+    EXPECT_FALSE(p86->samples[1].present());
+    EXPECT_EQ(p86->samples[2].start, 5u);
+    EXPECT_EQ(p86->data, (std::vector<int8_t>{127, -128, 1, -1, 0, 4, 4, 4}));
+    EXPECT_FALSE(p86->damage.any());
+
+    m_song_writer::PziSample looped{std::vector<int16_t>(10, -32768), 22050, 2, 8};
+    auto pzi = pcm_sources::read_pzi_bank(m_song_writer::pzi_bank_bytes({{loud}, looped}));
+    ASSERT_TRUE(pzi);
+    pcm_sources::PcmVoiceBank voices = pcm_sources::pzi_voices(*pzi);
+    EXPECT_EQ(voices.voices[0].frames, (std::vector<int16_t>{127 * 256, -128 * 256, 256, -256, 0}));
+    EXPECT_FALSE(voices.voices[0].loops());
+    EXPECT_EQ(voices.voices[1].rate, 22050u);
+    EXPECT_EQ(voices.voices[1].loop_start, 2u);
+    EXPECT_EQ(voices.voices[1].loop_end, 8u);
 }

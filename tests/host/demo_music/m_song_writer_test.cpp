@@ -250,3 +250,33 @@ TEST(MSongWriter, VoiceValuesAreDecimalEvenWithALeadingZeroOrHexAfterADollar)
     EXPECT_EQ(file[voice + 1 + 24], 7 << 3 | 4);
     EXPECT_THROW(compiled("@0 4 x\n"), std::runtime_error);
 }
+
+TEST(MSongWriter, EightChannelPartsStartFromTheHeadOfPartJ)
+{
+    // The caller names the 8-channel parts' letters: here "a" is the first and "b" the third.
+    m_song_writer::Song song = read_song_text("J\t@1 c4\na\tv12 c8\nb\t@2 d8\n", "axb");
+    song.mixer_files = "BASE.PZI";
+    song.drum_file = "KIT.PPS";
+    song.embed_voices = false;
+    Bytes file = song_bytes(song);
+    size_t j = word_at(file, 1 + 2 * 9) + 1;
+    ASSERT_EQ(file[j], 0xB4);
+    size_t first = word_at(file, j + 1) + 1, third = word_at(file, j + 5) + 1;
+    EXPECT_EQ(word_at(file, j + 3), 0u);  // no second part
+    for (int part = 3; part < 8; ++part)
+        EXPECT_EQ(word_at(file, j + 1 + 2 * static_cast<size_t>(part)), 0u);
+    // J's own commands after the pointers; the parts after K, in order; `v` is 16 times in them.
+    EXPECT_EQ(Bytes(file.begin() + static_cast<long>(j + 17), file.begin() + static_cast<long>(j + 21)),
+              (Bytes{0xFF, 1, 0x30, 24}));
+    size_t k_end = word_at(file, 1 + 2 * 11) + 1;  // the pattern table follows the parts
+    EXPECT_GT(first, word_at(file, 1 + 2 * 10) + 1);
+    EXPECT_EQ(Bytes(file.begin() + static_cast<long>(first), file.begin() + static_cast<long>(first + 5)),
+              (Bytes{0xFD, 192, 0x30, 12, 0x80}));
+    EXPECT_EQ(third, first + 5);
+    EXPECT_EQ(Bytes(file.begin() + static_cast<long>(third), file.begin() + static_cast<long>(third + 5)),
+              (Bytes{0xFF, 2, 0x32, 12, 0x80}));
+    EXPECT_EQ(k_end, third + 5);
+    // The memo table starts with the 8-channel banks and the SSG-PCM bank.
+    std::string text(file.begin(), file.end());
+    EXPECT_NE(text.find(std::string("BASE.PZI\0KIT.PPS\0", 17)), std::string::npos);
+}

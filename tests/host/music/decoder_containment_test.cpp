@@ -13,6 +13,7 @@
 
 #include "machine/process/residency.h"
 #include "tests/host/music/driver_sandbox.h"
+#include "tests/support/waiting.h"
 
 namespace {
 
@@ -56,11 +57,11 @@ protected:
     // after answering a run), or what there is after a generous wait.
     std::vector<pid_t> decoders_once(pid_t resident, size_t count)
     {
-        std::vector<pid_t> decoders = decoders_of(resident);
-        for (int tries = 0; decoders.size() != count && tries < 1000; ++tries) {
-            usleep(10'000);
+        std::vector<pid_t> decoders;
+        wait_until([&] {
             decoders = decoders_of(resident);
-        }
+            return decoders.size() == count;
+        });
         return decoders;
     }
 };
