@@ -333,10 +333,14 @@ uint64_t Sequencer::run_to_wait(register_logs::LogSink& sink)
         return 0;
     }
     if (driver_.timers.next_b() == now_) {
+        uint8_t passes_before = driver_.passes;
         driver_.timers.b_overflowed();
         timer_b_tick();
         if (finished_)
             return 0;
+        // Each pass's end is where the loop starts again: a log's loop point.
+        if (driver_.passes != passes_before && driver_.passes != song_ended)
+            sink.mark_loop();
     }
     if (driver_.timers.next_a() == now_) {
         driver_.timers.a_overflowed();
