@@ -155,10 +155,12 @@ TEST_F(ContainmentTest, ADecoderMapsTheLibrariesOfItsSongsFormatOnly)
         EXPECT_FALSE(maps_library(module_decoder.front(), library)) << library;
     ASSERT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
     play_and_hear("KIVRA.COM", "PSGTUNE.VGM");
-    std::vector<pid_t> console_decoder = decoders_once(resident, 1);
-    ASSERT_EQ(console_decoder.size(), 1u);
-    EXPECT_TRUE(maps_library(console_decoder.front(), "music-driver-formats"));
-    EXPECT_TRUE(maps_library(console_decoder.front(), "libgme"));
+    // The song's decoder; one waiting ahead may have started beside it after the stop.
+    EXPECT_TRUE(wait_until([&] {
+        for (pid_t decoder : decoders_of(resident))
+            if (maps_library(decoder, "music-driver-formats") && maps_library(decoder, "libgme")) return true;
+        return false;
+    }));
     EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
 }
 

@@ -665,6 +665,32 @@ TEST_F(MusicRender, AnExportedLogPlaysBackAsTheSongItself)
 }
 
 // An S98 whose every write is followed by one sync of a 44100th: as a VGM, each takes twice the bytes.
+// The number after `label` in `text` (as "length: 13.965 s" or "looping from 13.965 s").
+double seconds_after(const std::string& text, const std::string& label)
+{
+    size_t at = text.find(label);
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + label.size());
+}
+
+TEST_F(MusicRender, ALoopingCompiledSongExportsItsFirstPassAndOneLoop)
+{
+    for (const char* song : {"CANDLE.M", "RIVER.M", "CASTLE.M"}) {
+        SCOPED_TRACE(song);
+        ProgramResult facts = render({music + "/" + song, "-i"});
+        ASSERT_EQ(facts.status, 0) << facts.standard_output;
+        double first_pass = seconds_after(facts.standard_output, "length: ");
+        double loop = seconds_after(facts.standard_output, "loop: ");
+        ASSERT_GT(first_pass, 0);
+        ASSERT_GT(loop, 0);
+        ProgramResult log = render({music + "/" + song, "-o", "song.vgm"});
+        ASSERT_EQ(log.status, 0) << log.standard_output;
+        EXPECT_NEAR(seconds_after(log.standard_output, "register log of "), first_pass + loop, 0.01)
+            << log.standard_output;
+        EXPECT_NEAR(seconds_after(log.standard_output, "looping from "), first_pass, 0.01) << log.standard_output;
+        std::filesystem::remove(scratch + "/song.vgm");
+    }
+}
+
 std::vector<uint8_t> dense_s98(size_t megabytes)
 {
     S98Writer s98(1, 44100, {S98Device{}});
