@@ -73,6 +73,8 @@ void start_extra_parts(Driver& driver, Part& part)
         if (start == 0 || index < 0)
             continue;
         Part& other = driver.parts[static_cast<size_t>(index)];
+        if (other.stuck)
+            continue;
         other.address = start;
         other.length = 1;
         other.keyoff_state = keyed_off;

@@ -86,7 +86,8 @@ bool read_part(Driver& driver, Part& part, bool masked)
         part.address = part.loop_address;
         part.loop_state = looped;
     }
-    part.address = -1;
+    part.address = -1;  // a loop that takes no time: the part stops, and C6 does not start it again
+    part.stuck = true;
     return false;
 }
 

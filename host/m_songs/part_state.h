@@ -75,6 +75,7 @@ struct Part {
 
     int32_t address = -1;       // next byte; -1: the part has no data
     int32_t loop_address = -1;  // `L`
+    bool stuck = false;         // ran past the reading budget: damaged, stopped for good
     uint8_t length = 1;         // ticks left of the note
     uint8_t gate = 0;           // key off at this many ticks left
     uint16_t frequency = 0;     // block and F-number, SSG period or delta-N; 0 for none

@@ -143,6 +143,24 @@ TEST(SongReading, DamagedSongsPlayWhatIsValid)
         song.part(m_songs::part_k).bytes({0x05, 0x00});                        // a pattern that is not there
         cases.push_back({"unknown command, missing pattern", song.build()});
     }
+    {
+        // Two extra parts of channel 3 that start each other again with C6h, one of them in a
+        // loop that takes no time.
+        SongBuilder song;
+        song.part(m_songs::part_a).note(0x39, 24);
+        song.extra_part(0).loop_point().bytes({0xC6, 0, 0, 0, 0, 0, 0});
+        song.extra_part(1).loop_point().bytes({0xC6, 0, 0, 0, 0, 0, 0}).rest(1);
+        std::vector<uint8_t> bytes = song.build();
+        auto word = [&](size_t address) { return static_cast<size_t>(bytes[address + 1] | bytes[address + 2] << 8); };
+        auto copy_word = [&](size_t to, size_t from) {  // addresses are file offsets less one
+            bytes[to + 1] = bytes[from + 1];
+            bytes[to + 2] = bytes[from + 2];
+        };
+        size_t starts = word(0) + 1;              // part A begins with the C6h that starts the extra parts
+        copy_word(word(starts) + 4, starts + 2);  // the first starts the second
+        copy_word(word(starts + 2) + 2, starts);  // the second starts the first
+        cases.push_back({"extra parts that start each other", bytes});
+    }
     for (Case& c : cases) {
         song_test::Recording recording = song_test::record(c.song, 30.0);
         EXPECT_FALSE(recording.writes.empty()) << c.what;
