@@ -106,6 +106,7 @@ if [ "$exported" = 1 ]; then
   awk -v song="$song_cpu" -v exported="$log_cpu" -v ss="$song_seconds" -v ls="$log_seconds" 'BEGIN {
     a = ss > 0 ? song / ss : 0; b = ls > 0 ? exported / ls : 0
     printf "  CPU of the render: .M %.3f s for %.1f s of sound, its exported VGM %.3f s for %.1f s: %+.1f %% a second of sound (goal: at most +5 %%)\n", song, ss, exported, ls, (b > 0 ? 100 * (a / b - 1) : 0)
+    if (song > 0) printf "  rendering speed by that CPU (the wall-clock figure above depends on the load): %.0fx real time\n", ss / song
   }'
 else
   echo "  music-render does not export the .M as a VGM yet (it wrote no VGM log): no CPU comparison"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,23 +18,6 @@ namespace {
 
 constexpr uint8_t mixer_parts_command = 0xB4;
 constexpr uint8_t pps_name_separator = 0xFE;
-constexpr size_t largest_bank_bytes = 4 * 1024 * 1024;
-
-std::optional<std::vector<uint8_t>> read_bank(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > largest_bank_bytes)
-            return std::nullopt;
-    }
-    return bytes;
-}
-
 enum class BankKind { none, adpcm, board_pcm, pvi, pzi };
 
 BankKind kind_of(const std::vector<uint8_t>& bytes)
@@ -78,7 +60,7 @@ std::optional<Found> find_first(const std::string& song_path, const std::string&
                                 const std::vector<std::string_view>& extensions)
 {
     if (auto path = find_companion_file(song_path, name, extensions))
-        return Found{*path, read_bank(*path)};
+        return Found{*path, read_companion_file(*path)};
     return std::nullopt;
 }
 

@@ -1,8 +1,6 @@
 #include "host/m_songs/song_preparation.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "host/m_songs/companions/companion_search.h"
 #include "host/m_songs/companions/voice_file.h"
@@ -11,23 +9,6 @@
 
 namespace m_songs {
 namespace {
-
-constexpr size_t largest_companion_bytes = 4 * 1024 * 1024;
-
-std::optional<std::vector<uint8_t>> read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > largest_companion_bytes)
-            return std::nullopt;
-    }
-    return bytes;
-}
 
 bool any_fm_part(const SongLayout& layout)
 {
@@ -59,7 +40,7 @@ void find_voices(PreparedSong& prepared, const std::string& song_path)
     } else {
         report.found_path = *path;
         report.name = path->substr(path->find_last_of('/') + 1);
-        std::optional<std::vector<uint8_t>> bytes = read_file(*path);
+        std::optional<std::vector<uint8_t>> bytes = read_companion_file(*path);
         std::optional<VoiceFile> voices = bytes ? read_voice_file(*bytes) : std::nullopt;
         if (voices) {
             prepared.setup.voices = VoiceRecords::from_voice_file(*voices);

@@ -2,12 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "machine/dos/dos_names.h"
 #include "machine/dos/short_names.h"
 
 namespace m_songs {
 
 namespace {
+
+constexpr size_t largest_companion_bytes = 4 * 1024 * 1024;
 
 bool is_file(const std::string& path)
 {
@@ -145,6 +149,21 @@ std::optional<std::string> find_companion_file(const std::string& song_path, std
         if (std::optional<std::string> found = whole_name_file(folder, with_extension(name, extension)))
             return found;
     return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> read_companion_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<uint8_t> bytes;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (bytes.size() > largest_companion_bytes)
+            return std::nullopt;
+    }
+    return bytes;
 }
 
 }  // namespace m_songs

@@ -1,6 +1,7 @@
 // Finding the files a song leans on, beside it and with the DOS name rules the player uses for
 // songs (docs/m-song-companions.md).
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ std::optional<std::string> find_voice_file(const std::string& song_path);
 // part in the song's folder, then by the whole name (on its drive, or from the song's folder).
 std::optional<std::string> find_companion_file(const std::string& song_path, std::string_view name,
                                                const std::vector<std::string_view>& extensions);
+
+// The bytes of a companion file; nothing when it cannot be read or is above 4 MB (no companion
+// file the songs use comes near).
+std::optional<std::vector<uint8_t>> read_companion_file(const std::string& path);
 
 // The order the original loader tries an ADPCM bank's name in.
 inline const std::vector<std::string_view> adpcm_bank_extensions = {".PPC", "", ".P86"};
