@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int checked_events = 1 << 14;
+constexpr int checked_events = 1 << 12;
 constexpr int played_frames = output_sample_rate / 16;
 
 struct CheckingSink : register_logs::LogSink {

@@ -6,7 +6,7 @@ namespace {
 
 // A part that runs this many commands in one reading takes no time: a repeat or loop without
 // notes. The driver would hang there; we end the part.
-constexpr int largest_commands_per_reading = 65536;
+constexpr int largest_commands_per_reading = 16384;
 constexpr uint8_t portamento_byte = 0xDA;
 
 void play_note(Driver& driver, Part& part, uint8_t note)

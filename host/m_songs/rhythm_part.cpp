@@ -10,7 +10,7 @@ namespace {
 constexpr uint8_t end_of_pattern = 0xFF;
 constexpr uint8_t command_bit = 0x40;
 constexpr uint16_t drum_bits = 0x3FFF;
-constexpr int largest_reads_per_tick = 65536;
+constexpr int largest_reads_per_tick = 16384;
 
 uint8_t pattern_byte(Driver& driver)
 {
