@@ -664,6 +664,23 @@ TEST_F(MusicRender, AnExportedLogPlaysBackAsTheSongItself)
     }
 }
 
+// A compiled song that loops (CASTLE.M, its part A under the software LFO): the export is one
+// pass and its loop, at once, and as an S98 it plays back as the song itself.
+TEST_F(MusicRender, ACompiledSongExportsOnePassAndItsLoop)
+{
+    const std::string castle = music + "/CASTLE.M";
+    ASSERT_EQ(render({castle, "-o", "song.wav", "-t", "40"}).status, 0);
+    for (const char* log : {"castle.vgm", "castle.s98"}) {
+        SCOPED_TRACE(log);
+        ProgramResult exported = render({castle, "-o", log});
+        ASSERT_EQ(exported.status, 0) << exported.standard_output;
+        EXPECT_NE(exported.standard_output.find("of 30.142 s, looping from 15.077 s"), std::string::npos)
+            << exported.standard_output;
+    }
+    ASSERT_EQ(render({"castle.s98", "-o", "log.wav", "-t", "40"}).status, 0);
+    EXPECT_TRUE(read_wav(scratch + "/log.wav").samples == read_wav(scratch + "/song.wav").samples);
+}
+
 // An S98 whose every write is followed by one sync of a 44100th: as a VGM, each takes twice the bytes.
 // The number after `label` in `text` (as "length: 13.965 s" or "looping from 13.965 s").
 double seconds_after(const std::string& text, const std::string& label)
