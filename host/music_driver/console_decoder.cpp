@@ -41,7 +41,7 @@ OpenedSong open_console_music(const std::string& bytes, const SongRequest& reque
     if (gme_load_data(decoder->emulator, bytes.data(), static_cast<long>(bytes.size())) != nullptr) return song;
     int index = track_index_for(request, gme_track_count(decoder->emulator));
     if (index < 0) {
-        song.result = SongOpenResult::number_out_of_range;
+        song.result = no_track_result(request);
         return song;
     }
     if (gme_start_track(decoder->emulator, index) != nullptr) return song;

@@ -32,7 +32,7 @@ DescribedSong describe_console_music(const std::string& bytes, const SongRequest
     int index = -1;
     if (gme_load_data(emulator, bytes.data(), static_cast<long>(bytes.size())) == nullptr) {
         index = track_index_for(request, gme_track_count(emulator));
-        described.result = index < 0 ? SongOpenResult::number_out_of_range : SongOpenResult::ok;
+        described.result = index < 0 ? no_track_result(request) : SongOpenResult::ok;
     }
     if (index >= 0 && gme_track_info(emulator, &info, index) == nullptr && info != nullptr) {
         SongFacts& facts = described.facts;

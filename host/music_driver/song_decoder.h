@@ -61,6 +61,8 @@ void prepare_decoders();
 
 // Track index counted from 0 for a decoder holding `track_count` tracks, or -1 when out of range.
 int track_index_for(const SongRequest& request, int track_count);
+// Why no track was found: the number asked for is out of range, or, with none asked, the file holds no track.
+SongOpenResult no_track_result(const SongRequest& request);
 
 // Each decoder tries the song's bytes and answers not_playable when they are not its format.
 OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& request);

@@ -53,13 +53,6 @@ OpenedSong failed(SongOpenResult result)
 
 }  // namespace
 
-int track_index_for(const SongRequest& request, int track_count)
-{
-    if (!request.number_given) return track_count > 0 ? 0 : -1;
-    if (request.music_number < 1 || request.music_number > track_count) return -1;
-    return request.music_number - 1;
-}
-
 SongOpenResult read_song_bytes(const std::string& path, std::string& bytes)
 {
     struct stat info {};

@@ -9,3 +9,8 @@ int track_index_for(const SongRequest& request, int track_count)
         return -1;
     return request.music_number - 1;
 }
+
+SongOpenResult no_track_result(const SongRequest& request)
+{
+    return request.number_given ? SongOpenResult::number_out_of_range : SongOpenResult::not_playable;
+}

@@ -43,7 +43,7 @@ OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& requ
         decoder->module = std::make_unique<openmpt::module>(bytes.data(), bytes.size(), discarded_log);
         int index = track_index_for(request, decoder->module->get_num_subsongs());
         if (index < 0) {
-            song.result = SongOpenResult::number_out_of_range;
+            song.result = no_track_result(request);
             return song;
         }
         decoder->module->select_subsong(index);

@@ -36,7 +36,7 @@ DescribedSong describe_tracker_module(const std::string& bytes, const SongReques
         int subsongs = module.get_num_subsongs();
         int index = track_index_for(request, subsongs);
         if (index < 0) {
-            described.result = SongOpenResult::number_out_of_range;
+            described.result = no_track_result(request);
             return described;
         }
         module.select_subsong(index);

@@ -248,6 +248,44 @@ TEST_F(MusicRender, WhatIsNoSongFileHasItsStatusInEveryModeAndNothingWaitsOnIt)
     }
 }
 
+// NES music whose header counts no songs: code that only returns.
+std::vector<uint8_t> nsf_without_songs()
+{
+    std::vector<uint8_t> bytes(0x80, 0);
+    const char magic[] = "NESM\x1A";
+    std::copy(magic, magic + 5, bytes.begin());
+    bytes[5] = 1;  // version
+    bytes[7] = 1;  // first song
+    for (size_t field : {8, 10, 12}) bytes[field + 1] = 0x80;  // load, init and play at 8000h
+    bytes[0x6E] = 0x1A;  // 16666 microseconds a frame
+    bytes[0x6F] = 0x41;
+    bytes.push_back(0x60);
+    return bytes;
+}
+
+TEST_F(MusicRender, AFileWithoutTracksIsNotPlayableUnlessANumberWasAskedFor)
+{
+    write_file("none.nsf", nsf_without_songs());
+    struct TrackCase {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const TrackCase cases[] = {
+        {{"none.nsf", "-o", "a.wav"}, 1, "not a playable file"},
+        {{"none.nsf", "-i"}, 1, "not a playable file"},
+        {{"none.nsf", "1", "-o", "a.wav"}, 5, "music number out of range"},
+        {{"none.nsf", "1", "-i"}, 5, "music number out of range"},
+    };
+    for (const TrackCase& test : cases) {
+        SCOPED_TRACE(test.arguments[1]);
+        ProgramResult result = render(test.arguments);
+        EXPECT_EQ(result.status, test.status);
+        EXPECT_NE(result.standard_output.find(test.message), std::string::npos) << result.standard_output;
+        EXPECT_EQ(files(), std::vector<std::string>{"none.nsf"});
+    }
+}
+
 TEST_F(MusicRender, AWavThatCannotBeWrittenWholeLeavesNoFile)
 {
     ProgramCall call;
