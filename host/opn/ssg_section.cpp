@@ -1,18 +1,18 @@
 #include "host/opn/ssg_section.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/opn/register_map.h"
 
 namespace opn {
-namespace {
-
-}  // namespace
-
 SsgSection::SsgSection() : tables_(tables()) {}
 
 void SsgSection::place_writes(double into_next_sample) {
-    write_quarter_ = std::clamp(static_cast<int>(into_next_sample * quarters_per_sample_), 0, quarters_per_sample_ - 1);
+    // A write waits for the next moment the SSG takes writes at; a tick at that moment or later sees it.
+    double quarter = std::clamp(into_next_sample, 0.0, 1.0) * quarters_per_sample_;
+    int moment = static_cast<int>(std::ceil(quarter / write_moment_quarters - 1e-9));
+    write_quarter_ = std::clamp(moment * write_moment_quarters, 0, quarters_per_sample_);
 }
 
 void SsgSection::write(uint8_t address, uint8_t data) {
@@ -103,10 +103,10 @@ int32_t SsgSection::render() {
     // such moment to the next.
     for (int done = 0; done < ticks;) {
         int tick_quarter = first_quarter + ssg_tick_quarters * done;
-        apply_placed_up_to(tick_quarter - 1);
+        apply_placed_up_to(tick_quarter);
         int before_write = ticks - done;
         if (placed_done_ < placed_.size())
-            before_write = std::max(1, (placed_[placed_done_].quarter - tick_quarter) / ssg_tick_quarters + 1);
+            before_write = (placed_[placed_done_].quarter - tick_quarter + ssg_tick_quarters - 1) / ssg_tick_quarters;
         int run = std::min({ticks - done, before_write, ssg_tone_ticks_to_flip(tones_[0]),
                             ssg_tone_ticks_to_flip(tones_[1]), ssg_tone_ticks_to_flip(tones_[2]),
                             ssg_noise_ticks_to_step(noise_), ssg_envelope_ticks_to_step(envelope_)});
