@@ -18,6 +18,8 @@ constexpr int ssg_tick_quarters = 4;
 // As measured, the SSG takes register writes only at moments three quarters of a tick apart,
 // counted from the reset (so every sample starts on one): a write waits for the next of them.
 constexpr int write_moment_quarters = 3;
+// As measured, the counters start 17 ticks after the reset: ticks before that count nothing.
+constexpr int ssg_start_up_ticks = 17;
 
 class SsgSection {
 public:
@@ -59,6 +61,7 @@ private:
     // ticks from the reset, the first at its moment.
     int quarter_count_ = ssg_tick_quarters;
     int32_t level_ = 0;  // the channels' sum as the last tick left it
+    int start_up_ticks_ = ssg_start_up_ticks;
     EdgeSpreader edges_;
     int write_quarter_ = 0;
     std::vector<PlacedWrite> placed_;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ namespace {
 constexpr uint32_t clock_hz = opn::ym2608_default_clock;
 constexpr double tick_hz = clock_hz / 32.0;
 constexpr int trials = 200;
+constexpr int reset_cases = 24;
 constexpr uint64_t trial_samples = 883;  // 44100ths of a second a trial
 constexpr uint64_t trial_start = 500;
 constexpr uint64_t trial_write = 600;
@@ -92,6 +94,16 @@ std::vector<ProbeCase> cases()
             log.vgm.wait(trial_samples - trial_write + trial_start);
         }
         all.push_back({"period_writes", log.vgm.bytes(), log.writes});
+    }
+    for (int at = 1; at <= reset_cases; ++at) {
+        // From the reset the tone flips at every tick (period 0) until its period is written.
+        Log log;
+        log.write(0x07, 0x3E);
+        log.write(0x08, 0x0F);
+        log.vgm.wait(static_cast<uint64_t>(at));
+        log.write(0, 0x40);
+        log.vgm.wait(4410);
+        all.push_back({"reset_" + std::to_string(at), log.vgm.bytes(), log.writes});
     }
     return all;
 }
@@ -200,6 +212,96 @@ int trial_edges(const std::string& path)
     return 0;
 }
 
+// For each reset case: the reference's and our first three edges after 1 ms, in ticks.
+int reset_edges(const std::string& directory)
+{
+    std::vector<ProbeCase> all = cases();
+    for (const ProbeCase& probe : all) {
+        if (probe.name.rfind("reset_", 0) != 0)
+            continue;
+        auto sound = read_sound(directory + "/" + probe.name + ".wav");
+        if (!sound)
+            continue;
+        Sound ours = our_render(probe.writes, 0.05);
+        const std::vector<double>& s = sound->left;
+        std::printf("%-10s", probe.name.c_str());
+        size_t from = static_cast<size_t>(0.001 * sound->rate);
+        int found = 0;
+        for (size_t i = from; i + 3 < s.size() && found < 3; ++i) {
+            double change = (s[i] - s[i - 1]) * 32768 / 8190;
+            if (std::abs(change) > 0.01) {
+                double next = (s[i + 3] - s[i + 2]) * 32768 / 8190;
+                double edge = i + (std::abs(change) < 0.99 && std::abs(next) > 0.01 ? 3 * (1 - std::abs(change)) : 0);
+                std::printf(" ref %9.2f", edge * tick_hz / sound->rate);
+                i += 6;
+                ++found;
+            }
+        }
+        double at = 0.001 * ours.rate;
+        for (int edge = 0; edge < 3; ++edge) {
+            at = our_edge_after(ours.left, at + 1);
+            std::printf(" ours %9.2f", at * 4.5);
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
+
+// The SSG writes of a VGM (port 0, registers 00h-0Fh) with their times.
+std::vector<TimedWrite> vgm_ssg_writes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<TimedWrite> writes;
+    if (b.size() < 0x40)
+        return writes;
+    size_t at = 0x34 + (b[0x34] | b[0x35] << 8 | b[0x36] << 16 | static_cast<uint32_t>(b[0x37]) << 24);
+    uint64_t now = 0;
+    while (at < b.size()) {
+        uint8_t command = b[at];
+        if (command == 0x56 || command == 0x57) {
+            if (command == 0x56 && b[at + 1] < 0x10)
+                writes.push_back({now, b[at + 1], b[at + 2]});
+            at += 3;
+        } else if (command == 0x61) {
+            now += b[at + 1] | b[at + 2] << 8;
+            at += 3;
+        } else if (command == 0x62 || command == 0x63) {
+            now += command == 0x62 ? 735 : 882;
+            ++at;
+        } else if ((command & 0xF0) == 0x70) {
+            now += (command & 0x0F) + 1u;
+            ++at;
+        } else if (command == 0x67) {
+            at += 7 + (b[at + 3] | b[at + 4] << 8 | b[at + 5] << 16 | static_cast<uint32_t>(b[at + 6]) << 24);
+        } else {
+            break;
+        }
+    }
+    return writes;
+}
+
+// The reference's edges beside ours over the first seconds of a VGM's SSG: each reference edge
+// and our nearest, their difference in ticks.
+int compare_edges(const std::string& vgm, const std::string& wav, double seconds)
+{
+    auto sound = read_sound(wav);
+    if (!sound)
+        return 1;
+    Sound ours = our_render(vgm_ssg_writes(vgm), seconds + 0.1);
+    const std::vector<double>& s = sound->left;
+    for (size_t i = 1; i + 3 < s.size() && i < seconds * sound->rate; ++i) {
+        double change = (s[i] - s[i - 1]) * 32768;
+        if (std::abs(change) < 300)
+            continue;
+        double ticks = i * tick_hz / sound->rate;
+        double near = our_edge_after(ours.left, ticks / 4.5 - 3);
+        std::printf("%12.2f %+7.0f ours %+8.2f\n", ticks, change, near * 4.5 - ticks);
+        i += 8;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -215,6 +317,10 @@ int main(int argc, char* argv[])
         }
         return list ? 0 : 1;
     }
+    if (mode == "compare" && argc == 5)
+        return compare_edges(argv[2], argv[3], std::stod(argv[4]));
+    if (mode == "resets")
+        return reset_edges(argv[2]);
     if (mode == "trials")
         return trial_edges(argv[2]);
     if (mode == "edges")
