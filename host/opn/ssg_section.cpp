@@ -1,21 +1,25 @@
 #include "host/opn/ssg_section.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/opn/register_map.h"
 
 namespace opn {
-namespace {
-
-}  // namespace
-
-SsgSection::SsgSection() : tables_(tables()) {}
-
-void SsgSection::place_writes(double into_next_sample) {
-    write_quarter_ = std::clamp(static_cast<int>(into_next_sample * quarters_per_sample_), 0, quarters_per_sample_ - 1);
+SsgSection::SsgSection() : tables_(tables())
+{
 }
 
-void SsgSection::write(uint8_t address, uint8_t data) {
+void SsgSection::place_writes(double into_next_sample)
+{
+    // A write waits for the next moment the SSG takes writes at; a tick at that moment or later sees it.
+    double quarter = std::clamp(into_next_sample, 0.0, 1.0) * quarters_per_sample_;
+    int moment = static_cast<int>(std::ceil(quarter / write_moment_quarters - 1e-9));
+    write_quarter_ = std::clamp(moment * write_moment_quarters, 0, quarters_per_sample_);
+}
+
+void SsgSection::write(uint8_t address, uint8_t data)
+{
     if (write_quarter_ > 0) {
         placed_.push_back({address, data, write_quarter_});
         return;
@@ -23,7 +27,8 @@ void SsgSection::write(uint8_t address, uint8_t data) {
     apply(address, data);
 }
 
-void SsgSection::apply_placed_up_to(int quarter) {
+void SsgSection::apply_placed_up_to(int quarter)
+{
     for (; placed_done_ < placed_.size() && placed_[placed_done_].quarter <= quarter; ++placed_done_) {
         apply(placed_[placed_done_].address, placed_[placed_done_].data);
         int32_t level = level_now();
@@ -34,11 +39,17 @@ void SsgSection::apply_placed_up_to(int quarter) {
     }
 }
 
-void SsgSection::apply(uint8_t address, uint8_t data) {
+void SsgSection::apply(uint8_t address, uint8_t data)
+{
     address &= 0x0F;
     registers_[address] = data;
     switch (address) {
-    case 0x00: case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: {
+    case 0x00:
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05: {
         int channel = address / 2;
         uint8_t fine = registers_[reg::ssg_tone_fine + 2 * channel];
         unsigned coarse = reg::ssg_tone_coarse_bits.get(registers_[reg::ssg_tone_coarse + 2 * channel]);
@@ -67,7 +78,8 @@ void SsgSection::apply(uint8_t address, uint8_t data) {
     }
 }
 
-void SsgSection::refresh_levels() {
+void SsgSection::refresh_levels()
+{
     for (int c = 0; c < ssg_channels; ++c) {
         uint8_t level = registers_[reg::ssg_level + c];
         uses_envelope_[c] = level & reg::ssg_level_uses_envelope;
@@ -76,7 +88,8 @@ void SsgSection::refresh_levels() {
     }
 }
 
-int32_t SsgSection::level_now() const {
+int32_t SsgSection::level_now() const
+{
     unsigned tone_bits = unsigned(tones_[0].output) | unsigned(tones_[1].output) << 1 | unsigned(tones_[2].output) << 2;
     unsigned noise_bits = 0u - unsigned(ssg_noise_output(noise_));
     unsigned tone_off = reg::ssg_mixer_tone_off.get(mixer_);
@@ -90,7 +103,8 @@ int32_t SsgSection::level_now() const {
     return sum;
 }
 
-int32_t SsgSection::render() {
+int32_t SsgSection::render()
+{
     int first_quarter = ssg_tick_quarters - quarter_count_;  // where the first tick falls
     quarter_count_ += quarters_per_sample_;
     int ticks = quarter_count_ / ssg_tick_quarters;
@@ -103,10 +117,16 @@ int32_t SsgSection::render() {
     // such moment to the next.
     for (int done = 0; done < ticks;) {
         int tick_quarter = first_quarter + ssg_tick_quarters * done;
-        apply_placed_up_to(tick_quarter - 1);
+        apply_placed_up_to(tick_quarter);
         int before_write = ticks - done;
         if (placed_done_ < placed_.size())
-            before_write = std::max(1, (placed_[placed_done_].quarter - tick_quarter) / ssg_tick_quarters + 1);
+            before_write = (placed_[placed_done_].quarter - tick_quarter + ssg_tick_quarters - 1) / ssg_tick_quarters;
+        if (start_up_ticks_ > 0) {
+            int idle = std::min(ticks - done, start_up_ticks_);
+            start_up_ticks_ -= idle;
+            done += idle;
+            continue;
+        }
         int run = std::min({ticks - done, before_write, ssg_tone_ticks_to_flip(tones_[0]),
                             ssg_tone_ticks_to_flip(tones_[1]), ssg_tone_ticks_to_flip(tones_[2]),
                             ssg_noise_ticks_to_step(noise_), ssg_envelope_ticks_to_step(envelope_)});

@@ -15,13 +15,18 @@ namespace opn {
 constexpr int ssg_channels = 3;
 // SSG ticks (the tone counters' clock) are counted in quarters against output samples.
 constexpr int ssg_tick_quarters = 4;
+// As measured, the SSG takes register writes only at moments three quarters of a tick apart,
+// counted from the reset (so every sample starts on one): a write waits for the next of them.
+constexpr int write_moment_quarters = 3;
+// As measured, the counters start 17 ticks after the reset: ticks before that count nothing.
+constexpr int ssg_start_up_ticks = 17;
 
 class SsgSection {
 public:
     SsgSection();
     void write(uint8_t address, uint8_t data);
-    // The writes that follow fall this far into the next sample (0 to 1) and take effect there,
-    // between its ticks, as the chip takes a write when it is made; until then at its start.
+    // The writes that follow fall this far into the next sample (0 to 1) and take effect at the
+    // next moment the SSG takes writes, between its ticks; until then at the sample's start.
     void place_writes(double into_next_sample);
     // Quarter SSG ticks per output sample: 18 (4.5 ticks) or 24 (6 ticks) by the prescaler.
     void set_ticks_per_sample(int quarters) { quarters_per_sample_ = quarters; }
@@ -52,10 +57,11 @@ private:
     std::array<int32_t, ssg_channels> fixed_level_{};
     std::array<bool, ssg_channels> uses_envelope_{};
     int quarters_per_sample_ = 18;
-    // Quarter ticks since the last tick at a sample's start: as measured, the first tick after
-    // the reset comes 3 quarters into the first sample.
-    int quarter_count_ = 1;
+    // Quarter ticks since the last tick at a sample's start: as measured, the ticks fall on whole
+    // ticks from the reset, the first at its moment.
+    int quarter_count_ = ssg_tick_quarters;
     int32_t level_ = 0;  // the channels' sum as the last tick left it
+    int start_up_ticks_ = ssg_start_up_ticks;
     EdgeSpreader edges_;
     int write_quarter_ = 0;
     std::vector<PlacedWrite> placed_;

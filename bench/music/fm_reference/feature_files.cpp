@@ -53,8 +53,9 @@ struct FeatureLog {
             else vgm.write_ym2203(0, address, data);
         };
         if (opna) enable_six_channels(write);
-        // The tones and the noise take periods at once: where a square or the noise stands after
-        // a long stretch of the reset's fastest stepping is left open (docs/opn-chips.md).
+        // The tones and the noise take periods after the reference's start-up (it takes SSG
+        // writes made in its first 17 ticks only at the 17th: docs/opn-chips.md).
+        vgm.wait(reference_start_up_samples);
         for (int voice = 0; voice < 3; ++voice)
             write(0, static_cast<uint8_t>(opn::reg::ssg_tone_coarse + 2 * voice), initial_ssg_coarse);
         write(0, opn::reg::ssg_noise_period, initial_noise_period);

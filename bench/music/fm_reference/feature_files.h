@@ -10,6 +10,10 @@
 constexpr uint64_t feature_lead_in_samples = 4410;
 constexpr double feature_lead_in_seconds = feature_lead_in_samples / 44100.0;
 
+// The reference takes SSG writes made in its first 17 SSG ticks (3 of these samples) only at
+// the 17th; our chip takes them when they are made. The files write the SSG after that.
+constexpr uint64_t reference_start_up_samples = 4;
+
 struct FeatureFile {
     std::string name;       // file name without extension
     std::vector<uint8_t> vgm;

@@ -49,11 +49,12 @@ public:
             vgm_.wait(driver_write_samples);
             used_ += driver_write_samples;
         };
-        // The driver's first writes give the SSG tones and noise periods: until then each tone
-        // flips at every SSG tick and the noise steps at every other, and where a square or the
-        // noise's sequence stands after a long stretch of that the two sides do not agree
-        // (docs/opn-chips.md); right after the reset they do.
+        // The driver's first writes give the SSG tones and noise periods, after the reference's
+        // start-up (it takes SSG writes made in its first 17 ticks only at the 17th:
+        // docs/opn-chips.md).
         enable_six_channels(write);
+        vgm_.wait(reference_start_up_samples);
+        used_ += reference_start_up_samples;
         for (int channel = 0; channel < 3; ++channel)
             write(0, static_cast<uint8_t>(opn::reg::ssg_tone_coarse + 2 * channel), initial_ssg_coarse);
         write(0, opn::reg::ssg_noise_period, initial_noise_period);
