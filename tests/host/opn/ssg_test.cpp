@@ -5,6 +5,7 @@
 #include <complex>
 #include <numeric>
 
+#include "host/opn/ssg_section.h"
 #include "tests/host/opn/chip_fixture.h"
 
 namespace opn::testing {
@@ -12,14 +13,17 @@ namespace {
 
 // A square wave's frequency: the OPN counts tone periods at clock / 16 per half cycle, the
 // OPNA at clock / 32.
-double tone_frequency(ChipType type, uint32_t clock, int period) {
+double tone_frequency(ChipType type, uint32_t clock, int period)
+{
     return clock / ((type == ChipType::ym2608 ? 64.0 : 32.0) * period);
 }
-double ticks_per_second(ChipType type, uint32_t clock) {
+double ticks_per_second(ChipType type, uint32_t clock)
+{
     return clock / (type == ChipType::ym2608 ? 32.0 : 16.0);
 }
 
-void set_tone(ChipUnderTest& chip, int channel, int period) {
+void set_tone(ChipUnderTest& chip, int channel, int period)
+{
     chip.write(0, 2 * channel, period & 0xFF);
     chip.write(0, 2 * channel + 1, period >> 8);
 }
@@ -29,9 +33,10 @@ struct ToneCase {
     int channel, period;
 };
 
-class SsgTone : public ::testing::TestWithParam<ToneCase> {};
+class SsgTone : public ::testing::TestWithParam<ToneCase> { };
 
-TEST_P(SsgTone, PeriodGivesThePitchWithinTwoCents) {
+TEST_P(SsgTone, PeriodGivesThePitchWithinTwoCents)
+{
     const ToneCase& c = GetParam();
     ChipUnderTest chip(c.type);
     chip.write(0, 0x07, 0x3F & ~(1 << c.channel));
@@ -41,9 +46,10 @@ TEST_P(SsgTone, PeriodGivesThePitchWithinTwoCents) {
     EXPECT_NEAR(cents_between(measured, tone_frequency(c.type, chip.clock(), c.period)), 0, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Periods, SsgTone, ::testing::Values(
-    ToneCase{ChipType::ym2203, 0, 284}, ToneCase{ChipType::ym2203, 1, 1000}, ToneCase{ChipType::ym2203, 2, 3822},
-    ToneCase{ChipType::ym2608, 0, 284}, ToneCase{ChipType::ym2608, 2, 95}, ToneCase{ChipType::ym2608, 1, 4095}));
+INSTANTIATE_TEST_SUITE_P(Periods, SsgTone,
+                         ::testing::Values(ToneCase{ChipType::ym2203, 0, 284}, ToneCase{ChipType::ym2203, 1, 1000},
+                                           ToneCase{ChipType::ym2203, 2, 3822}, ToneCase{ChipType::ym2608, 0, 284},
+                                           ToneCase{ChipType::ym2608, 2, 95}, ToneCase{ChipType::ym2608, 1, 4095}));
 
 struct PurityCase {
     ChipType type;
@@ -51,13 +57,14 @@ struct PurityCase {
     int period;
 };
 
-class SsgTonePurity : public ::testing::TestWithParam<PurityCase> {};
+class SsgTonePurity : public ::testing::TestWithParam<PurityCase> { };
 
 // A steady square sounds its odd harmonics and nothing else: what lies between them in the
 // audible band (edges placed off their true time, folded images) stays 80 dB below the
 // fundamental. The stretch measured holds a whole number of the tone's cycles, so that every
 // harmonic falls on a bin of its own.
-TEST_P(SsgTonePurity, NothingButHarmonicsInTheAudibleBand) {
+TEST_P(SsgTonePurity, NothingButHarmonicsInTheAudibleBand)
+{
     const PurityCase& c = GetParam();
     ChipUnderTest chip(c.type);
     if (c.prescaler_register != 0)
@@ -91,11 +98,13 @@ TEST_P(SsgTonePurity, NothingButHarmonicsInTheAudibleBand) {
     EXPECT_LT(decibels(strongest_other / fundamental), -80) << "period " << c.period;
 }
 
-INSTANTIATE_TEST_SUITE_P(Periods, SsgTonePurity, ::testing::Values(
-    PurityCase{ChipType::ym2608, 0, 100}, PurityCase{ChipType::ym2608, 0, 37}, PurityCase{ChipType::ym2608, 0x2F, 100},
-    PurityCase{ChipType::ym2203, 0, 71}));
+INSTANTIATE_TEST_SUITE_P(Periods, SsgTonePurity,
+                         ::testing::Values(PurityCase{ChipType::ym2608, 0, 100}, PurityCase{ChipType::ym2608, 0, 37},
+                                           PurityCase{ChipType::ym2608, 0x2F, 100},
+                                           PurityCase{ChipType::ym2203, 0, 71}));
 
-TEST(SsgVolume, EachFixedStepIsAboutThreeDecibelsAndZeroIsSilent) {
+TEST(SsgVolume, EachFixedStepIsAboutThreeDecibelsAndZeroIsSilent)
+{
     ChipUnderTest chip(ChipType::ym2608);
     chip.write(0, 0x07, 0x3F);  // tone and noise off: the channel holds its level
     double previous = 0;
@@ -113,7 +122,8 @@ TEST(SsgVolume, EachFixedStepIsAboutThreeDecibelsAndZeroIsSilent) {
     EXPECT_EQ(previous, 8190);  // the full scale of one channel
 }
 
-TEST(SsgNoise, ChangesAtTheNoisePeriodsRate) {
+TEST(SsgNoise, ChangesAtTheNoisePeriodsRate)
+{
     for (ChipType type : {ChipType::ym2203, ChipType::ym2608}) {
         for (int period : {31, 12, 5}) {
             ChipUnderTest chip(type);
@@ -138,16 +148,19 @@ TEST(SsgNoise, ChangesAtTheNoisePeriodsRate) {
     }
 }
 
-TEST(SsgMixer, ToneAndNoiseTogetherSoundOnlyWhenBothAreHigh) {
+TEST(SsgMixer, ToneAndNoiseTogetherSoundOnlyWhenBothAreHigh)
+{
     ChipUnderTest chip(ChipType::ym2608);
     set_tone(chip, 0, 200);
     chip.write(0, 0x06, 10);
     chip.write(0, 0x08, 15);
     chip.write(0, 0x07, 0x3E);
     double tone_mean = 0, both_mean = 0;
-    for (double v : chip.render_left(0.5)) tone_mean += v;
+    for (double v : chip.render_left(0.5))
+        tone_mean += v;
     chip.write(0, 0x07, 0x36);
-    for (double v : chip.render_left(0.5)) both_mean += v;
+    for (double v : chip.render_left(0.5))
+        both_mean += v;
     // A square alone is high half the time; with noise, a quarter.
     EXPECT_NEAR(both_mean / tone_mean, 0.5, 0.05);
 }
@@ -159,9 +172,10 @@ struct EnvelopeCase {
     int ramps[4];
 };
 
-class SsgEnvelope : public ::testing::TestWithParam<EnvelopeCase> {};
+class SsgEnvelope : public ::testing::TestWithParam<EnvelopeCase> { };
 
-TEST_P(SsgEnvelope, ShapeGivesItsSequenceOfRamps) {
+TEST_P(SsgEnvelope, ShapeGivesItsSequenceOfRamps)
+{
     const EnvelopeCase& c = GetParam();
     ChipUnderTest chip(ChipType::ym2203);
     chip.write(0, 0x07, 0x3F);
@@ -173,12 +187,20 @@ TEST_P(SsgEnvelope, ShapeGivesItsSequenceOfRamps) {
     double ramp_seconds = 32.0 * period / ticks_per_second(ChipType::ym2203, chip.clock());
     std::vector<double> x = chip.render_left(4.2 * ramp_seconds);
     for (int ramp = 0; ramp < 4; ++ramp) {
-        auto at = [&](double fraction) { return x[static_cast<size_t>((ramp + fraction) * ramp_seconds * chip.sample_rate())]; };
+        auto at = [&](double fraction) {
+            return x[static_cast<size_t>((ramp + fraction) * ramp_seconds * chip.sample_rate())];
+        };
         double early = at(0.2), late = at(0.8);
         switch (c.ramps[ramp]) {
-        case -1: EXPECT_GT(early, late * 2) << "ramp " << ramp; break;
-        case 1: EXPECT_LT(early * 2, late) << "ramp " << ramp; break;
-        case 0: EXPECT_EQ(early + late, 0) << "ramp " << ramp; break;
+        case -1:
+            EXPECT_GT(early, late * 2) << "ramp " << ramp;
+            break;
+        case 1:
+            EXPECT_LT(early * 2, late) << "ramp " << ramp;
+            break;
+        case 0:
+            EXPECT_EQ(early + late, 0) << "ramp " << ramp;
+            break;
         case 2:
             EXPECT_EQ(early, 4095) << "ramp " << ramp;
             EXPECT_EQ(late, 4095) << "ramp " << ramp;
@@ -187,14 +209,15 @@ TEST_P(SsgEnvelope, ShapeGivesItsSequenceOfRamps) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SsgEnvelope, ::testing::Values(
-    EnvelopeCase{0x00, {-1, 0, 0, 0}}, EnvelopeCase{0x04, {1, 0, 0, 0}},
-    EnvelopeCase{0x08, {-1, -1, -1, -1}}, EnvelopeCase{0x09, {-1, 0, 0, 0}},
-    EnvelopeCase{0x0A, {-1, 1, -1, 1}}, EnvelopeCase{0x0B, {-1, 2, 2, 2}},
-    EnvelopeCase{0x0C, {1, 1, 1, 1}}, EnvelopeCase{0x0D, {1, 2, 2, 2}},
-    EnvelopeCase{0x0E, {1, -1, 1, -1}}, EnvelopeCase{0x0F, {1, 0, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Shapes, SsgEnvelope,
+                         ::testing::Values(EnvelopeCase{0x00, {-1, 0, 0, 0}}, EnvelopeCase{0x04, {1, 0, 0, 0}},
+                                           EnvelopeCase{0x08, {-1, -1, -1, -1}}, EnvelopeCase{0x09, {-1, 0, 0, 0}},
+                                           EnvelopeCase{0x0A, {-1, 1, -1, 1}}, EnvelopeCase{0x0B, {-1, 2, 2, 2}},
+                                           EnvelopeCase{0x0C, {1, 1, 1, 1}}, EnvelopeCase{0x0D, {1, 2, 2, 2}},
+                                           EnvelopeCase{0x0E, {1, -1, 1, -1}}, EnvelopeCase{0x0F, {1, 0, 0, 0}}));
 
-TEST(SsgEnvelope, RewritingTheShapeKeepsThePeriodCounterRunning) {
+TEST(SsgEnvelope, RewritingTheShapeKeepsThePeriodCounterRunning)
+{
     ChipUnderTest chip(ChipType::ym2203);
     chip.write(0, 0x07, 0x3F);  // tone and noise off: the channel sounds its envelope level
     chip.write(0, 0x08, 0x10);
@@ -221,7 +244,8 @@ TEST(SsgEnvelope, RewritingTheShapeKeepsThePeriodCounterRunning) {
 
 // As measured: after the reset a tone's square is high, and it first falls a half period
 // (its period in ticks) after the period is written.
-TEST(SsgTiming, AfterTheResetATonesSquareStartsHigh) {
+TEST(SsgTiming, AfterTheResetATonesSquareStartsHigh)
+{
     for (ChipType type : {ChipType::ym2203, ChipType::ym2608}) {
         ChipUnderTest chip(type);
         constexpr int period = 900;
@@ -240,7 +264,8 @@ TEST(SsgTiming, AfterTheResetATonesSquareStartsHigh) {
 
 // Where in its sample the middle of a band-limited step lies, from the samples about it: the
 // fraction of the step's height reached by the rounded-down crossing sample, interpolated.
-double step_middle(const std::vector<double>& x, double height) {
+double step_middle(const std::vector<double>& x, double height)
+{
     for (size_t i = 1; i < x.size(); ++i)
         if (x[i] >= height / 2)
             return (i - 1) + (height / 2 - x[i - 1]) / (x[i] - x[i - 1]);
@@ -249,7 +274,8 @@ double step_middle(const std::vector<double>& x, double height) {
 
 // The SSG sounds a sample after the FM part for writes made together (as measured), and a write
 // placed within a sample moves the SSG's edge there.
-TEST(SsgTiming, EdgesKeepTheirTimesBesideTheFmAndWithinASample) {
+TEST(SsgTiming, EdgesKeepTheirTimesBesideTheFmAndWithinASample)
+{
     auto render = [](bool ssg, double placed) {
         ChipUnderTest chip(ChipType::ym2608);
         chip.set_voice(0, single_operator_voice(3));
@@ -275,6 +301,47 @@ TEST(SsgTiming, EdgesKeepTheirTimesBesideTheFmAndWithinASample) {
     double key_on = static_cast<double>(fm_first) - 1;
     EXPECT_NEAR(step_middle(ssg, 8190) - key_on, 1.0, 1.0 / 18);
     EXPECT_NEAR(step_middle(placed, 8190) - step_middle(ssg, 8190), 0.5, 1.0 / 18);
+}
+
+// Tone A flipping at every tick (period 1) from the reset; at `sample`, `quarters` of a tick into
+// it, its period becomes 100h and it stops flipping at the tick that sees the write.
+std::vector<int32_t> stop_flipping(int sample, double quarters)
+{
+    SsgSection ssg;
+    ssg.write(0x07, 0x3E);
+    ssg.write(0x08, 15);
+    ssg.write(0x00, 0x01);
+    std::vector<int32_t> out;
+    for (int i = 0; i < 60; ++i) {
+        if (i == sample) {
+            ssg.place_writes(quarters / 18);
+            ssg.write(0x01, 0x01);
+        }
+        out.push_back(ssg.render());
+    }
+    return out;
+}
+
+// As measured: the SSG takes writes at moments three quarters of a tick apart, counted from the
+// reset, and a tick sees a write from its moment on. Sample 10 (an even one) has ticks at
+// quarters 0, 4, 8, 12 and 16.
+TEST(SsgTiming, AWriteWaitsForTheNextWriteMoment)
+{
+    std::vector<int32_t> early = stop_flipping(10, 0.5);
+    EXPECT_EQ(stop_flipping(10, 2.9), early);  // both wait for the moment at quarter 3: tick 4 sees them
+    EXPECT_NE(stop_flipping(10, 3.1), early);  // the moment at 6: tick 8 is the first to see it
+    EXPECT_EQ(stop_flipping(10, 3.1), stop_flipping(10, 5.5));
+    EXPECT_EQ(stop_flipping(10, 6.5), stop_flipping(10, 8.0));  // the moment at 9: tick 12
+}
+
+// As measured: the counters start 17 ticks after the reset (quarter 14 of sample 3); writes made
+// before then all count from there.
+TEST(SsgTiming, CountersStartSeventeenTicksAfterTheReset)
+{
+    std::vector<int32_t> at_reset = stop_flipping(0, 0);
+    EXPECT_EQ(stop_flipping(2, 9), at_reset);
+    EXPECT_EQ(stop_flipping(3, 11.5), at_reset);
+    EXPECT_NE(stop_flipping(3, 14.5), at_reset);  // its moment at 15 comes after the first counted tick
 }
 
 }  // namespace
