@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev
   libncurses-dev
   libsdl2-dev libpulse-dev libopenmpt-dev libgme-dev libadplug-dev libsoxr-dev zlib1g-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   tmux screen unifont locales
   pulseaudio pulseaudio-utils libasound2-plugins
   groff-base dpkg-dev file

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice, warnings as errors: with g++
-# into build/ and with clang into build-clang/.
+# Installs what is missing, checks that every C++ source follows .clang-format, then builds and
+# runs every test twice, warnings as errors: with g++ into build/ and with clang into build-clang/.
 #   scripts/test.sh              both builds
 #   scripts/test.sh --sanitize   once more, with g++ under AddressSanitizer and UBSan, into build-sanitize/
 set -euo pipefail
@@ -12,6 +12,8 @@ if [ "${1:-}" = --sanitize ]; then
 fi
 [ $# -eq 0 ] || { echo "usage: scripts/test.sh [--sanitize]" >&2; exit 1; }
 scripts/install-deps.sh
+echo "== formatting"
+scripts/format.sh
 
 run_suite() {
   local folder=$1 c_compiler=$2 cxx_compiler=$3

@@ -10,9 +10,9 @@ inline constexpr int line_piece_limit = 255;
 
 struct LinePiece {
     char text[line_buffer_size];
-    std::size_t length;   // bytes read, a NUL byte inside counted
-    bool ends_line;       // the piece ends with a line feed
-    bool holds_nul;       // a NUL byte lies inside the piece
+    std::size_t length;  // bytes read, a NUL byte inside counted
+    bool ends_line;      // the piece ends with a line feed
+    bool holds_nul;      // a NUL byte lies inside the piece
 };
 
 // false at the end of the file.

@@ -11,10 +11,11 @@ extern "C" char** environ;
 int run_driver(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
                double timeout_seconds)
 {
-    std::vector<std::string> words {program};
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -24,7 +25,8 @@ int run_driver(const std::string& program, const std::vector<std::string>& argum
     pid_t pid = -1;
     int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
+    if (started != 0)
+        return -1;
     double deadline = now_seconds() + timeout_seconds;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) != pid) {

@@ -27,16 +27,16 @@ constexpr double silence_seconds = 0.3;
 
 double now_seconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // When the latest piece holding sound arrived, and when the latest piece arrived at all.
 struct Listener {
-    std::atomic<double> last_sound {0};
-    std::atomic<double> last_piece {0};
-    std::atomic<bool> stopping {false};
+    std::atomic<double> last_sound{0};
+    std::atomic<double> last_piece{0};
+    std::atomic<bool> stopping{false};
 };
 
 void listen(pa_simple* recording, Listener& listener)
@@ -44,7 +44,8 @@ void listen(pa_simple* recording, Listener& listener)
     std::vector<short> piece(fragment_frames * 2);
     while (!listener.stopping) {
         int error = 0;
-        if (pa_simple_read(recording, piece.data(), piece.size() * sizeof(short), &error) < 0) return;
+        if (pa_simple_read(recording, piece.data(), piece.size() * sizeof(short), &error) < 0)
+            return;
         double arrived = now_seconds();
         for (short sample : piece) {
             if (sample != 0) {
@@ -61,7 +62,8 @@ void run(const std::vector<std::string>& command)
     pid_t child = fork();
     if (child == 0) {
         std::vector<char*> argv;
-        for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -86,15 +88,17 @@ int main(int argc, char* argv[])
             filling = filling == nullptr ? &play : &stop;
             continue;
         }
-        if (filling != nullptr) filling->push_back(word);
+        if (filling != nullptr)
+            filling->push_back(word);
     }
-    if (play.empty() || stop.empty()) return 2;
-    pa_sample_spec format {PA_SAMPLE_S16NE, rate, 2};
-    pa_buffer_attr buffering {static_cast<uint32_t>(-1), static_cast<uint32_t>(-1), static_cast<uint32_t>(-1),
-                              static_cast<uint32_t>(-1), fragment_frames * 4};
+    if (play.empty() || stop.empty())
+        return 2;
+    pa_sample_spec format{PA_SAMPLE_S16NE, rate, 2};
+    pa_buffer_attr buffering{static_cast<uint32_t>(-1), static_cast<uint32_t>(-1), static_cast<uint32_t>(-1),
+                             static_cast<uint32_t>(-1), fragment_frames * 4};
     int error = 0;
-    pa_simple* recording = pa_simple_new(nullptr, "first sample bench", PA_STREAM_RECORD, argv[2], "monitor",
-                                         &format, nullptr, &buffering, &error);
+    pa_simple* recording = pa_simple_new(nullptr, "first sample bench", PA_STREAM_RECORD, argv[2], "monitor", &format,
+                                         nullptr, &buffering, &error);
     if (recording == nullptr) {
         std::fprintf(stderr, "music_first_sample: cannot record %s\n", argv[2]);
         return 1;
@@ -105,11 +109,14 @@ int main(int argc, char* argv[])
     for (int trial = 0; trial < trials; ++trial) {
         run(stop);
         double quiet_since = now_seconds();
-        while (now_seconds() - std::max(quiet_since, listener.last_sound.load()) < silence_seconds) usleep(10000);
+        while (now_seconds() - std::max(quiet_since, listener.last_sound.load()) < silence_seconds)
+            usleep(10000);
         double start = now_seconds();
         run(play);
-        while (listener.last_sound < start && now_seconds() - start < give_up_seconds) usleep(200);
-        if (listener.last_sound < start) continue;
+        while (listener.last_sound < start && now_seconds() - start < give_up_seconds)
+            usleep(200);
+        if (listener.last_sound < start)
+            continue;
         latencies.push_back(listener.last_sound - start);
     }
     run(stop);

@@ -29,7 +29,8 @@ long first_audible_frame(const SoundFile& sound, long from)
 {
     long written = sound_frames_written(sound);
     for (long frame = from; frame < written; frame += 64) {
-        if (sound_peak(sound, frame, 64) > 0) return frame;
+        if (sound_peak(sound, frame, 64) > 0)
+            return frame;
     }
     return -1;
 }
@@ -40,7 +41,8 @@ unsigned long long cpu_ticks_of(pid_t pid)
     std::string text;
     std::getline(in, text);
     size_t name_end = text.rfind(')');
-    if (name_end == std::string::npos) return 0;
+    if (name_end == std::string::npos)
+        return 0;
     std::vector<std::string> fields;
     std::string field;
     for (size_t index = name_end + 2; index <= text.size(); ++index) {
@@ -61,7 +63,8 @@ long process_kilobytes(pid_t pid, const std::string& field)
     std::string base = "/proc/" + std::to_string(pid);
     std::ifstream in(base + (field == "Pss:" ? "/smaps_rollup" : "/status"));
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + field.size());
     }
     return 0;
 }
@@ -70,7 +73,8 @@ std::vector<pid_t> children_of(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
     std::vector<pid_t> children;
-    for (pid_t child; in >> child;) children.push_back(child);
+    for (pid_t child; in >> child;)
+        children.push_back(child);
     return children;
 }
 
@@ -78,14 +82,16 @@ std::vector<pid_t> children_of(pid_t pid)
 unsigned long long family_ticks(pid_t pid)
 {
     unsigned long long ticks = cpu_ticks_of(pid);
-    for (pid_t child : children_of(pid)) ticks += cpu_ticks_of(child);
+    for (pid_t child : children_of(pid))
+        ticks += cpu_ticks_of(child);
     return ticks;
 }
 
 long family_kilobytes(pid_t pid, const char* field)
 {
     long kilobytes = process_kilobytes(pid, field);
-    for (pid_t child : children_of(pid)) kilobytes += process_kilobytes(child, field);
+    for (pid_t child : children_of(pid))
+        kilobytes += process_kilobytes(child, field);
     return kilobytes;
 }
 
@@ -113,7 +119,8 @@ void measure_module(const std::string& driver, const std::string& music, const S
             }
             pause_milliseconds(1);
         }
-        if (seen < 0) continue;
+        if (seen < 0)
+            continue;
         total += seen;
         timeline_total += static_cast<double>(audible - from) / sound_rate;
         worst = seen > worst ? seen : worst;
@@ -121,10 +128,12 @@ void measure_module(const std::string& driver, const std::string& music, const S
     }
     std::printf("  play run (start to exit, the song handed over): mean %.1f ms\n", 1000 * run_total / trials);
     if (measured > 0) {
-        std::printf("  play run to first audible sample seen in the sound file: mean %.1f ms, worst %.1f ms (%d runs)\n",
-                    1000 * total / measured, 1000 * worst, measured);
+        std::printf(
+            "  play run to first audible sample seen in the sound file: mean %.1f ms, worst %.1f ms (%d runs)\n",
+            1000 * total / measured, 1000 * worst, measured);
         std::printf("    the same on the sound file's own timeline: mean %.1f ms "
-                    "(both include the disk driver's pacing)\n", 1000 * timeline_total / measured);
+                    "(both include the disk driver's pacing)\n",
+                    1000 * timeline_total / measured);
     }
     run_driver(driver, {module}, music);
     pause_milliseconds(500);
@@ -133,7 +142,8 @@ void measure_module(const std::string& driver, const std::string& music, const S
     pause_milliseconds(static_cast<int>(cpu_seconds * 1000));
     double elapsed = now_seconds() - start;
     double share = 100.0 * static_cast<double>(family_ticks(pid) - ticks_before) / ticks_per_second / elapsed;
-    std::printf("  resident process and its decoder, CPU while it plays: %.2f %% of one core over %.1f s\n", share, elapsed);
+    std::printf("  resident process and its decoder, CPU while it plays: %.2f %% of one core over %.1f s\n", share,
+                elapsed);
     std::printf("  their memory while playing: VmRSS %ld KB, PSS %ld KB\n", family_kilobytes(pid, "VmRSS:"),
                 family_kilobytes(pid, "Pss:"));
 }
@@ -144,10 +154,13 @@ int main(int argc, char* argv[])
 {
     double cpu_seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     std::vector<std::string> modules = {"MORNING.MOD"};
-    for (int index = 2; index < argc; ++index) modules.push_back(argv[index]);
-    if (argc <= 2 && fs::exists(heavy_module)) modules.push_back(heavy_module);
+    for (int index = 2; index < argc; ++index)
+        modules.push_back(argv[index]);
+    if (argc <= 2 && fs::exists(heavy_module))
+        modules.push_back(heavy_module);
     char pattern[] = "/tmp/music-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
+    if (mkdtemp(pattern) == nullptr)
+        return 1;
     std::string root = pattern;
     std::string registry = root + "/registry";
     std::string music = root + "/music";
@@ -159,12 +172,13 @@ int main(int argc, char* argv[])
     std::string driver = root + "/KIVRA.COM";
     fs::create_symlink(built::music_driver, driver);
     for (size_t index = 1; index < modules.size(); ++index) {
-        if (fs::exists(music + "/" + modules[index])) continue;  // a demo file, by its name
+        if (fs::exists(music + "/" + modules[index]))
+            continue;  // a demo file, by its name
         std::string name = "HEAVY" + std::to_string(index) + fs::path(modules[index]).extension().string();
         fs::copy_file(modules[index], music + "/" + name);
         modules[index] = name;
     }
-    SoundFile sound {root + "/sound.raw"};
+    SoundFile sound{root + "/sound.raw"};
     SoundTap tap(sound);
     setenv("PC98_RESIDENCY", registry.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -184,9 +198,10 @@ int main(int argc, char* argv[])
             double idle_start = now_seconds();
             pause_milliseconds(3000);
             double idle_elapsed = now_seconds() - idle_start;
-            double idle_share = 100.0 * static_cast<double>(cpu_ticks_of(pid) - idle_before) / ticks_per_second / idle_elapsed;
-            std::printf("resident process CPU while resident and silent: %.2f %% of one core over %.1f s\n",
-                        idle_share, idle_elapsed);
+            double idle_share = 100.0 * static_cast<double>(cpu_ticks_of(pid) - idle_before) / ticks_per_second /
+                                idle_elapsed;
+            std::printf("resident process CPU while resident and silent: %.2f %% of one core over %.1f s\n", idle_share,
+                        idle_elapsed);
         }
         for (const std::string& module : modules) {
             std::printf("%s:\n", module.c_str());
@@ -194,7 +209,8 @@ int main(int argc, char* argv[])
         }
         run_driver(driver, {}, music);  // this row releases on a run without arguments
     }
-    for (const ResidentBlock& left : list_resident_blocks(registry)) kill(left.process_id, SIGKILL);
+    for (const ResidentBlock& left : list_resident_blocks(registry))
+        kill(left.process_id, SIGKILL);
     std::error_code ignored;
     fs::remove_all(root, ignored);
     return status;

@@ -5,8 +5,8 @@
 //
 //   music_mutation_campaign [files per format] [workers] [seed]   (default 3000 4 1)
 #include <cstdio>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -28,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* row = "TOLMA.COM";
-constexpr int play_milliseconds = 40;      // how long each damaged song is decoded (output unpaced)
-constexpr double run_timeout_seconds = 10; // a run still going after this has hung
+constexpr int play_milliseconds = 40;                  // how long each damaged song is decoded (output unpaced)
+constexpr double run_timeout_seconds = 10;             // a run still going after this has hung
 constexpr int probe_frames = output_sample_rate * 10;  // what the in-process probe decodes
 constexpr int probe_timeout_ms = 5000;
 
@@ -37,8 +37,8 @@ struct Tally {
     long files = 0;
     long deaths = 0;
     long hangs = 0;
-    long decoder_crashes = 0;  // the same file decoded in a process of its own died of a signal
-    long decoder_hangs = 0;    // ... or was still busy after probe_timeout_ms
+    long decoder_crashes = 0;     // the same file decoded in a process of its own died of a signal
+    long decoder_hangs = 0;       // ... or was still busy after probe_timeout_ms
     std::map<int, long> answers;  // play run exit code -> count
 };
 
@@ -67,13 +67,15 @@ int probe_decoder(const std::string& path)
         OpenedSong song = open_song(request);
         std::vector<std::int16_t> piece(8192);
         for (int done = 0; song.decoder && done < probe_frames; done += 4096) {
-            if (song.decoder->render(piece.data(), 4096) < 4096) break;
+            if (song.decoder->render(piece.data(), 4096) < 4096)
+                break;
         }
         std::_Exit(0);
     }
     for (int waited = 0; waited < probe_timeout_ms; waited += 5) {
         int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) return WIFSIGNALED(status) ? 1 : 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFSIGNALED(status) ? 1 : 0;
         pause_milliseconds(5);
     }
     kill(child, SIGKILL);
@@ -94,14 +96,15 @@ bool install(const Sandbox& box, pid_t& resident)
 }
 
 // One worker's share of one format's seeds; its tally goes to `report`.
-void work(const Sandbox& box, const std::vector<Bytes>& seeds, const std::string& extension, long count,
-          unsigned seed, const std::string& kept, const std::string& report)
+void work(const Sandbox& box, const std::vector<Bytes>& seeds, const std::string& extension, long count, unsigned seed,
+          const std::string& kept, const std::string& report)
 {
     setenv("PC98_RESIDENCY", box.registry.c_str(), 1);
     Tally tally;
     std::mt19937 random(seed);
     pid_t resident = -1;
-    if (!install(box, resident)) std::_Exit(2);
+    if (!install(box, resident))
+        std::_Exit(2);
     for (long index = 0; index < count; ++index) {
         Bytes damaged = mutate_file(seeds[index % seeds.size()], extension, index, random);
         std::string name = "M" + std::to_string(index % 1000) + extension;
@@ -115,24 +118,30 @@ void work(const Sandbox& box, const std::vector<Bytes>& seeds, const std::string
         tally.decoder_hangs += probe == 2 ? 1 : 0;
         bool hung = played < 0;
         bool died = !process_alive(resident);
-        if (!died && !hung && (played == 2 || played > 9)) hung = true;  // alive, no answer
+        if (!died && !hung && (played == 2 || played > 9))
+            hung = true;  // alive, no answer
         if (died || hung) {
             tally.deaths += died ? 1 : 0;
             tally.hangs += hung ? 1 : 0;
-            write_bytes(kept + "/" + (died ? "death-" : "hang-") + std::to_string(seed) + "-" + std::to_string(index) + extension, damaged);
+            write_bytes(kept + "/" + (died ? "death-" : "hang-") + std::to_string(seed) + "-" + std::to_string(index) +
+                            extension,
+                        damaged);
             if (died || played < 0) {
                 kill(resident, SIGKILL);
                 pause_milliseconds(100);
-                if (!install(box, resident)) std::_Exit(2);
+                if (!install(box, resident))
+                    std::_Exit(2);
             }
         }
     }
-    if (run_driver(box.driver, {"/s"}, box.music, run_timeout_seconds) != 0) ++tally.hangs;
+    if (run_driver(box.driver, {"/s"}, box.music, run_timeout_seconds) != 0)
+        ++tally.hangs;
     run_driver(box.driver, {"/r"}, box.music, run_timeout_seconds);
     std::ofstream out(report);
     out << tally.files << " " << tally.deaths << " " << tally.hangs << " " << tally.decoder_crashes << " "
         << tally.decoder_hangs;
-    for (const auto& [code, times] : tally.answers) out << " " << code << ":" << times;
+    for (const auto& [code, times] : tally.answers)
+        out << " " << code << ":" << times;
     out << "\n";
     out.close();
     std::_Exit(0);
@@ -145,7 +154,8 @@ Tally read_report(const std::string& report)
     in >> tally.files >> tally.deaths >> tally.hangs >> tally.decoder_crashes >> tally.decoder_hangs;
     for (std::string pair; in >> pair;) {
         size_t colon = pair.find(':');
-        if (colon != std::string::npos) tally.answers[std::stoi(pair.substr(0, colon))] += std::stol(pair.substr(colon + 1));
+        if (colon != std::string::npos)
+            tally.answers[std::stoi(pair.substr(0, colon))] += std::stol(pair.substr(colon + 1));
     }
     return tally;
 }
@@ -158,13 +168,15 @@ int main(int argc, char* argv[])
     int workers = argc > 2 ? std::atoi(argv[2]) : 4;
     unsigned seed = argc > 3 ? static_cast<unsigned>(std::atol(argv[3])) : 1;
     char pattern[] = "/tmp/music-mutation-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 1;
+    if (mkdtemp(pattern) == nullptr)
+        return 1;
     std::string root = pattern, kept = root + "/kept";
     fs::create_directory(kept);
     std::map<std::string, std::vector<Bytes>> seeds;  // by extension, as the demo files come
     for (const auto& entry : fs::directory_iterator(built::demo_music_directory)) {
         std::string extension = entry.path().extension().string();
-        for (char& letter : extension) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        for (char& letter : extension)
+            letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
         seeds[extension].push_back(read_bytes(entry.path()));
     }
     // The output is not paced, so each damaged song is decoded far past its opening.
@@ -180,7 +192,7 @@ int main(int argc, char* argv[])
     for (const auto& [extension, format_seeds] : seeds) {
         std::vector<pid_t> children;
         for (int worker = 0; worker < workers; ++worker) {
-            Sandbox box {root + "/" + extension.substr(1) + std::to_string(worker), "", "", ""};
+            Sandbox box{root + "/" + extension.substr(1) + std::to_string(worker), "", "", ""};
             box.registry = box.root + "/registry";
             box.music = box.root + "/music";
             box.driver = box.root + "/" + row;
@@ -190,7 +202,9 @@ int main(int argc, char* argv[])
             fs::create_symlink(built::music_driver, box.driver);
             long share = per_format / workers + (worker < per_format % workers ? 1 : 0);
             pid_t child = fork();
-            if (child == 0) work(box, format_seeds, extension, share, seed * 1000 + static_cast<unsigned>(worker), kept, box.root + "/report");
+            if (child == 0)
+                work(box, format_seeds, extension, share, seed * 1000 + static_cast<unsigned>(worker), kept,
+                     box.root + "/report");
             children.push_back(child);
         }
         Tally format;
@@ -198,18 +212,21 @@ int main(int argc, char* argv[])
             int status = 0;
             waitpid(children[static_cast<size_t>(worker)], &status, 0);
             Tally part = read_report(root + "/" + extension.substr(1) + std::to_string(worker) + "/report");
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++part.deaths;  // could not even install
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                ++part.deaths;  // could not even install
             format.files += part.files;
             format.deaths += part.deaths;
             format.hangs += part.hangs;
             format.decoder_crashes += part.decoder_crashes;
             format.decoder_hangs += part.decoder_hangs;
-            for (const auto& [code, times] : part.answers) format.answers[code] += times;
+            for (const auto& [code, times] : part.answers)
+                format.answers[code] += times;
         }
         std::string answers;
-        for (const auto& [code, times] : format.answers) answers += std::to_string(code) + ": " + std::to_string(times) + "  ";
-        std::printf("%-6s %7ld %7ld %6ld %9ld %9ld  %s\n", extension.c_str() + 1, format.files, format.deaths, format.hangs,
-                    format.decoder_crashes, format.decoder_hangs, answers.c_str());
+        for (const auto& [code, times] : format.answers)
+            answers += std::to_string(code) + ": " + std::to_string(times) + "  ";
+        std::printf("%-6s %7ld %7ld %6ld %9ld %9ld  %s\n", extension.c_str() + 1, format.files, format.deaths,
+                    format.hangs, format.decoder_crashes, format.decoder_hangs, answers.c_str());
         std::fflush(stdout);
         all.files += format.files;
         all.deaths += format.deaths;

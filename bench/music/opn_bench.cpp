@@ -12,8 +12,9 @@ constexpr double seconds_rendered = 60;
 constexpr size_t frames_per_block = 1024;
 constexpr int rhythm_interval_blocks = 8;
 
-void write_fm_voice(opn::Chip& chip, int port, int channel) {
-    chip.write(port, 0xB0 + channel, 0x3C);  // feedback 7, algorithm 4
+void write_fm_voice(opn::Chip& chip, int port, int channel)
+{
+    chip.write(port, 0xB0 + channel, 0x3C);         // feedback 7, algorithm 4
     chip.write(port, 0xB4 + channel, 0xC0 | 0x33);  // both sides, AM and PM sensitivity
     for (int slot = 0; slot < 4; ++slot) {
         int offset = channel + 4 * slot;
@@ -29,7 +30,8 @@ void write_fm_voice(opn::Chip& chip, int port, int channel) {
     chip.write(port, 0xA0 + channel, f_number & 0xFF);
 }
 
-void start_everything(opn::Chip& chip) {
+void start_everything(opn::Chip& chip)
+{
     chip.write(0, 0x29, 0x80);
     chip.write(0, 0x22, 0x0B);
     for (int port = 0; port < 2; ++port)
@@ -71,7 +73,8 @@ void start_everything(opn::Chip& chip) {
 
 }  // namespace
 
-int main() {
+int main()
+{
     auto chip = opn::make_chip(opn::ChipType::ym2608, opn::ym2608_default_clock);
     start_everything(*chip);
     auto frames = static_cast<size_t>(seconds_rendered * chip->sample_rate().hertz());

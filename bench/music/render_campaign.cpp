@@ -49,12 +49,14 @@ struct Mode {
     std::set<int> documented;
 };
 
+// clang-format off
 const Mode modes[] = {
     {"wav", 600 + 10, {0, 1, 5, 9}},
     {"wav -t", loop_seconds + 10, {0, 1, 5, 9}},
     {"log", 120, {0, 1, 3, 9}},
     {"-i", 30, {0, 1, 5, 9}},
 };
+// clang-format on
 constexpr int mode_count = sizeof modes / sizeof modes[0];
 
 struct ModeTally {

@@ -94,7 +94,8 @@ long proc_counter(pid_t pid, const char* file, const std::string& name)
 
 long wake_ups(pid_t pid)
 {
-    return proc_counter(pid, "status", "voluntary_ctxt_switches:") + proc_counter(pid, "status", "nonvoluntary_ctxt_switches:");
+    return proc_counter(pid, "status", "voluntary_ctxt_switches:") +
+           proc_counter(pid, "status", "nonvoluntary_ctxt_switches:");
 }
 
 long write_calls(pid_t pid)
@@ -142,7 +143,8 @@ int main(int argc, char* argv[])
     long stopped_wakes_before = wake_ups(child);
     double stopped_start = now_seconds();
     read_until(terminal, stopped_start + stopped_seconds);
-    double stopped_wakes = static_cast<double>(wake_ups(child) - stopped_wakes_before) / (now_seconds() - stopped_start);
+    double stopped_wakes = static_cast<double>(wake_ups(child) - stopped_wakes_before) /
+                           (now_seconds() - stopped_start);
     send(terminal, "\r");  // PLAY
     read_until(terminal, now_seconds() + 2);
 
@@ -176,8 +178,8 @@ int main(int argc, char* argv[])
         waitpid(child, &status, 0);
     }
 
-    std::printf("idle CPU while a song plays: %.2f%% of one core over %.0f s (goal <= 1%%)\n",
-                100.0 * cpu / wall, wall);
+    std::printf("idle CPU while a song plays: %.2f%% of one core over %.0f s (goal <= 1%%)\n", 100.0 * cpu / wall,
+                wall);
     std::printf("bytes to the terminal per clock tick (one second): %.1f (goal <= 64)\n",
                 static_cast<double>(idle_output.size()) / wall);
     std::printf("wake-ups of the program while a song plays: %.1f a second; write calls %.1f a second\n", wakes,

@@ -17,11 +17,13 @@ struct KeyName {
 };
 
 // Console codes of the named keys.
+// clang-format off
 constexpr KeyName key_names[] = {
     {"Enter", key_return},     {"Return", key_return},    {"Esc", key_escape},          {"Escape", key_escape},
     {"Space", key_space},      {"Tab", key_tab},          {"Backspace", key_backspace}, {"Up", key_cursor_up},
     {"Down", key_cursor_down}, {"Left", key_cursor_left}, {"Right", key_cursor_right},  {"CtrlZ", key_ctrl_z},
 };
+// clang-format on
 
 bool parse_key(const std::string& text, std::uint8_t& code)
 {
@@ -162,11 +164,13 @@ struct EventVerb {
     EventParser parse;
 };
 
+// clang-format off
 constexpr EventVerb event_verbs[] = {
     {"key", parse_key_event},           {"keys", parse_keys_event},       {"click", parse_pointer_event},
     {"press", parse_pointer_event},     {"release", parse_pointer_event}, {"move", parse_pointer_event},
     {"snapshot", parse_snapshot_event},
 };
+// clang-format on
 
 }
 

@@ -3,10 +3,12 @@
 namespace {
 
 // Indexed by the colour bits green, red, blue read as a three-bit number.
+// clang-format off
 constexpr TerminalColor colors_by_bits[8] = {
     TerminalColor::black, TerminalColor::blue,  TerminalColor::red,    TerminalColor::magenta,
     TerminalColor::green, TerminalColor::cyan,  TerminalColor::yellow, TerminalColor::white,
 };
+// clang-format on
 
 }
 

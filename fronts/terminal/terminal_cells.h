@@ -9,7 +9,7 @@ inline constexpr int screen_rows = 25;
 enum class TerminalHalf : std::uint8_t { single, left, right };
 
 struct TerminalCell {
-    char32_t character = U' ';  // the Unicode character shown; ignored for a right half
+    char32_t character = U' ';   // the Unicode character shown; ignored for a right half
     std::uint8_t attribute = 0;  // the PC-9801 text attribute byte
     TerminalHalf half = TerminalHalf::single;
 };

@@ -39,11 +39,16 @@ void add_plain_byte(unsigned char byte, std::vector<TerminalInput>& out)
 std::uint8_t cursor_key_code(unsigned char final_byte)
 {
     switch (final_byte) {
-    case 'A': return key_cursor_up;
-    case 'B': return key_cursor_down;
-    case 'C': return key_cursor_right;
-    case 'D': return key_cursor_left;
-    default: return 0;
+    case 'A':
+        return key_cursor_up;
+    case 'B':
+        return key_cursor_down;
+    case 'C':
+        return key_cursor_right;
+    case 'D':
+        return key_cursor_left;
+    default:
+        return 0;
     }
 }
 

@@ -13,9 +13,9 @@ enum class TerminalButton : std::uint8_t { left, right };
 
 struct TerminalInput {
     InputKind kind = InputKind::key;
-    std::uint8_t code = 0;                    // key: the console code
+    std::uint8_t code = 0;  // key: the console code
     TerminalButton button = TerminalButton::left;
-    int column = 0;                           // pointer: 0-based terminal cell
+    int column = 0;  // pointer: 0-based terminal cell
     int row = 0;
 };
 

@@ -39,18 +39,45 @@ void curses_style(std::uint8_t attribute, attr_t& attributes, short& pair)
 chtype line_drawing_fallback(char32_t character)
 {
     switch (character) {
-    case U'─': case U'━': return ACS_HLINE;
-    case U'│': case U'┃': return ACS_VLINE;
-    case U'╭': case U'┌': case U'┏': return ACS_ULCORNER;
-    case U'╮': case U'┐': case U'┓': return ACS_URCORNER;
-    case U'╰': case U'└': case U'┗': return ACS_LLCORNER;
-    case U'╯': case U'┘': case U'┛': return ACS_LRCORNER;
-    case U'┬': case U'┳': return ACS_TTEE;
-    case U'┴': case U'┻': return ACS_BTEE;
-    case U'├': case U'┣': return ACS_LTEE;
-    case U'┤': case U'┫': return ACS_RTEE;
-    case U'┼': case U'╋': return ACS_PLUS;
-    default: return 0;
+    case U'─':
+    case U'━':
+        return ACS_HLINE;
+    case U'│':
+    case U'┃':
+        return ACS_VLINE;
+    case U'╭':
+    case U'┌':
+    case U'┏':
+        return ACS_ULCORNER;
+    case U'╮':
+    case U'┐':
+    case U'┓':
+        return ACS_URCORNER;
+    case U'╰':
+    case U'└':
+    case U'┗':
+        return ACS_LLCORNER;
+    case U'╯':
+    case U'┘':
+    case U'┛':
+        return ACS_LRCORNER;
+    case U'┬':
+    case U'┳':
+        return ACS_TTEE;
+    case U'┴':
+    case U'┻':
+        return ACS_BTEE;
+    case U'├':
+    case U'┣':
+        return ACS_LTEE;
+    case U'┤':
+    case U'┫':
+        return ACS_RTEE;
+    case U'┼':
+    case U'╋':
+        return ACS_PLUS;
+    default:
+        return 0;
     }
 }
 

@@ -61,21 +61,28 @@ SCREEN* start_with_a_large_output_buffer()
     setenv("LINES", std::to_string(curses_buffer_lines).c_str(), 1);
     setenv("COLUMNS", std::to_string(curses_buffer_columns).c_str(), 1);
     SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (saved_lines != nullptr) setenv("LINES", line_setting.c_str(), 1); else unsetenv("LINES");
-    if (saved_columns != nullptr) setenv("COLUMNS", column_setting.c_str(), 1); else unsetenv("COLUMNS");
+    if (saved_lines != nullptr)
+        setenv("LINES", line_setting.c_str(), 1);
+    else
+        unsetenv("LINES");
+    if (saved_columns != nullptr)
+        setenv("COLUMNS", column_setting.c_str(), 1);
+    else
+        unsetenv("COLUMNS");
     return screen;
 }
 
 // The terminal's size; where it does not say, the settings', then its description's.
 std::pair<int, int> terminal_lines_and_columns()
 {
-    winsize size {};
+    winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         return {size.ws_row, size.ws_col};
     auto setting = [](const char* name, const char* capability_name, int fallback) {
         const char* value = std::getenv(name);
         int number = value != nullptr ? std::atoi(value) : 0;
-        if (number <= 0) number = tigetnum(capability_name);
+        if (number <= 0)
+            number = tigetnum(capability_name);
         return number > 0 ? number : fallback;
     };
     return {setting("LINES", "lines", fallback_lines), setting("COLUMNS", "cols", fallback_columns)};
@@ -94,8 +101,7 @@ void start_curses(TerminalSession& session)
     if (screen == nullptr) {
         session.failed = true;
         const char* name = getenv("TERM");
-        std::fprintf(stderr, "The terminal \"%s\" cannot show the screen; the program is ended.\n",
-                     name ? name : "");
+        std::fprintf(stderr, "The terminal \"%s\" cannot show the screen; the program is ended.\n", name ? name : "");
         return;
     }
     session.screen = screen;

@@ -101,7 +101,8 @@ void restore_saved_terminal_modes()
 
 void install_terminal_signals(const std::string& restore_bytes)
 {
-    restore_length = static_cast<int>(restore_bytes.size() < restore_capacity ? restore_bytes.size() : restore_capacity);
+    restore_length = static_cast<int>(restore_bytes.size() < restore_capacity ? restore_bytes.size()
+                                                                              : restore_capacity);
     std::memcpy(restore_text, restore_bytes.data(), restore_length);
     if (wake_pipe[0] >= 0)
         return;

@@ -40,7 +40,8 @@ std::int64_t earlier(std::int64_t timeout, std::int64_t other)
 
 WindowFront::WindowFront(GlyphFont font) : font_(std::move(font))
 {
-    picture_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width_pixels, screen_height_pixels, 32, SDL_PIXELFORMAT_ARGB8888);
+    picture_ = SDL_CreateRGBSurfaceWithFormat(0, screen_width_pixels, screen_height_pixels, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
 }
 
 WindowFront::~WindowFront()
@@ -158,7 +159,8 @@ void WindowFront::present(Machine& machine)
 void WindowFront::handle_close(Machine& machine)
 {
     ++close_requests_;
-    user_asked_to_stop(machine, window_closed_twice_status, "window front: the window was closed again; ending at once");
+    user_asked_to_stop(machine, window_closed_twice_status,
+                       "window front: the window was closed again; ending at once");
 }
 
 void WindowFront::feed_waiting_inputs(Machine& machine)
@@ -240,7 +242,7 @@ bool WindowFront::wait_for_input(Machine& machine, std::optional<MachineTime> de
         if (!front_first)
             return true;  // the deadline came
         if (!inputs_.empty() || user_stop_asked(machine))
-            return true;  // a held release or the repeated stop key is due
+            return true;   // a held release or the repeated stop key is due
         present(machine);  // the blink turned
     }
 }

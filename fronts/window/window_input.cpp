@@ -51,16 +51,26 @@ void add_pointer(std::vector<WindowInput>& out, PointerAction action, PointerBut
 std::optional<std::uint8_t> console_code_of_key(SDL_Keycode key, Uint16 modifiers)
 {
     switch (key) {
-    case SDLK_UP: return key_cursor_up;
-    case SDLK_DOWN: return key_cursor_down;
-    case SDLK_LEFT: return key_cursor_left;
-    case SDLK_BACKSPACE: return key_backspace;
-    case SDLK_RIGHT: return key_cursor_right;
-    case SDLK_RETURN: return key_return;
-    case SDLK_KP_ENTER: return key_return;
-    case SDLK_ESCAPE: return key_escape;
-    case SDLK_TAB: return key_tab;
-    default: break;
+    case SDLK_UP:
+        return key_cursor_up;
+    case SDLK_DOWN:
+        return key_cursor_down;
+    case SDLK_LEFT:
+        return key_cursor_left;
+    case SDLK_BACKSPACE:
+        return key_backspace;
+    case SDLK_RIGHT:
+        return key_cursor_right;
+    case SDLK_RETURN:
+        return key_return;
+    case SDLK_KP_ENTER:
+        return key_return;
+    case SDLK_ESCAPE:
+        return key_escape;
+    case SDLK_TAB:
+        return key_tab;
+    default:
+        break;
     }
     // Ctrl with a letter is that letter's control code (Ctrl+Z 1Ah), as on the console.
     bool control = (modifiers & KMOD_CTRL) != 0 && (modifiers & (KMOD_ALT | KMOD_GUI)) == 0;

@@ -61,7 +61,8 @@ void draw_cell(SDL_Surface* surface, const GlyphFont& font, const WindowCell& ce
     int left = column * cell_width_pixels;
     int top = row * cell_height_pixels;
     for (int y = 0; y < cell_height_pixels; ++y) {
-        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + (top + y) * surface->pitch) + left;
+        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + (top + y) * surface->pitch) +
+                     left;
         for (int x = 0; x < cell_width_pixels; ++x) {
             bool inked = (glyph && cell_pixel(*glyph, cell.half, x, y)) ||
                          (paint.underline && y == cell_height_pixels - 1) || (paint.vertical_line && x == 0);

@@ -24,7 +24,10 @@ std::string environment(const char* name)
     return value ? value : "";
 }
 
-bool user_named_driver() { return !environment("SDL_VIDEODRIVER").empty(); }
+bool user_named_driver()
+{
+    return !environment("SDL_VIDEODRIVER").empty();
+}
 
 // What a failed trial of `driver` means to the user.
 std::string driver_failure(const std::string& driver, const std::string& sdl_error)

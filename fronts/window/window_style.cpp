@@ -11,7 +11,8 @@ constexpr PixelColour black = {0, 0, 0};
 
 PixelColour text_colour_of_attribute(std::uint8_t attribute)
 {
-    return {(attribute & attribute_red) ? full : std::uint8_t{0}, (attribute & attribute_green) ? full : std::uint8_t{0},
+    return {(attribute & attribute_red) ? full : std::uint8_t{0},
+            (attribute & attribute_green) ? full : std::uint8_t{0},
             (attribute & attribute_blue) ? full : std::uint8_t{0}};
 }
 

@@ -15,10 +15,10 @@ inline bool operator==(const PixelColour& a, const PixelColour& b)
 PixelColour text_colour_of_attribute(std::uint8_t attribute);
 
 struct CellPaint {
-    PixelColour ink;         // the glyph's pixels, the underline and the vertical line
-    PixelColour paper;       // every other pixel of the cell
-    bool glyph = true;       // the glyph is drawn
-    bool underline = false;  // the bottom pixel row is inked
+    PixelColour ink;             // the glyph's pixels, the underline and the vertical line
+    PixelColour paper;           // every other pixel of the cell
+    bool glyph = true;           // the glyph is drawn
+    bool underline = false;      // the bottom pixel row is inked
     bool vertical_line = false;  // the left pixel column is inked
 };
 

@@ -27,7 +27,7 @@ void on_release_signal(int)
     sigaddset(&blocked, SIGHUP);
     sigaddset(&blocked, SIGINT);
     sigprocmask(SIG_BLOCK, &blocked, nullptr);
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = on_release_signal;
     sigemptyset(&action.sa_mask);
     for (int number : {SIGTERM, SIGALRM, SIGHUP, SIGINT})

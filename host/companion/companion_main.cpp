@@ -2,9 +2,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "host/music_driver/print_line.h"
-#include "host/music_driver/driver_rows.h"
 #include "host/common/resident_registry.h"
+#include "host/music_driver/driver_rows.h"
+#include "host/music_driver/print_line.h"
 #include "host/music_driver/resident_release.h"
 #include "host/music_driver/simple_resident.h"
 

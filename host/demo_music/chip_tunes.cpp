@@ -15,12 +15,15 @@ namespace {
 
 // Notes as MIDI numbers; 0 is a rest. Melody and bass, one entry per eighth.
 constexpr int melody[] = {76, 74, 72, 67, 72, 74, 76, 79, 77, 76, 74, 72, 74, 0, 71, 0,
-                          72, 76, 79, 76, 77, 74, 71, 74, 72, 0, 67, 0, 72, 0, 0, 0};
+                          72, 76, 79, 76, 77, 74, 71, 74, 72, 0,  67, 0,  72, 0, 0,  0};
 constexpr int bass[] = {48, 0, 55, 0, 45, 0, 52, 0, 41, 0, 48, 0, 43, 0, 50, 0,
-                        48, 0, 55, 0, 41, 0, 43, 0, 48, 0, 43, 0, 48, 0, 0, 0};
+                        48, 0, 55, 0, 41, 0, 43, 0, 48, 0, 43, 0, 48, 0, 0,  0};
 constexpr int step_count = sizeof melody / sizeof melody[0];
 
-double frequency_of(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
+double frequency_of(int midi_note)
+{
+    return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0);
+}
 
 // --- VGM 1.50 with an SN76489 ---
 constexpr uint32_t psg_clock = 3579545;
@@ -28,14 +31,15 @@ constexpr uint32_t frames_per_second = 60;
 constexpr uint8_t psg_feedback = 0x09;  // noise feedback pattern and shift register width of the usual chip
 constexpr uint8_t psg_shift_width = 16;
 constexpr int samples_per_step = vgm::samples_per_second / 6;  // an eighth at 90 beats a minute
-constexpr int psg_latch_tone = 0x80;    // latch byte: tone period of a voice, low four bits
-constexpr int psg_latch_volume = 0x90;  // latch byte: attenuation of a voice
+constexpr int psg_latch_tone = 0x80;                           // latch byte: tone period of a voice, low four bits
+constexpr int psg_latch_volume = 0x90;                         // latch byte: attenuation of a voice
 constexpr int psg_silent = 0x0F;
 
 void psg_tone(std::vector<uint8_t>& out, int voice, int midi_note, int attenuation)
 {
     int period = midi_note > 0 ? static_cast<int>(psg_clock / (32.0 * frequency_of(midi_note))) : 0;
-    if (period > 0x3FF) period = 0x3FF;
+    if (period > 0x3FF)
+        period = 0x3FF;
     out.push_back(vgm::command_sn76489);
     out.push_back(static_cast<uint8_t>(psg_latch_tone | (voice << 5) | (period & 0x0F)));
     out.push_back(vgm::command_sn76489);
@@ -84,11 +88,13 @@ void opl_delay(std::vector<uint8_t>& out, int ticks)
 void opl_note(std::vector<uint8_t>& out, int channel, int midi_note)
 {
     opl_write(out, opl_key_block_frequency_high + channel, 0);  // key off first, so a repeated note strikes again
-    if (midi_note <= 0) return;
+    if (midi_note <= 0)
+        return;
     double frequency = frequency_of(midi_note);
     int block = 4;
     int number = static_cast<int>(frequency * (1 << (20 - block)) / 49716.0);
-    while (number > 0x3FF && block < 7) number = static_cast<int>(frequency * (1 << (20 - ++block)) / 49716.0);
+    while (number > 0x3FF && block < 7)
+        number = static_cast<int>(frequency * (1 << (20 - ++block)) / 49716.0);
     opl_write(out, opl_frequency_low + channel, number & 0xFF);
     opl_write(out, opl_key_block_frequency_high + channel, opl_key_on | (block << 2) | ((number >> 8) & 0x03));
 }
@@ -109,7 +115,8 @@ std::vector<uint8_t> psg_tune_bytes()
     int total_samples = 0;
     for (int step = 0; step < step_count; ++step) {
         psg_tone(out, 0, melody[step], 2);
-        if (bass[step] > 0 || step % 2 == 0) psg_tone(out, 1, bass[step], 4);
+        if (bass[step] > 0 || step % 2 == 0)
+            psg_tone(out, 1, bass[step], 4);
         psg_tone(out, 2, melody[step] > 0 ? melody[step] - 12 : 0, 9);  // a soft echo an octave down
         vgm_wait_samples(out, samples_per_step / 2);
         psg_tone(out, 0, melody[step], 6);  // the note decays in a second step
@@ -128,7 +135,8 @@ std::vector<uint8_t> psg_tune_bytes()
 std::vector<uint8_t> opl_tune_bytes()
 {
     std::vector<uint8_t> out;
-    for (const char* tag = "RAWADATA"; *tag != '\0'; ++tag) out.push_back(static_cast<uint8_t>(*tag));
+    for (const char* tag = "RAWADATA"; *tag != '\0'; ++tag)
+        out.push_back(static_cast<uint8_t>(*tag));
     int clock = pit_clock / opl_ticks_per_second;
     out.push_back(static_cast<uint8_t>(clock & 0xFF));
     out.push_back(static_cast<uint8_t>(clock >> 8));
@@ -150,7 +158,8 @@ std::vector<uint8_t> opl_tune_bytes()
     for (int repeat = 0; repeat < 2; ++repeat) {
         for (int step = 0; step < step_count; ++step) {
             opl_note(out, 0, melody[step]);
-            if (bass[step] > 0) opl_note(out, 1, bass[step]);
+            if (bass[step] > 0)
+                opl_note(out, 1, bass[step]);
             opl_delay(out, opl_ticks_per_step);
         }
     }

@@ -15,20 +15,30 @@ ModuleSample looped_cycle(const char* name, int volume, int8_t (*wave)(int posit
     sample.name = name;
     sample.volume = volume;
     for (int repeat = 0; repeat < 4; ++repeat)
-        for (int position = 0; position < cycle_bytes; ++position) sample.data.push_back(wave(position));
+        for (int position = 0; position < cycle_bytes; ++position)
+            sample.data.push_back(wave(position));
     sample.loop_start = 0;
     sample.loop_length = static_cast<int>(sample.data.size());
     return sample;
 }
 
-int8_t square_wave(int position) { return position < cycle_bytes / 2 ? 72 : -72; }
-int8_t narrow_pulse(int position) { return position < cycle_bytes / 4 ? 64 : -64; }
+int8_t square_wave(int position)
+{
+    return position < cycle_bytes / 2 ? 72 : -72;
+}
+int8_t narrow_pulse(int position)
+{
+    return position < cycle_bytes / 4 ? 64 : -64;
+}
 int8_t triangle_wave(int position)
 {
     int rising = position < cycle_bytes / 2 ? position : cycle_bytes - position;
     return static_cast<int8_t>(rising * 16 - 128 + 8);
 }
-int8_t saw_wave(int position) { return static_cast<int8_t>(position * 8 - 128); }
+int8_t saw_wave(int position)
+{
+    return static_cast<int8_t>(position * 8 - 128);
+}
 
 uint32_t noise_state = 0x1234567u;
 int8_t next_noise()
@@ -55,7 +65,8 @@ ModuleSample drum(const char* name, int length, double decay, bool tonal)
         }
         sample.data.push_back(static_cast<int8_t>(value * envelope));
     }
-    if (sample.data.size() % 2 != 0) sample.data.push_back(0);
+    if (sample.data.size() % 2 != 0)
+        sample.data.push_back(0);
     return sample;
 }
 

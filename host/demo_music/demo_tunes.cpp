@@ -33,7 +33,8 @@ ModulePattern pattern_from(const PatternText& text, int lead)
                    write_channel(pattern, chord_channel, triangle_chords, text.chords) &&
                    write_channel(pattern, bass_channel, saw_bass, text.bass) &&
                    write_channel(pattern, drum_channel, 0, text.drums);
-    if (!written) throw std::runtime_error("a demo tune holds a token the notation does not know");
+    if (!written)
+        throw std::runtime_error("a demo tune holds a token the notation does not know");
     return pattern;
 }
 
@@ -51,6 +52,7 @@ void jump_after(ModulePattern& pattern, int order)
     pattern.cells[module_rows - 1][chord_channel].parameter = order;
 }
 
+// clang-format off
 const PatternText morning[] = {
     {"E-3 . D-3 C-3 D-3 . E-3 . | C-3 . . . A-2 . . . | F-2 . A-2 . C-3 . D-3 C-3 | B-2 . . . G-2 . . .",
      "C-2:47 ~ ~ ~ A-1:37 ~ ~ ~ F-1:47 ~ ~ ~ G-1:47 ~ ~ ~",
@@ -65,7 +67,9 @@ const PatternText morning[] = {
      "C-1 C-1 G-1 . A-1 A-1 E-1 . F-1 F-1 C-1 . G-1 G-1 D-1 .",
      "k h s h k h s h k h s h k s s s"},
 };
+// clang-format on
 
+// clang-format off
 const PatternText forest[] = {
     {"A-2 . . . C-3 . B-2 . | A-2 . . . . . E-2 . | F-2 . A-2 . C-3 . . . | B-2 . . . G-2 . . .",
      "A-1:37 ~ ~ ~ F-1:47 ~ ~ ~ C-2:47 ~ ~ ~ G-1:47 ~ ~ ~",
@@ -76,7 +80,9 @@ const PatternText forest[] = {
      "A-1 . E-1 . D-1 . A-1 . E-1 . B-1 . A-1 . E-1 .",
      "k . h . s . h . k . h . s . s h"},
 };
+// clang-format on
 
+// clang-format off
 const PatternText battle[] = {
     {"E-3 . E-3 D-3 E-3 . G-3 . | F#3 . E-3 . D-3 . B-2 . | C-3 . C-3 B-2 C-3 . E-3 . | D-3 . C-3 . B-2 . A-2 .",
      "E-1:37 ~ ~ ~ D-1:47 ~ ~ ~ C-2:47 ~ ~ ~ B-1:47 ~ ~ ~",
@@ -88,6 +94,7 @@ const PatternText battle[] = {
      "E-1 E-1 B-1 E-1 D-1 D-1 A-1 D-1 C-1 C-1 G-1 C-1 B-1 B-1 F#1 B-1",
      "k h s h k k s h k h s h k k s s k h s h k k s h k h s h s s s s"},
 };
+// clang-format on
 
 ModuleSong song_of(const char* title, const PatternText* texts, int count, int speed, int lead)
 {
@@ -104,10 +111,22 @@ ModuleSong song_of(const char* title, const PatternText* texts, int count, int s
 
 }  // namespace
 
-ModuleSong morning_tune() { return song_of("Morning Road", morning, 3, 6, square_lead); }
-ModuleSong forest_tune() { return song_of("Forest Path", forest, 2, 8, square_lead); }
-ModuleSong battle_tune() { return song_of("Iron Gate", battle, 2, 4, pulse_lead); }
-ModuleSong harbour_tune() { return song_of("Evening Harbour", forest, 2, 11, pulse_lead); }
+ModuleSong morning_tune()
+{
+    return song_of("Morning Road", morning, 3, 6, square_lead);
+}
+ModuleSong forest_tune()
+{
+    return song_of("Forest Path", forest, 2, 8, square_lead);
+}
+ModuleSong battle_tune()
+{
+    return song_of("Iron Gate", battle, 2, 4, pulse_lead);
+}
+ModuleSong harbour_tune()
+{
+    return song_of("Evening Harbour", forest, 2, 11, pulse_lead);
+}
 
 ModuleSong suite_of_three()
 {
@@ -115,7 +134,12 @@ ModuleSong suite_of_three()
     song.title = "Suite of Three";
     song.samples = demo_instruments();
     // Each subsong loops over its own orders, so none reaches the next one.
-    struct Part { const PatternText* texts; int count; int speed; int lead; };
+    struct Part {
+        const PatternText* texts;
+        int count;
+        int speed;
+        int lead;
+    };
     const Part parts[] = {{morning, 2, 6, square_lead}, {forest, 2, 8, square_lead}, {battle, 1, 4, pulse_lead}};
     for (const Part& part : parts) {
         int first_order = static_cast<int>(song.orders.size());

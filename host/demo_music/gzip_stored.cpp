@@ -19,7 +19,8 @@ uint32_t crc32_of(const std::vector<uint8_t>& bytes)
     uint32_t crc = 0xFFFFFFFFu;
     for (uint8_t byte : bytes) {
         crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (crc & 1 ? crc_polynomial : 0);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (crc & 1 ? crc_polynomial : 0);
     }
     return ~crc;
 }
@@ -36,7 +37,8 @@ std::vector<uint8_t> gzip_stored(const std::vector<uint8_t>& bytes)
         out.push_back(last ? 1 : 0);  // block header: final flag, type 00 (stored)
         append_le16(out, static_cast<uint16_t>(length));
         append_le16(out, static_cast<uint16_t>(~length & 0xFFFF));
-        out.insert(out.end(), bytes.begin() + static_cast<long>(done), bytes.begin() + static_cast<long>(done + length));
+        out.insert(out.end(), bytes.begin() + static_cast<long>(done),
+                   bytes.begin() + static_cast<long>(done + length));
         done += length;
     } while (done < bytes.size());
     append_le32(out, crc32_of(bytes));

@@ -212,6 +212,7 @@ c	o5 c r g r  o5 f r >c< r  o5 g r d r  o5 c g c r
 d	@3 v8 l16 L [r r c r]32
 )";
 
+// clang-format off
 const std::vector<MDemoSong> songs = {
     {"RIVER.M", river_text},
     {"CASTLE.M", castle_text},
@@ -219,6 +220,7 @@ const std::vector<MDemoSong> songs = {
     {"LANTERN.M", lantern_text},
     {"MARKET.M", market_text, "abcd", "MARKET.PZI"},
 };
+// clang-format on
 
 std::string shift_jis(const std::string& utf8)
 {

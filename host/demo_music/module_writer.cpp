@@ -10,15 +10,18 @@ constexpr int no_restart = 127;
 constexpr const char* four_channel_tag = "M.K.";
 
 // Periods of C-1 .. B-3, the range every player of the format knows.
+// clang-format off
 constexpr int note_periods[36] = {
     856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
     428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
     214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113,
 };
+// clang-format on
 
 void put_text(std::vector<uint8_t>& out, const std::string& text, size_t width)
 {
-    for (size_t index = 0; index < width; ++index) out.push_back(index < text.size() ? static_cast<uint8_t>(text[index]) : 0);
+    for (size_t index = 0; index < width; ++index)
+        out.push_back(index < text.size() ? static_cast<uint8_t>(text[index]) : 0);
 }
 
 void put_word_big_endian(std::vector<uint8_t>& out, int value)
@@ -32,7 +35,8 @@ void put_word_big_endian(std::vector<uint8_t>& out, int value)
 std::vector<uint8_t> module_bytes(const ModuleSong& song)
 {
     std::vector<uint8_t> out;
-    if (song.samples.size() > module_sample_slots || song.orders.empty() || song.orders.size() > order_slots) return out;
+    if (song.samples.size() > module_sample_slots || song.orders.empty() || song.orders.size() > order_slots)
+        return out;
     put_text(out, song.title, title_bytes);
     for (int slot = 0; slot < module_sample_slots; ++slot) {
         ModuleSample empty;
@@ -62,6 +66,7 @@ std::vector<uint8_t> module_bytes(const ModuleSong& song)
         }
     }
     for (const ModuleSample& sample : song.samples)
-        for (int8_t value : sample.data) out.push_back(static_cast<uint8_t>(value));
+        for (int8_t value : sample.data)
+            out.push_back(static_cast<uint8_t>(value));
     return out;
 }

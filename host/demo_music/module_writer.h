@@ -9,9 +9,9 @@ constexpr int module_rows = 64;
 constexpr int module_sample_slots = 31;
 
 struct ModuleCell {
-    int note = -1;       // semitones from C of octave 1 (0..35), -1: none
-    int sample = 0;      // 1..31, 0: none
-    int effect = 0;      // effect letter's number (0x0 arpeggio ... 0xF speed)
+    int note = -1;   // semitones from C of octave 1 (0..35), -1: none
+    int sample = 0;  // 1..31, 0: none
+    int effect = 0;  // effect letter's number (0x0 arpeggio ... 0xF speed)
     int parameter = 0;
 };
 
@@ -23,7 +23,7 @@ struct ModuleSample {
     std::string name;
     std::vector<int8_t> data;  // even length
     int volume = 64;
-    int loop_start = 0;        // in bytes; loop_length 0: no loop
+    int loop_start = 0;  // in bytes; loop_length 0: no loop
     int loop_length = 0;
 };
 

@@ -13,14 +13,14 @@ using register_logs::VgmWriter;
 namespace {
 
 constexpr uint32_t opn_clock = opn::ym2203_default_clock;
-constexpr double fm_rate = opn_clock / 72.0;        // the FM sample rate at the default prescaler
-constexpr double ssg_clock = opn_clock / 2.0;  // tones sound at ssg_clock / (16 x period)
+constexpr double fm_rate = opn_clock / 72.0;      // the FM sample rate at the default prescaler
+constexpr double ssg_clock = opn_clock / 2.0;     // tones sound at ssg_clock / (16 x period)
 constexpr uint64_t samples_per_step = 44100 / 4;  // an eighth at 120 beats a minute
 constexpr uint64_t release_gap = 441;             // key off this long before the next note
 constexpr int lead = 0, bass = 1, bell = 2;
 constexpr uint8_t ssg_tones_and_noise_c = opn::reg::ssg_mixer_value(0b011, 0b100);
 constexpr uint8_t ssg_envelope_level = opn::reg::ssg_level_uses_envelope;
-constexpr uint8_t ssg_decay_shape = 0x00;        // one fall, then silence
+constexpr uint8_t ssg_decay_shape = 0x00;  // one fall, then silence
 constexpr uint8_t noise_period = 0x02;
 constexpr uint8_t chord_level = 0x09;
 constexpr int hat_envelope_period = 0x0180;
@@ -84,13 +84,16 @@ std::vector<uint8_t> opn_tune_vgm()
         int bar = step / fm_tune::steps_per_bar;
         int in_bar = step % fm_tune::steps_per_bar;
         int note = fm_tune::melody[step];
-        if (note > 0) play_fm(write, lead, note);
+        if (note > 0)
+            play_fm(write, lead, note);
         play_fm(write, bass, fm_tune::bass_roots[bar] + fm_tune::bass_pattern[in_bar]);
         // The bell answers the melody on the off-beats of every second bar.
-        if (bar % 2 == 1 && in_bar % 2 == 1) play_fm(write, bell, fm_tune::chords[bar][in_bar / 2 % 3] + 12);
+        if (bar % 2 == 1 && in_bar % 2 == 1)
+            play_fm(write, bell, fm_tune::chords[bar][in_bar / 2 % 3] + 12);
         if (in_bar == 0) {
             for (int voice = 0; voice < 2; ++voice) {
-                write_ssg_tone(write, voice, ssg_period_for(fm_tune::frequency_of(fm_tune::chords[bar][voice + 1]), ssg_clock));
+                write_ssg_tone(write, voice,
+                               ssg_period_for(fm_tune::frequency_of(fm_tune::chords[bar][voice + 1]), ssg_clock));
                 write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), chord_level);
             }
         }
@@ -99,7 +102,8 @@ std::vector<uint8_t> opn_tune_vgm()
         vgm.wait(samples_per_step - release_gap);
         // A rest or a new note releases the lead; the bass and the bell always release.
         int next = fm_tune::melody[(step + 1) % fm_tune::steps];
-        if (next != 0) write_fm_key(write, lead, false);
+        if (next != 0)
+            write_fm_key(write, lead, false);
         write_fm_key(write, bass, false);
         write_fm_key(write, bell, false);
         vgm.wait(release_gap);

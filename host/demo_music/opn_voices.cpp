@@ -81,7 +81,8 @@ int ssg_period_for(double hertz, double ssg_clock)
 void write_ssg_tone(const OpnRegisterWrite& write, int channel, int period)
 {
     write(0, static_cast<uint8_t>(opn::reg::ssg_tone_fine + 2 * channel), static_cast<uint8_t>(period & 0xFF));
-    write(0, static_cast<uint8_t>(opn::reg::ssg_tone_coarse + 2 * channel), static_cast<uint8_t>(period >> ssg_coarse_shift));
+    write(0, static_cast<uint8_t>(opn::reg::ssg_tone_coarse + 2 * channel),
+          static_cast<uint8_t>(period >> ssg_coarse_shift));
 }
 
 namespace {
@@ -90,7 +91,7 @@ using opn::reg::adpcm_eight_bit_memory, opn::reg::adpcm_flag_reset, opn::reg::ad
 constexpr uint8_t adpcm_memory_write = opn::reg::adpcm_record | opn::reg::adpcm_external_memory;
 constexpr uint8_t adpcm_memory_play = opn::reg::adpcm_start | opn::reg::adpcm_external_memory;
 constexpr uint8_t adpcm_both_sides = opn::reg::adpcm_left | opn::reg::adpcm_right;
-constexpr double delta_n_one = 65536.0;       // delta-N of one memory sample per chip sample
+constexpr double delta_n_one = 65536.0;  // delta-N of one memory sample per chip sample
 constexpr uint8_t rhythm_both_sides = opn::reg::rhythm_left | opn::reg::rhythm_right;
 constexpr int rhythm_instrument_count = 6;
 
@@ -112,7 +113,8 @@ void upload_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, const st
     write_unit_pair(write, opn::reg::adpcm_start_low, first_unit);
     write_unit_pair(write, opn::reg::adpcm_stop_low, first_unit + units - 1);
     write_unit_pair(write, opn::reg::adpcm_limit_low, 0xFFFF);
-    for (uint8_t byte : bytes) write(1, opn::reg::adpcm_data, byte);
+    for (uint8_t byte : bytes)
+        write(1, opn::reg::adpcm_data, byte);
     write(1, opn::reg::adpcm_control1, 0);
     write(1, opn::reg::adpcm_flag_control, adpcm_flag_reset);
 }
@@ -124,7 +126,8 @@ void set_up_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t
     write(1, opn::reg::adpcm_control2, adpcm_both_sides | adpcm_eight_bit_memory);
     write_unit_pair(write, opn::reg::adpcm_start_low, first_unit);
     write_unit_pair(write, opn::reg::adpcm_stop_low, last_unit);
-    write_unit_pair(write, opn::reg::adpcm_delta_n_low, static_cast<uint32_t>(std::lround(sample_rate / chip_rate * delta_n_one)));
+    write_unit_pair(write, opn::reg::adpcm_delta_n_low,
+                    static_cast<uint32_t>(std::lround(sample_rate / chip_rate * delta_n_one)));
     write(1, opn::reg::adpcm_level, level);
 }
 

@@ -22,7 +22,7 @@ struct FmOperatorPatch {
 
 struct FmPatch {
     uint8_t feedback_algorithm = 0x07;
-    FmOperatorPatch operators[4];  // operators 1 to 4
+    FmOperatorPatch operators[4];                                            // operators 1 to 4
     uint8_t pan_lfo_sensitivity = opn::reg::pan_left | opn::reg::pan_right;  // no LFO
 };
 
@@ -59,7 +59,14 @@ void set_up_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, uint32_t
 void start_adpcm_b(const OpnRegisterWrite& write);
 
 // Rhythm instruments, as bits of the rhythm key register.
-enum RhythmInstrument { bass_drum = 0x01, snare_drum = 0x02, top_cymbal = 0x04, hi_hat = 0x08, tom = 0x10, rim_shot = 0x20 };
+enum RhythmInstrument {
+    bass_drum = 0x01,
+    snare_drum = 0x02,
+    top_cymbal = 0x04,
+    hi_hat = 0x08,
+    tom = 0x10,
+    rim_shot = 0x20
+};
 // Total level (0-63) and each instrument's level (0-31), every instrument on both sides.
 void set_up_rhythm(const OpnRegisterWrite& write, uint8_t total_level, const uint8_t (&levels)[6]);
 void strike_rhythm(const OpnRegisterWrite& write, int instruments);

@@ -12,7 +12,8 @@ constexpr int last_refusal_code = 3;
 void settle_companion(CallKind kind, CallBehaviour& behaviour)
 {
     // A refusal means the companion ended without staying.
-    if (kind == CallKind::install && behaviour.exit_code >= first_refusal_code && behaviour.exit_code <= last_refusal_code)
+    if (kind == CallKind::install && behaviour.exit_code >= first_refusal_code &&
+        behaviour.exit_code <= last_refusal_code)
         behaviour.stays_resident = false;
 }
 
@@ -21,6 +22,7 @@ void settle_companion(CallKind kind, CallBehaviour& behaviour)
 int main(int argc, char* argv[])
 {
     DoubleCall call = call_from_arguments(argc, argv);
-    bool release = double_is_resident(call.program) || (!call.arguments.empty() && upper_case(call.arguments[0]) == "/R");
+    bool release = double_is_resident(call.program) ||
+                   (!call.arguments.empty() && upper_case(call.arguments[0]) == "/R");
     return run_double(call, release ? CallKind::release : CallKind::install, "", settle_companion);
 }

@@ -20,12 +20,14 @@ struct KindWord {
 // A kind's name first, then the driver's own word for it.
 const std::vector<KindWord>& kind_words()
 {
+    // clang-format off
     static const std::vector<KindWord> words = {
         {"install", CallKind::install}, {"play", CallKind::play},
         {"fade", CallKind::fade},       {action_word(DriverAction::fade), CallKind::fade},
         {"stop", CallKind::stop},       {action_word(DriverAction::stop), CallKind::stop},
         {"release", CallKind::release}, {action_word(DriverAction::release), CallKind::release},
     };
+    // clang-format on
     return words;
 }
 

@@ -9,9 +9,9 @@ enum class CallKind { install, play, fade, stop, release };
 struct CallBehaviour {
     int exit_code = 0;
     double sleep_seconds = 0;
-    int crash_signal = 0;         // 0: end normally
-    bool stays_resident = true;   // install only
-    int paragraphs = 0x0400;      // size of the resident block
+    int crash_signal = 0;        // 0: end normally
+    bool stays_resident = true;  // install only
+    int paragraphs = 0x0400;     // size of the resident block
 };
 
 // Parses the rules text and applies every line that matches `program` and `kind`, in order,

@@ -6,7 +6,8 @@
 #include "host/doubles/double_rules.h"
 
 // Carries out `kind` for `call`; a resident block is registered under the call's program name
-// with `services` ("int33h" for the mouse driver). `adjust`, when given, settles what the rules leave to the kind of program. Returns the exit status.
+// with `services` ("int33h" for the mouse driver). `adjust`, when given, settles what the rules leave to the kind of
+// program. Returns the exit status.
 int run_double(const DoubleCall& call, CallKind kind, const std::string& services,
                void (*adjust)(CallKind kind, CallBehaviour& behaviour) = nullptr);
 // True when a live process holds a block registered for `program`.

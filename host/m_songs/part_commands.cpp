@@ -12,6 +12,7 @@ constexpr uint8_t portamento_byte = 0xDA;
 
 // Operand bytes of B1h-FFh, from B1h up. FCh and C0h take one more for their sub-commands;
 // they are always handled, never skipped.
+// clang-format off
 constexpr std::array<uint8_t, 0x100 - first_command> operands = {
     1, 1, 1, 16, 2, 1, 1, 2, 1, 1, 1, 1, 2, 1, 4,     // B1h-BFh
     1, 0, 1, 2,  1, 1, 6, 3, 3, 1, 1, 1, 1, 5, 6, 1,  // C0h-CFh
@@ -19,6 +20,7 @@ constexpr std::array<uint8_t, 0x100 - first_command> operands = {
     1, 1, 1, 1,  1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2,  // E0h-EFh
     4, 1, 4, 0,  0, 1, 0, 2, 4, 2, 2, 0, 1, 1, 1, 1,  // F0h-FFh
 };
+// clang-format on
 
 }  // namespace
 

@@ -8,9 +8,9 @@ namespace {
 constexpr uint8_t trailer_mark = 0xFE;
 constexpr uint8_t first_version = 0x40;
 constexpr uint8_t last_version = 0x4F;
-constexpr uint8_t pps_names_version = 0x42;  // from here the table starts with the .PPS names
+constexpr uint8_t pps_names_version = 0x42;            // from here the table starts with the .PPS names
 constexpr uint8_t eight_channel_names_version = 0x48;  // from here with the .PVI/.PZI names before them
-constexpr int trailer_bytes = 4;             // table pointer, version, mark
+constexpr int trailer_bytes = 4;                       // table pointer, version, mark
 constexpr int largest_memo_count = 128;
 constexpr int fixed_fields = 4;  // PCM bank, title, composer, arranger
 

@@ -10,9 +10,9 @@
 namespace m_songs {
 
 struct SongMemos {
-    bool found = false;    // false: the song holds no memo table
-    std::string pcm_file;  // the ADPCM (.PPC) or 86-board (.P86) bank
-    std::string pps_file;  // SSG-PCM drums (.PPS), both names as one string
+    bool found = false;              // false: the song holds no memo table
+    std::string pcm_file;            // the ADPCM (.PPC) or 86-board (.P86) bank
+    std::string pps_file;            // SSG-PCM drums (.PPS), both names as one string
     std::string eight_channel_file;  // the 8-channel PCM banks (.PVI/.PZI)
     std::string title;
     std::string composer;

@@ -21,10 +21,12 @@ constexpr uint8_t open_hi_hat[] = {14, 0x00, 0x00, 1, noise_only, with_envelope,
 constexpr uint8_t crash_cymbal[] = {40, 0x00, 0x00, 3, noise_only, with_envelope, 0x00, 0x18, decay, 0, 0, end};
 constexpr uint8_t ride_cymbal[] = {32, 0x38, 0x00, 1, tone_and_noise, with_envelope, 0x00, 0x10, decay, 0, 0, end};
 
+// clang-format off
 constexpr const uint8_t* drums[ssg_drum_count] = {
     bass_drum, snare_1,       low_tom,     middle_tom,   high_tom,    rim_shot,
     snare_2,   closed_hi_hat, open_hi_hat, crash_cymbal, ride_cymbal,
 };
+// clang-format on
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // The mouse driver program: stays resident providing the int 33h services; "/r" releases it.
 #include <strings.h>
 
-#include "host/music_driver/print_line.h"
 #include "host/common/resident_registry.h"
+#include "host/music_driver/print_line.h"
 #include "host/music_driver/resident_release.h"
 #include "host/music_driver/simple_resident.h"
 

@@ -30,16 +30,17 @@ void fill_audio(void* user_data, Uint8* stream, int length_bytes)
 
 bool open_device()
 {
-    SDL_AudioSpec wanted {};
+    SDL_AudioSpec wanted{};
     wanted.freq = output_sample_rate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = output_channels;
     wanted.samples = output_piece_frames;
     wanted.callback = fill_audio;
     wanted.userdata = source;
-    SDL_AudioSpec obtained {};
+    SDL_AudioSpec obtained{};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-    if (device == 0) return false;
+    if (device == 0)
+        return false;
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -86,7 +87,8 @@ AudioOpenResult prepare_audio_output(Playback& playback)
     if (sound_server_wanted() && connect_sound_server(playback)) {
         through_sound_server = open_sound_server_stream();
         close_sound_server_stream();
-        if (through_sound_server) return AudioOpenResult::opened;
+        if (through_sound_server)
+            return AudioOpenResult::opened;
         disconnect_sound_server();
     }
     return prepare_sdl_audio();
@@ -95,15 +97,19 @@ AudioOpenResult prepare_audio_output(Playback& playback)
 void open_audio_device()
 {
     if (through_sound_server) {
-        if (sound_server_stream_open && !sound_server_stream_playing()) close_audio_device();
-        if (!sound_server_stream_open) sound_server_stream_open = open_sound_server_stream();
-        if (sound_server_stream_open) return;
+        if (sound_server_stream_open && !sound_server_stream_playing())
+            close_audio_device();
+        if (!sound_server_stream_open)
+            sound_server_stream_open = open_sound_server_stream();
+        if (sound_server_stream_open)
+            return;
         // The server has gone: SDL plays from now on.
         disconnect_sound_server();
         through_sound_server = false;
         prepare_sdl_audio();
     }
-    if (device != 0) return;
+    if (device != 0)
+        return;
     if (!sdl_driver_running)
         sdl_driver_running = SDL_AudioInit(nullptr) == 0;  // SDL_AUDIODRIVER's choice
     if ((!sdl_driver_running || !open_device()) && start_silent_driver())
@@ -112,7 +118,8 @@ void open_audio_device()
 
 void close_audio_device()
 {
-    if (sound_server_stream_open) close_sound_server_stream();
+    if (sound_server_stream_open)
+        close_sound_server_stream();
     sound_server_stream_open = false;
     if (device != 0) {
         SDL_CloseAudioDevice(device);
@@ -125,7 +132,8 @@ void close_audio_device()
 void close_audio_output()
 {
     close_audio_device();
-    if (through_sound_server) disconnect_sound_server();
+    if (through_sound_server)
+        disconnect_sound_server();
     SDL_AudioQuit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -137,6 +145,7 @@ long output_delay_frames()
 
 double output_queued_seconds()
 {
-    if (sound_server_stream_open) return sound_server_queued_seconds();
+    if (sound_server_stream_open)
+        return sound_server_queued_seconds();
     return device != 0 ? static_cast<double>(output_piece_frames) / output_sample_rate : 0;
 }

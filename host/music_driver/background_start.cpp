@@ -17,7 +17,8 @@ void detach_descriptors(int ready_descriptor)
 {
     int null_device = ::open("/dev/null", O_RDWR);
     if (null_device >= 0) {
-        for (int standard = 0; standard <= 2; ++standard) ::dup2(null_device, standard);
+        for (int standard = 0; standard <= 2; ++standard)
+            ::dup2(null_device, standard);
     }
     // The ready pipe moves to the first descriptor after stdio; everything else inherited goes.
     if (ready_descriptor != first_inherited_descriptor) {
@@ -41,7 +42,8 @@ int start_background(const BackgroundStart& start, pid_t& pid)
 {
     pid = -1;
     int ready[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0) return background_no_answer;
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return background_no_answer;
     pid_t child = ::fork();
     if (child < 0) {
         ::close(ready[0]);
@@ -55,13 +57,15 @@ int start_background(const BackgroundStart& start, pid_t& pid)
         detach_descriptors(ready[1]);
         int result = start.settle(start.context);
         send_background_answer(result);
-        if (result <= start.keep_running_below && start.live != nullptr) start.live(start.context);
+        if (result <= start.keep_running_below && start.live != nullptr)
+            start.live(start.context);
         std::_Exit(0);
     }
     ::close(ready[1]);
-    pollfd waiting {ready[0], POLLIN, 0};
+    pollfd waiting{ready[0], POLLIN, 0};
     int polled;
-    do polled = ::poll(&waiting, 1, start.ready_timeout_seconds * 1000);
+    do
+        polled = ::poll(&waiting, 1, start.ready_timeout_seconds * 1000);
     while (polled < 0 && errno == EINTR);
     unsigned char answer = background_no_answer;
     ssize_t got = polled > 0 ? ::read(ready[0], &answer, 1) : 0;

@@ -7,7 +7,8 @@ DescribedSong describe_compiled_song(const std::string& bytes, const SongRequest
 {
     DescribedSong described;
     std::optional<SongFacts> facts = describe_m_song(bytes, request);
-    if (!facts) return described;
+    if (!facts)
+        return described;
     described.claimed = true;
     described.result = open_m_song_writes(bytes, request).result;
     described.facts = std::move(*facts);

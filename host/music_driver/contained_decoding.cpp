@@ -34,20 +34,24 @@ SongOpenResult ContainedDecoding::open(const SongRequest& request)
         end_ = DecodingEnd::failed;
         return started_ ? SongOpenResult::not_playable : SongOpenResult::not_enough_memory;
     }
-    auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(decoder_answer_seconds));
+    auto deadline = Clock::now() +
+                    std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(decoder_answer_seconds));
     char message[longest_decoder_status];
     ssize_t got = -1;
     for (;;) {
         pollfd answer{decoder_.status, POLLIN, 0};
         int ready = ::poll(&answer, 1, milliseconds_until(deadline));
-        if (ready > 0) got = ::read(decoder_.status, message, sizeof message);
-        if (ready > 0 || Clock::now() >= deadline) break;
+        if (ready > 0)
+            got = ::read(decoder_.status, message, sizeof message);
+        if (ready > 0 || Clock::now() >= deadline)
+            break;
     }
     last_frames_ = Clock::now();
     // The decoder writes its status in one piece, so one read takes all of it.
     DecoderStatus status = read_decoder_status(got > 0 ? std::string(message, static_cast<size_t>(got)) : "");
     notices_ = status.notices;
-    if (status.result == SongOpenResult::ok) return SongOpenResult::ok;
+    if (status.result == SongOpenResult::ok)
+        return SongOpenResult::ok;
     end_decoder(decoder_);
     end_ = DecodingEnd::failed;
     return status.result;

@@ -30,24 +30,28 @@ bool socket_address(const std::string& path, sockaddr_un& address, int& director
     std::string reachable = path;
     if (path.size() >= sizeof address.sun_path) {
         size_t slash = path.rfind('/');
-        if (slash == std::string::npos) return false;
+        if (slash == std::string::npos)
+            return false;
         directory = ::open(path.substr(0, slash + 1).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (directory < 0) return false;
+        if (directory < 0)
+            return false;
         reachable = "/proc/self/fd/" + std::to_string(directory) + path.substr(slash);
     }
-    if (reachable.size() >= sizeof address.sun_path) return false;
+    if (reachable.size() >= sizeof address.sun_path)
+        return false;
     std::memcpy(address.sun_path, reachable.c_str(), reachable.size() + 1);
     return true;
 }
 
 void close_directory(int directory)
 {
-    if (directory >= 0) ::close(directory);
+    if (directory >= 0)
+        ::close(directory);
 }
 
 void bound_waits(int descriptor)
 {
-    timeval limit {request_timeout_seconds, 0};
+    timeval limit{request_timeout_seconds, 0};
     setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
 }
@@ -58,8 +62,10 @@ bool read_line(int descriptor, std::string& line)
     char character;
     while (line.size() < longest_request) {
         ssize_t got = ::read(descriptor, &character, 1);
-        if (got != 1) return false;
-        if (character == '\n') return true;
+        if (got != 1)
+            return false;
+        if (character == '\n')
+            return true;
         line.push_back(character);
     }
     return false;
@@ -70,7 +76,8 @@ bool write_all(int descriptor, const std::string& text)
     size_t done = 0;
     while (done < text.size()) {
         ssize_t written = ::send(descriptor, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (written <= 0) return false;
+        if (written <= 0)
+            return false;
         done += static_cast<size_t>(written);
     }
     return true;
@@ -87,7 +94,8 @@ int open_control_socket(const std::string& path)
 {
     sockaddr_un address;
     int directory = -1;
-    if (!socket_address(path, address, directory)) return -1;
+    if (!socket_address(path, address, directory))
+        return -1;
     int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listening < 0) {
         close_directory(directory);

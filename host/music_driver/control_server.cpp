@@ -22,7 +22,8 @@ void accept_callers(ControlServer& server)
 {
     for (;;) {
         int socket = ::accept4(server.listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (socket < 0) return;
+        if (socket < 0)
+            return;
         if (server.callers.size() >= most_callers) {
             auto silent = std::find_if(server.callers.begin(), server.callers.end(),
                                        [](const Caller& caller) { return !caller.complete; });
@@ -42,8 +43,10 @@ bool read_caller(ControlServer& server, Caller& caller)
     char buffer[1024];
     for (;;) {
         ssize_t got = ::recv(caller.socket, buffer, sizeof buffer, 0);
-        if (got == 0) return false;
-        if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+        if (got == 0)
+            return false;
+        if (got < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         caller.received.append(buffer, static_cast<size_t>(got));
         size_t end = caller.received.find('\n');
         if (end != std::string::npos) {
@@ -52,7 +55,8 @@ bool read_caller(ControlServer& server, Caller& caller)
             server.requests.push_back(caller.socket);
             return true;
         }
-        if (caller.received.size() > longest_request) return false;
+        if (caller.received.size() > longest_request)
+            return false;
     }
 }
 
@@ -61,7 +65,8 @@ bool read_caller(ControlServer& server, Caller& caller)
 void add_control_polls(const ControlServer& server, std::vector<pollfd>& polls)
 {
     polls.push_back({server.listening, POLLIN, 0});
-    for (const Caller& caller : server.callers) polls.push_back({caller.complete ? -1 : caller.socket, POLLIN, 0});
+    for (const Caller& caller : server.callers)
+        polls.push_back({caller.complete ? -1 : caller.socket, POLLIN, 0});
 }
 
 void serve_control_polls(ControlServer& server, const std::vector<pollfd>& polls, size_t first)
@@ -71,19 +76,23 @@ void serve_control_polls(ControlServer& server, const std::vector<pollfd>& polls
     size_t count = server.callers.size();
     for (size_t index = count; index-- > 0;) {
         Caller& caller = server.callers[index];
-        if (caller.complete) continue;
+        if (caller.complete)
+            continue;
         const pollfd& entry = polls[first + 1 + index];
         bool keep = (entry.revents == 0 || read_caller(server, caller)) && (caller.complete || now < caller.deadline);
-        if (!keep) drop_caller(server, index);
+        if (!keep)
+            drop_caller(server, index);
     }
-    if (polls[first].revents & POLLIN) accept_callers(server);
+    if (polls[first].revents & POLLIN)
+        accept_callers(server);
 }
 
 double next_caller_deadline(const ControlServer& server)
 {
     double next = 1e18;
     for (const Caller& caller : server.callers) {
-        if (!caller.complete) next = std::min(next, caller.deadline);
+        if (!caller.complete)
+            next = std::min(next, caller.deadline);
     }
     return next;
 }
@@ -118,8 +127,10 @@ void answer_caller(ControlServer& server, int socket, const std::string& reply)
 
 void close_control_server(ControlServer& server)
 {
-    while (!server.callers.empty()) drop_caller(server, server.callers.size() - 1);
+    while (!server.callers.empty())
+        drop_caller(server, server.callers.size() - 1);
     server.requests.clear();
-    if (server.listening >= 0) ::close(server.listening);
+    if (server.listening >= 0)
+        ::close(server.listening);
     server.listening = -1;
 }

@@ -10,9 +10,10 @@
 int create_ring_memory()
 {
     int memory = memfd_create("decoded-sound", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (memory < 0) return -1;
-    bool ready = ftruncate(memory, sizeof(DecodedRing)) == 0
-                 && fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
+    if (memory < 0)
+        return -1;
+    bool ready = ftruncate(memory, sizeof(DecodedRing)) == 0 &&
+                 fcntl(memory, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0;
     if (!ready) {
         close(memory);
         return -1;
@@ -28,14 +29,16 @@ DecodedRing* map_ring(int memory)
 
 void unmap_ring(DecodedRing* ring)
 {
-    if (ring != nullptr) munmap(ring, sizeof(DecodedRing));
+    if (ring != nullptr)
+        munmap(ring, sizeof(DecodedRing));
 }
 
 std::uint64_t ring_readable(const DecodedRing& ring)
 {
     std::uint64_t written = ring.written.load(std::memory_order_acquire);
     std::uint64_t read = ring.read.load(std::memory_order_relaxed);
-    if (written < read || written - read > ring_frames) return 0;
+    if (written < read || written - read > ring_frames)
+        return 0;
     return written - read;
 }
 
@@ -57,7 +60,8 @@ std::uint64_t ring_room(const DecodedRing& ring)
 {
     std::uint64_t written = ring.written.load(std::memory_order_relaxed);
     std::uint64_t read = ring.read.load(std::memory_order_seq_cst);
-    if (read > written) return 0;
+    if (read > written)
+        return 0;
     return ring_frames - std::min<std::uint64_t>(written - read, ring_frames);
 }
 

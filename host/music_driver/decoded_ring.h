@@ -8,10 +8,10 @@
 constexpr int ring_frames = 32768;  // about 0.74 s ahead of the output at 44.1 kHz
 
 struct DecodedRing {
-    std::atomic<std::uint64_t> written;  // frames the decoder has put in, ever
-    std::atomic<std::uint64_t> read;     // frames the output has taken, ever
-    std::atomic<std::uint32_t> finished; // the song has ended: nothing follows `written`
-    std::atomic<std::uint32_t> sleeping; // the decoder waits to be woken for more room
+    std::atomic<std::uint64_t> written;   // frames the decoder has put in, ever
+    std::atomic<std::uint64_t> read;      // frames the output has taken, ever
+    std::atomic<std::uint32_t> finished;  // the song has ended: nothing follows `written`
+    std::atomic<std::uint32_t> sleeping;  // the decoder waits to be woken for more room
     std::int16_t stereo[ring_frames * 2];
 };
 

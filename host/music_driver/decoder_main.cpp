@@ -24,7 +24,8 @@ constexpr size_t request_line_limit = 8192;
 void limit_this_process(pid_t resident)
 {
     limit_decoding_process();
-    if (getppid() != resident) std::_Exit(1);  // the resident ended before we were ready
+    if (getppid() != resident)
+        std::_Exit(1);  // the resident ended before we were ready
     close_range(decoder_request_descriptor + 1, ~0U, 0);
 }
 
@@ -40,10 +41,13 @@ bool wait_for_room(DecodedRing& ring)
 {
     while (ring_room(ring) < decode_piece_frames) {
         ring.sleeping.store(1, std::memory_order_seq_cst);
-        if (ring_room(ring) >= decode_piece_frames) break;
-        pollfd waiting {decoder_wake_descriptor, POLLIN, 0};
-        if (poll(&waiting, 1, -1) < 0 && errno != EINTR) return false;
-        if (waiting.revents & (POLLERR | POLLNVAL)) return false;
+        if (ring_room(ring) >= decode_piece_frames)
+            break;
+        pollfd waiting{decoder_wake_descriptor, POLLIN, 0};
+        if (poll(&waiting, 1, -1) < 0 && errno != EINTR)
+            return false;
+        if (waiting.revents & (POLLERR | POLLNVAL))
+            return false;
         std::uint64_t count = 0;
         ssize_t got = read(decoder_wake_descriptor, &count, sizeof count);
         (void)got;
@@ -58,9 +62,12 @@ bool read_request(SongRequest& request)
     char character;
     while (line.size() < request_line_limit) {
         ssize_t got = read(decoder_request_descriptor, &character, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got != 1) return false;
-        if (character == '\n') break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got != 1)
+            return false;
+        if (character == '\n')
+            break;
         line.push_back(character);
     }
     std::optional<SongRequest> read = read_decoder_request_line(line);
@@ -74,14 +81,17 @@ bool read_request(SongRequest& request)
 
 int main(int argc, char* argv[])
 {
-    if (argc != decoder_argument_count) return 1;
+    if (argc != decoder_argument_count)
+        return 1;
     limit_this_process(static_cast<pid_t>(std::atol(argv[1])));
     DecodedRing* ring = map_ring(decoder_ring_descriptor);
-    if (ring == nullptr) return 1;
+    if (ring == nullptr)
+        return 1;
     prepare_decoders();
     release_code_pages();  // while it waits, perhaps long, for its song
     SongRequest request;
-    if (!read_request(request)) return 0;
+    if (!read_request(request))
+        return 0;
     OpenedSong song = open_song(request);
     if (song.result != SongOpenResult::ok) {
         send_status(song.result, song.notices);
@@ -94,7 +104,8 @@ int main(int argc, char* argv[])
         rendered = rendered < 0 ? 0 : (rendered > decode_piece_frames ? decode_piece_frames : rendered);
         ring_put(*ring, piece.data(), rendered);
         bool ended = rendered < decode_piece_frames;
-        if (ended) ring->finished.store(1, std::memory_order_release);
+        if (ended)
+            ring->finished.store(1, std::memory_order_release);
         if (!answered) {
             send_status(SongOpenResult::ok, song.notices);  // its first piece is there to be heard
             // What only the opening needed goes back: memory (the file's bytes among it) and code.
@@ -102,6 +113,7 @@ int main(int argc, char* argv[])
             release_code_pages();
         }
         answered = true;
-        if (ended || !wait_for_room(*ring)) return 0;
+        if (ended || !wait_for_room(*ring))
+            return 0;
     }
 }

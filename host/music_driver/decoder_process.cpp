@@ -20,7 +20,8 @@ namespace {
 
 void close_descriptor(int& descriptor)
 {
-    if (descriptor >= 0) ::close(descriptor);
+    if (descriptor >= 0)
+        ::close(descriptor);
     descriptor = -1;
 }
 
@@ -29,7 +30,8 @@ void close_descriptor(int& descriptor)
 // its pipes at 3 to 6).
 int above_decoder_descriptors(int descriptor)
 {
-    if (descriptor < 0 || descriptor > decoder_request_descriptor) return descriptor;
+    if (descriptor < 0 || descriptor > decoder_request_descriptor)
+        return descriptor;
     int moved = ::fcntl(descriptor, F_DUPFD_CLOEXEC, decoder_request_descriptor + 1);
     ::close(descriptor);
     return moved;
@@ -41,7 +43,8 @@ std::string own_program_directory()
 {
     char own[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", own, sizeof own - 1);
-    if (length <= 0) return ".";
+    if (length <= 0)
+        return ".";
     std::string path(own, static_cast<size_t>(length));
     return path.substr(0, path.rfind('/'));
 }
@@ -50,7 +53,8 @@ bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
 {
     decoder = DecoderProcess{};
     int status[2];
-    if (::pipe2(status, O_CLOEXEC) != 0) return false;
+    if (::pipe2(status, O_CLOEXEC) != 0)
+        return false;
     int request[2];
     if (::pipe2(request, O_CLOEXEC) != 0) {
         ::close(status[0]);
@@ -67,7 +71,8 @@ bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
     std::string program = std::string(resident_directory) + "/" + decoder_program_name;
     std::vector<std::string> words = {decoder_program_name, std::to_string(::getpid())};
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     bool started = false;
     if (decoder.wake >= 0 && decoder.ring != nullptr && status[1] >= 0 && request[0] >= 0) {
@@ -87,7 +92,8 @@ bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
         posix_spawnattr_setsigmask(&attributes, &none);  // the resident blocks its ending signals
         sigset_t defaults;
         sigemptyset(&defaults);
-        for (int number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, number);
+        for (int number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
+            sigaddset(&defaults, number);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         started = posix_spawn(&decoder.pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
@@ -96,7 +102,8 @@ bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
     }
     ::close(status[1]);
     ::close(request[0]);
-    if (memory >= 0) ::close(memory);
+    if (memory >= 0)
+        ::close(memory);
     if (!started) {
         decoder.pid = -1;
         end_decoder(decoder);
@@ -107,8 +114,8 @@ bool start_decoder(const char* resident_directory, DecoderProcess& decoder)
 bool send_song_request(DecoderProcess& decoder, const SongRequest& request)
 {
     std::string line = decoder_request_line(request) + "\n";
-    bool sent = decoder.request >= 0 && !decoder_exited(decoder)
-                && ::write(decoder.request, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    bool sent = decoder.request >= 0 && !decoder_exited(decoder) &&
+                ::write(decoder.request, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     close_descriptor(decoder.request);
     return sent;
 }
@@ -117,7 +124,8 @@ void end_decoder(DecoderProcess& decoder)
 {
     if (decoder.pid > 0) {
         ::kill(decoder.pid, SIGKILL);
-        while (::waitpid(decoder.pid, nullptr, 0) < 0 && errno == EINTR) {}
+        while (::waitpid(decoder.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
     decoder.pid = -1;
     close_descriptor(decoder.status);
@@ -129,8 +137,10 @@ void end_decoder(DecoderProcess& decoder)
 
 bool decoder_exited(DecoderProcess& decoder)
 {
-    if (decoder.pid <= 0) return true;
-    if (::waitpid(decoder.pid, nullptr, WNOHANG) != decoder.pid) return false;
+    if (decoder.pid <= 0)
+        return true;
+    if (::waitpid(decoder.pid, nullptr, WNOHANG) != decoder.pid)
+        return false;
     decoder.pid = -1;
     return true;
 }

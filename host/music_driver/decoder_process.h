@@ -23,9 +23,9 @@ constexpr int decode_piece_frames = 4096;
 
 struct DecoderProcess {
     pid_t pid = -1;
-    int status = -1;     // read end of the status pipe: one result byte, then end of file at its exit
-    int wake = -1;       // eventfd that wakes a decoder sleeping for room
-    int request = -1;    // write end of the request pipe; -1 once the request is sent
+    int status = -1;   // read end of the status pipe: one result byte, then end of file at its exit
+    int wake = -1;     // eventfd that wakes a decoder sleeping for room
+    int request = -1;  // write end of the request pipe; -1 once the request is sent
     DecodedRing* ring = nullptr;
 };
 

@@ -14,22 +14,26 @@ struct ActionLetter {
 
 // The actions' words: the letter alone after "/" or "-". The first of an action's letters is the
 // one it is written with.
+// clang-format off
 constexpr ActionLetter action_letters[] = {
     {option_letter::fade, DriverAction::fade},       {option_letter::stop, DriverAction::stop},
     {option_letter::release, DriverAction::release}, {option_letter::help, DriverAction::help},
     {option_letter::help_too, DriverAction::help},
 };
+// clang-format on
 
 struct BoardName {
     SoundBoard board;
     const char* name;
 };
 
+// clang-format off
 constexpr BoardName board_names[] = {
     {SoundBoard::pc9801_26k, "26K"},
     {SoundBoard::pc9801_86, "86"},
     {SoundBoard::pc9801_73, "73"},
 };
+// clang-format on
 
 bool is_option_word(const std::string& word)
 {
@@ -45,12 +49,15 @@ bool looks_like_host_path(const std::string& word)
 // A decimal number after the option letter, within [low, high]; false when it is not one.
 bool read_option_value(const std::string& word, int low, int high, int& value)
 {
-    if (word.size() < 3 || word.size() > 6) return false;
+    if (word.size() < 3 || word.size() > 6)
+        return false;
     for (size_t index = 2; index < word.size(); ++index) {
-        if (!std::isdigit(static_cast<unsigned char>(word[index]))) return false;
+        if (!std::isdigit(static_cast<unsigned char>(word[index])))
+            return false;
     }
     int number = std::atoi(word.c_str() + 2);
-    if (number < low || number > high) return false;
+    if (number < low || number > high)
+        return false;
     value = number;
     return true;
 }
@@ -59,7 +66,8 @@ bool read_option_value(const std::string& word, int low, int high, int& value)
 bool read_interpolation(const std::string& word, int& taps)
 {
     int value = 0;
-    if (!read_option_value(word, 1, 8, value) || (value & (value - 1)) != 0) return false;
+    if (!read_option_value(word, 1, 8, value) || (value & (value - 1)) != 0)
+        return false;
     taps = value;
     return true;
 }
@@ -98,7 +106,8 @@ bool apply_option(const std::string& word, DriverCommand& command)
         return read_interpolation(word, command.settings.interpolation_taps);
     case option_letter::board:
         return read_board(word, command.settings.board);
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -122,9 +131,11 @@ DriverCommand read_driver_words(const std::vector<std::string>& words)
     DriverCommand command;
     command.had_arguments = !words.empty();
     for (const std::string& word : words) {
-        if (word.empty()) continue;
+        if (word.empty())
+            continue;
         if (command.action == DriverAction::play) {
-            if (command.number_text.empty()) command.number_text = word;
+            if (command.number_text.empty())
+                command.number_text = word;
             continue;
         }
         if (is_option_word(word) && !looks_like_host_path(word)) {
@@ -187,9 +198,11 @@ std::optional<SoundBoard> sound_board_named(const std::string& name)
 
 int music_number_of(const std::string& number_text)
 {
-    if (number_text.empty() || number_text.size() > 5) return 0;
+    if (number_text.empty() || number_text.size() > 5)
+        return 0;
     for (char character : number_text) {
-        if (!std::isdigit(static_cast<unsigned char>(character))) return 0;
+        if (!std::isdigit(static_cast<unsigned char>(character)))
+            return 0;
     }
     return std::atoi(number_text.c_str());
 }

@@ -22,9 +22,9 @@ constexpr char board = 'B';  // /B<board>
 }  // namespace option_letter
 
 struct DriverSettings {
-    int fade_length = 3;      // /F<n>: the "/f" fade is heard to its end n × 0.4 s after the request
-    int volume_percent = 100; // /V<percent>
-    bool loop = true;         // /N plays each song once instead of looping
+    int fade_length = 3;       // /F<n>: the "/f" fade is heard to its end n × 0.4 s after the request
+    int volume_percent = 100;  // /V<percent>
+    bool loop = true;          // /N plays each song once instead of looping
     int interpolation_taps = default_interpolation_taps;  // /I<taps>: 1, 2, 4 or 8
     SoundBoard board = SoundBoard::standard;              // /B26K, /B86 or /B73
     bool operator==(const DriverSettings&) const = default;
@@ -34,9 +34,9 @@ struct DriverCommand {
     DriverAction action = DriverAction::install;
     DriverSettings settings;
     bool had_arguments = false;
-    std::string file_name;      // play: as given, a DOS or host name
-    std::string number_text;    // play: the music number as given; empty when none
-    std::string bad_word;       // bad_option: the word not understood
+    std::string file_name;    // play: as given, a DOS or host name
+    std::string number_text;  // play: the music number as given; empty when none
+    std::string bad_word;     // bad_option: the word not understood
 };
 
 constexpr int longest_fade_length = 60;

@@ -33,12 +33,19 @@ int install(const DriverRow& row, const DriverCommand& command, pid_t resident)
         return result_success;
     }
     switch (install_resident_driver(row, command.settings, owner_of_this_run())) {
-    case resident_ready: break;
-    case resident_ready_silent: print_line(standard_error, driver_messages.silent_output); break;
-    case resident_no_block: return fail(result_not_enough_memory, driver_messages.not_enough_memory);
-    case resident_no_socket: return fail(result_not_resident, driver_messages.no_socket);
-    case resident_no_audio: return fail(result_not_resident, driver_messages.no_output);
-    default: return fail(result_not_resident, driver_messages.no_resident_program);
+    case resident_ready:
+        break;
+    case resident_ready_silent:
+        print_line(standard_error, driver_messages.silent_output);
+        break;
+    case resident_no_block:
+        return fail(result_not_enough_memory, driver_messages.not_enough_memory);
+    case resident_no_socket:
+        return fail(result_not_resident, driver_messages.no_socket);
+    case resident_no_audio:
+        return fail(result_not_resident, driver_messages.no_output);
+    default:
+        return fail(result_not_resident, driver_messages.no_resident_program);
     }
     print_line(standard_output, driver_messages.installed);
     return result_success;
@@ -46,7 +53,8 @@ int install(const DriverRow& row, const DriverCommand& command, pid_t resident)
 
 int release(pid_t resident)
 {
-    if (resident <= 0) return fail(result_not_resident, driver_messages.not_resident);
+    if (resident <= 0)
+        return fail(result_not_resident, driver_messages.not_resident);
     end_resident_process(resident);
     print_line(standard_output, driver_messages.released);
     return result_success;
@@ -72,16 +80,21 @@ int play(const DriverRow& row, const DriverCommand& command)
     if (row.needs_companion && find_live_block(companion_block_name) <= 0)
         return fail(result_companion_missing, driver_messages.companion_missing);
     std::optional<std::string> path = find_music_file(command.file_name);
-    if (!path) return fail(result_file_not_found, driver_messages.file_not_found);
-    struct stat info {};
+    if (!path)
+        return fail(result_file_not_found, driver_messages.file_not_found);
+    struct stat info { };
     if (stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return fail(result_not_playable, driver_messages.not_playable);
     int code = relay(row, play_request_line(*path, command.number_text));
     switch (code) {
-    case result_not_playable: return fail(code, driver_messages.not_playable);
-    case result_number_out_of_range: return fail(code, driver_messages.number_out_of_range);
-    case result_not_enough_memory: return fail(code, driver_messages.not_enough_memory);
-    default: return code;
+    case result_not_playable:
+        return fail(code, driver_messages.not_playable);
+    case result_number_out_of_range:
+        return fail(code, driver_messages.number_out_of_range);
+    case result_not_enough_memory:
+        return fail(code, driver_messages.not_enough_memory);
+    default:
+        return code;
     }
 }
 
@@ -90,28 +103,35 @@ int play(const DriverRow& row, const DriverCommand& command)
 int main(int argc, char* argv[])
 {
     const DriverRow* row = driver_row_for(argc > 0 ? argv[0] : nullptr);
-    if (row == nullptr) return fail(result_bad_option, driver_messages.unknown_row);
+    if (row == nullptr)
+        return fail(result_bad_option, driver_messages.unknown_row);
     DriverCommand command = read_driver_command(argc, argv);
     pid_t resident = find_live_block(row->executable);
     switch (command.action) {
     case DriverAction::help:
-        for (const char* const* line = driver_messages.usage; *line != nullptr; ++line) print_line(standard_output, *line);
+        for (const char* const* line = driver_messages.usage; *line != nullptr; ++line)
+            print_line(standard_output, *line);
         return result_success;
     case DriverAction::bad_option:
         print_line(standard_error, driver_messages.bad_option, command.bad_word.c_str());
         return result_bad_option;
     case DriverAction::install:
-        if (resident > 0 && row->release_without_arguments && !command.had_arguments) return release(resident);
+        if (resident > 0 && row->release_without_arguments && !command.had_arguments)
+            return release(resident);
         return install(*row, command, resident);
-    case DriverAction::release: return release(resident);
+    case DriverAction::release:
+        return release(resident);
     case DriverAction::fade:
-        if (resident <= 0) return fail(result_not_resident, driver_messages.not_resident);
+        if (resident <= 0)
+            return fail(result_not_resident, driver_messages.not_resident);
         return relay(*row, fade_request_line());
     case DriverAction::stop:
-        if (resident <= 0) return fail(result_not_resident, driver_messages.not_resident);
+        if (resident <= 0)
+            return fail(result_not_resident, driver_messages.not_resident);
         return relay(*row, stop_request_line());
     case DriverAction::play:
-        if (resident <= 0) return fail(result_not_resident, driver_messages.not_resident);
+        if (resident <= 0)
+            return fail(result_not_resident, driver_messages.not_resident);
         return play(*row, command);
     }
     return result_success;

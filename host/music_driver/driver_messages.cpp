@@ -1,6 +1,7 @@
 // Texts of the music driver; compiled as Shift-JIS like the DOS programs' own.
 #include "host/music_driver/driver_messages.h"
 
+// clang-format off
 const DriverMessages driver_messages = {
     "音源ドライバを常駐しました",
     "音源ドライバは既に常駐しています",
@@ -30,3 +31,4 @@ const DriverMessages driver_messages = {
         nullptr,
     },
 };
+// clang-format on

@@ -2,7 +2,6 @@
 #pragma once
 #include "host/music_driver/song_decoder.h"
 
-
 constexpr int result_success = 0;
 constexpr int result_not_playable = 1;
 constexpr int result_not_resident = 2;
@@ -16,10 +15,14 @@ constexpr int result_bad_option = 1;
 constexpr int result_for_song(SongOpenResult opened)
 {
     switch (opened) {
-    case SongOpenResult::ok: return result_success;
-    case SongOpenResult::number_out_of_range: return result_number_out_of_range;
-    case SongOpenResult::not_enough_memory: return result_not_enough_memory;
-    case SongOpenResult::not_playable: break;
+    case SongOpenResult::ok:
+        return result_success;
+    case SongOpenResult::number_out_of_range:
+        return result_number_out_of_range;
+    case SongOpenResult::not_enough_memory:
+        return result_not_enough_memory;
+    case SongOpenResult::not_playable:
+        break;
     }
     return result_not_playable;
 }

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int paragraph_bytes = 16;
 
+// clang-format off
 constexpr DriverRow driver_rows[] = {
     {"SOLANV3.EXE", 64 * 1024 / paragraph_bytes, false, true},
     {"KIVRA.COM", 40 * 1024 / paragraph_bytes, true, false},
@@ -15,12 +16,14 @@ constexpr DriverRow driver_rows[] = {
     {"VANTO.COM", 40 * 1024 / paragraph_bytes, false, false},
     {"QUILLO.COM", 56 * 1024 / paragraph_bytes, false, false},
 };
+// clang-format on
 
 const char* last_component(const char* path)
 {
     const char* last = path;
     for (const char* cursor = path; *cursor != '\0'; ++cursor) {
-        if (*cursor == '/' || *cursor == '\\') last = cursor + 1;
+        if (*cursor == '/' || *cursor == '\\')
+            last = cursor + 1;
     }
     return last;
 }
@@ -29,10 +32,12 @@ const char* last_component(const char* path)
 
 const DriverRow* driver_row_for(const char* program_path)
 {
-    if (program_path == nullptr) return nullptr;
+    if (program_path == nullptr)
+        return nullptr;
     const char* name = last_component(program_path);
     for (const DriverRow& row : driver_rows) {
-        if (strcasecmp(name, row.executable) == 0) return &row;
+        if (strcasecmp(name, row.executable) == 0)
+            return &row;
     }
     return nullptr;
 }

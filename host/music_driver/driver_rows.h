@@ -2,10 +2,10 @@
 #pragma once
 
 struct DriverRow {
-    const char* executable;   // the name it is installed under
-    int resident_paragraphs;  // size of its resident block
+    const char* executable;          // the name it is installed under
+    int resident_paragraphs;         // size of its resident block
     bool release_without_arguments;  // a run without arguments while resident releases it
-    bool needs_companion;     // songs play only while the companion program is resident
+    bool needs_companion;            // songs play only while the companion program is resident
 };
 
 // The row named by the last component of `program_path` (split at "\" or "/", any letter case);

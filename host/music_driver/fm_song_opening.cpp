@@ -13,12 +13,15 @@ OpenedSong play_timed_writes(OpenedWrites opened, const SongRequest& request)
     song.result = opened.result;
     song.claimed = opened.claimed;
     song.notices = std::move(opened.notices);
-    if (opened.result != SongOpenResult::ok || !opened.writes) return song;
+    if (opened.result != SongOpenResult::ok || !opened.writes)
+        return song;
     const std::vector<register_logs::LogChip>& chips = opened.writes->layout().chips;
-    bool has_rhythm = std::any_of(chips.begin(), chips.end(),
-                                  [](const register_logs::LogChip& chip) { return chip.type == opn::ChipType::ym2608; });
+    bool has_rhythm = std::any_of(chips.begin(), chips.end(), [](const register_logs::LogChip& chip) {
+        return chip.type == opn::ChipType::ym2608;
+    });
     auto drums = std::make_shared<const RhythmDrums>(has_rhythm ? find_rhythm_drums(request.host_path) : RhythmDrums{});
-    if (!drums->notice.empty()) song.notices.push_back(drums->notice);
+    if (!drums->notice.empty())
+        song.notices.push_back(drums->notice);
     ChipMaker make_chip = [drums](opn::ChipType type, uint32_t clock) {
         std::unique_ptr<opn::Chip> chip = opn::make_chip(type, clock);
         load_rhythm_drums(*chip, *drums);

@@ -9,8 +9,10 @@
 std::optional<std::string> find_music_file(const std::string& name)
 {
     std::optional<std::string> host_path = resolve_dos_name_here(name.c_str());
-    if (!host_path) return std::nullopt;
+    if (!host_path)
+        return std::nullopt;
     char resolved[PATH_MAX];
-    if (realpath(host_path->c_str(), resolved) == nullptr) return std::nullopt;
+    if (realpath(host_path->c_str(), resolved) == nullptr)
+        return std::nullopt;
     return std::string(resolved);
 }

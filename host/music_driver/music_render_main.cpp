@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);  // a decoder gone before its request is a failed song, not our end
     if (!command.rhythm_rom.empty())
         setenv(setting_name::rhythm_rom, command.rhythm_rom.c_str(), 1);
-    struct stat info {};
+    struct stat info { };
     if (stat(command.input.c_str(), &info) != 0) {
         std::fprintf(stderr, "music-render: %s: file not found\n", command.input.c_str());
         return result_file_not_found;
@@ -67,7 +67,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "music-render: %s: cannot be read (%s)\n", command.input.c_str(), std::strerror(errno));
         return result_not_playable;
     }
-    if (command.facts) return print_song_facts(command, request_for(command));
-    if (std::optional<LogKind> kind = log_kind_for(command.output)) return render_log(command, request_for(command), *kind);
+    if (command.facts)
+        return print_song_facts(command, request_for(command));
+    if (std::optional<LogKind> kind = log_kind_for(command.output))
+        return render_log(command, request_for(command), *kind);
     return render_wav(command, request_for(command));
 }

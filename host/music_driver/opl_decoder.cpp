@@ -19,13 +19,16 @@ struct OplDecoder : SongDecoder {
         while (done < frames && !ended) {
             if (frames_until_tick < 1) {
                 bool going_on = player->update();
-                if (!going_on && !loop) ended = true;
+                if (!going_on && !loop)
+                    ended = true;
                 float refresh = player->getrefresh();
                 frames_until_tick += output_sample_rate / (refresh > 1 ? refresh : 70.0f);
             }
             int chunk = static_cast<int>(frames_until_tick);
-            if (chunk > frames - done) chunk = frames - done;
-            if (chunk < 1) chunk = 1;
+            if (chunk > frames - done)
+                chunk = frames - done;
+            if (chunk < 1)
+                chunk = 1;
             chip->update(stereo + done * 2, chunk);
             done += chunk;
             frames_until_tick -= chunk;
@@ -43,7 +46,8 @@ OpenedSong open_opl_music(const std::string& bytes, const SongRequest& request)
     auto decoder = std::make_unique<OplDecoder>();
     decoder->chip = std::make_unique<CEmuopl>(output_sample_rate, true, true);
     decoder->player.reset(CAdPlug::factory(request.host_path, decoder->chip.get()));
-    if (!decoder->player) return song;
+    if (!decoder->player)
+        return song;
     int subsongs = static_cast<int>(decoder->player->getsubsongs());
     int index = track_index_for(request, subsongs < 1 ? 1 : subsongs);
     if (index < 0) {

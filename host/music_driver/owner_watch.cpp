@@ -20,7 +20,8 @@ OwnerIdentity owner_of_this_run()
 
 bool owner_alive(const OwnerIdentity& owner)
 {
-    if (owner.pid <= 1) return true;  // started by init: nobody to outlive
+    if (owner.pid <= 1)
+        return true;  // started by init: nobody to outlive
     unsigned long long now = start_time_of_process(owner.pid);
     return now != 0 && now == owner.start_time;
 }

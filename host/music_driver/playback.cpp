@@ -11,7 +11,8 @@ constexpr int mix_chunk_frames = 1024;
 
 void end_song(Playback& playback, std::unique_ptr<PlayingSong>& song)
 {
-    if (!song) return;
+    if (!song)
+        return;
     playback.ended.push_back(std::move(song));
     std::uint64_t one = 1;
     if (playback.ended_signal >= 0) {
@@ -38,8 +39,10 @@ void clear_fade(Playback& playback)
 void wake_decoder(PlayingSong& song)
 {
     DecodedRing& ring = *song.decoder.ring;
-    if (song.decoder_gone || ring.sleeping.load(std::memory_order_seq_cst) == 0) return;
-    if (ring_room(ring) < ring_frames / 2) return;
+    if (song.decoder_gone || ring.sleeping.load(std::memory_order_seq_cst) == 0)
+        return;
+    if (ring_room(ring) < ring_frames / 2)
+        return;
     std::uint64_t one = 1;
     ssize_t written = ::write(song.decoder.wake, &one, sizeof one);
     (void)written;
@@ -67,26 +70,31 @@ bool mix_song(Playback& playback, std::int16_t* out, int frames, bool alone)
         if (as_they_are) {
             int got = ring_take(*song.decoder.ring, out + done * 2, frames - done);
             done += got;
-            if (done == frames) break;
+            if (done == frames)
+                break;
             as_they_are = false;  // the ring ran short: the careful way finds out why
             continue;
         }
         int want = std::min(frames - done, mix_chunk_frames);
-        if (playback.fade_total_frames > 0) want = static_cast<int>(std::min<long>(want, std::max(1L, playback.fade_left_frames)));
+        if (playback.fade_total_frames > 0)
+            want = static_cast<int>(std::min<long>(want, std::max(1L, playback.fade_left_frames)));
         int got = ring_take(*song.decoder.ring, taken, want);
         float gain = current_gain(playback);
         float step = 0;
         if (playback.fade_total_frames > 0) {
-            step = -static_cast<float>(playback.volume_percent) / 100.0f / static_cast<float>(playback.fade_total_frames);
+            step = -static_cast<float>(playback.volume_percent) / 100.0f /
+                   static_cast<float>(playback.fade_total_frames);
             playback.fade_left_frames = std::max(0L, playback.fade_left_frames - got);
         }
         add_scaled(out + done * 2, taken, got, gain, step);
         done += got;
-        if (playback.fade_total_frames > 0 && playback.fade_left_frames == 0) return false;
+        if (playback.fade_total_frames > 0 && playback.fade_left_frames == 0)
+            return false;
         if (got < want) {
             bool finished = song.decoder.ring->finished.load(std::memory_order_acquire) != 0;
             if (finished || song.decoder_gone) {
-                if (ring_readable(*song.decoder.ring) > 0) continue;  // its last frames came meanwhile
+                if (ring_readable(*song.decoder.ring) > 0)
+                    continue;  // its last frames came meanwhile
                 return false;
             }
             song.starved_frames += frames - done;
@@ -111,7 +119,8 @@ bool mix_leaving(PlayingSong& song, std::int16_t* out, int frames)
 
 void leave(Playback& playback)
 {
-    if (!playback.song) return;
+    if (!playback.song)
+        return;
     end_song(playback, playback.leaving);
     playback.leaving = std::move(playback.song);
     playback.leaving->ramp_left_frames = leaving_ramp_frames;
@@ -131,10 +140,13 @@ void playback_start(Playback& playback, std::unique_ptr<PlayingSong> song)
 void playback_fade(Playback& playback, long fade_frames)
 {
     std::lock_guard<std::mutex> guard(playback.lock);
-    if (!playback.song) return;
-    if (fade_frames < 1) fade_frames = 1;
+    if (!playback.song)
+        return;
+    if (fade_frames < 1)
+        fade_frames = 1;
     // A second fade while fading keeps the earlier, shorter end.
-    if (playback.fade_total_frames > 0 && playback.fade_left_frames <= fade_frames) return;
+    if (playback.fade_total_frames > 0 && playback.fade_left_frames <= fade_frames)
+        return;
     float gain_now = current_gain(playback) * 100.0f / static_cast<float>(std::max(1, playback.volume_percent));
     playback.fade_total_frames = fade_frames;
     playback.fade_left_frames = static_cast<long>(static_cast<float>(fade_frames) * std::min(1.0f, gain_now));
@@ -150,10 +162,12 @@ void playback_decoder_gone(Playback& playback, int status)
 {
     std::lock_guard<std::mutex> guard(playback.lock);
     for (PlayingSong* song : {playback.song.get(), playback.leaving.get()}) {
-        if (song != nullptr && song->decoder.status == status) song->decoder_gone = true;
+        if (song != nullptr && song->decoder.status == status)
+            song->decoder_gone = true;
     }
     for (auto& song : playback.ended) {
-        if (song->decoder.status == status) song->decoder_gone = true;
+        if (song->decoder.status == status)
+            song->decoder_gone = true;
     }
 }
 
@@ -162,7 +176,8 @@ std::vector<int> playback_running_decoders(Playback& playback)
     std::lock_guard<std::mutex> guard(playback.lock);
     std::vector<int> running;
     for (PlayingSong* song : {playback.song.get(), playback.leaving.get()}) {
-        if (song != nullptr && !song->decoder_gone) running.push_back(song->decoder.status);
+        if (song != nullptr && !song->decoder_gone)
+            running.push_back(song->decoder.status);
     }
     return running;
 }
@@ -188,7 +203,8 @@ void playback_render(Playback& playback, std::int16_t* stereo, int frames)
     std::lock_guard<std::mutex> guard(playback.lock);
     bool alone = !playback.leaving;
     if (playback.leaving) {
-        if (!mix_leaving(*playback.leaving, stereo, frames)) end_song(playback, playback.leaving);
+        if (!mix_leaving(*playback.leaving, stereo, frames))
+            end_song(playback, playback.leaving);
     }
     if (playback.song) {
         PlayingSong& song = *playback.song;

@@ -11,10 +11,10 @@
 // A song being heard, or leaving: its decoder and how the output is getting on with it.
 struct PlayingSong {
     DecoderProcess decoder;
-    bool decoder_gone = false;   // the decoder has exited: once its ring is empty the song is over
-    long starved_frames = 0;     // output wanted since the ring last had enough
-    long ramp_left_frames = 0;   // leaving: frames left of its ramp to silence
-    float leaving_gain = 0;      // leaving: its gain when it was replaced or stopped
+    bool decoder_gone = false;  // the decoder has exited: once its ring is empty the song is over
+    long starved_frames = 0;    // output wanted since the ring last had enough
+    long ramp_left_frames = 0;  // leaving: frames left of its ramp to silence
+    float leaving_gain = 0;     // leaving: its gain when it was replaced or stopped
 };
 
 // A song leaves over this many frames (about 5 ms) when another replaces it or a stop ends it.
@@ -24,8 +24,8 @@ constexpr long starved_limit_frames = 44100;
 
 struct Playback {
     std::mutex lock;
-    std::unique_ptr<PlayingSong> song;     // the one heard
-    std::unique_ptr<PlayingSong> leaving;  // the one ramping out
+    std::unique_ptr<PlayingSong> song;                // the one heard
+    std::unique_ptr<PlayingSong> leaving;             // the one ramping out
     std::vector<std::unique_ptr<PlayingSong>> ended;  // over, for the control loop to end
     int volume_percent = 100;
     long fade_total_frames = 0;  // 0: not fading

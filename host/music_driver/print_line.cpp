@@ -18,7 +18,8 @@ constexpr int stream_count = 3;
 bool locale_is_shift_jis(const char* codeset)
 {
     for (const char* name : {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"}) {
-        if (strcasecmp(codeset, name) == 0) return true;
+        if (strcasecmp(codeset, name) == 0)
+            return true;
     }
     return false;
 }
@@ -29,7 +30,8 @@ StreamUse stream_use[stream_count] = {};
 
 StreamUse use_of(int descriptor)
 {
-    if (descriptor < 0 || descriptor >= stream_count) return StreamUse::as_is;
+    if (descriptor < 0 || descriptor >= stream_count)
+        return StreamUse::as_is;
     if (stream_use[descriptor] == StreamUse::unknown)
         stream_use[descriptor] = read_by_starter(descriptor) ? StreamUse::as_is : StreamUse::converted;
     return stream_use[descriptor];
@@ -39,12 +41,14 @@ StreamUse use_of(int descriptor)
 
 bool read_by_starter(int descriptor)
 {
-    struct stat stream {};
-    if (fstat(descriptor, &stream) != 0 || !S_ISFIFO(stream.st_mode)) return false;
+    struct stat stream { };
+    if (fstat(descriptor, &stream) != 0 || !S_ISFIFO(stream.st_mode))
+        return false;
     std::string wanted = "pipe:[" + std::to_string(stream.st_ino) + "]";
     std::string folder = "/proc/" + std::to_string(getppid()) + "/fd";
     DIR* descriptors = opendir(folder.c_str());
-    if (descriptors == nullptr) return false;
+    if (descriptors == nullptr)
+        return false;
     bool found = false;
     while (dirent* entry = readdir(descriptors)) {
         char target[64];
@@ -111,7 +115,8 @@ std::string shift_jis_for_utf8(const std::string& utf8)
 void print_line(int descriptor, const char* prefix, const char* text)
 {
     std::string line = std::string(prefix) + text + "\n";
-    if (use_of(descriptor) == StreamUse::converted) line = text_for_locale(line);
+    if (use_of(descriptor) == StreamUse::converted)
+        line = text_for_locale(line);
     ssize_t written = ::write(descriptor, line.data(), line.size());
     (void)written;
 }

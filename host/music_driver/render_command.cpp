@@ -49,10 +49,11 @@ bool parse_board(const std::string& word, SoundBoard& board)
 
 void print_render_usage()
 {
-    std::fprintf(stderr, "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER] [-b BOARD]\n"
-                         "       music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98 [-b BOARD]\n"
-                         "       music-render FILE [NUMBER] -i [-b BOARD]\n"
-                         "BOARD: 26k, 86 or 73 (the default: a YM2608 with ADPCM RAM)\n");
+    std::fprintf(stderr,
+                 "usage: music-render FILE [NUMBER] -o OUT.wav [-t SECONDS] [-r RHYTHM.ROM|DRUM-FOLDER] [-b BOARD]\n"
+                 "       music-render FILE [NUMBER] -o OUT.vgm|OUT.vgz|OUT.s98 [-b BOARD]\n"
+                 "       music-render FILE [NUMBER] -i [-b BOARD]\n"
+                 "BOARD: 26k, 86 or 73 (the default: a YM2608 with ADPCM RAM)\n");
 }
 
 bool parse_render_command(int argc, char* argv[], RenderCommand& command)

@@ -25,7 +25,7 @@ struct ResidentDriver {
     int ending_signals = -1;
     ControlServer server;
     Playback playback;
-    PendingPlay pending;  // its song is empty when none
+    PendingPlay pending;        // its song is empty when none
     DecoderProcess spare;       // started ahead while a next song is likely, waiting for it
     double close_deadline = 0;  // nothing plays: the device closes then, once its last sound is heard
 };

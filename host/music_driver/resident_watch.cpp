@@ -11,8 +11,8 @@
 namespace {
 
 constexpr int fallback_interval_milliseconds = 1000;
-constexpr unsigned registry_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE
-                                     | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr unsigned registry_events = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB |
+                                     IN_DELETE_SELF | IN_MOVE_SELF;
 
 int open_process_descriptor(pid_t pid)
 {
@@ -27,10 +27,12 @@ ResidentWatch::ResidentWatch(const OwnerIdentity& owner) : last_look_(monotonic_
         owner_end_ = open_process_descriptor(owner.pid);
         owner_watched_ = owner_end_ >= 0;
         // Opened after a reuse of the pid, the descriptor would watch a stranger.
-        if (owner_end_ >= 0 && !owner_alive(owner)) owner_ended_ = true;
+        if (owner_end_ >= 0 && !owner_alive(owner))
+            owner_ended_ = true;
     }
     registry_changes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (registry_changes_ >= 0 && inotify_add_watch(registry_changes_, registry_directory().c_str(), registry_events) < 0) {
+    if (registry_changes_ >= 0 &&
+        inotify_add_watch(registry_changes_, registry_directory().c_str(), registry_events) < 0) {
         close(registry_changes_);
         registry_changes_ = -1;
     }
@@ -38,8 +40,10 @@ ResidentWatch::ResidentWatch(const OwnerIdentity& owner) : last_look_(monotonic_
 
 ResidentWatch::~ResidentWatch()
 {
-    if (owner_end_ >= 0) close(owner_end_);
-    if (registry_changes_ >= 0) close(registry_changes_);
+    if (owner_end_ >= 0)
+        close(owner_end_);
+    if (registry_changes_ >= 0)
+        close(registry_changes_);
 }
 
 void ResidentWatch::add_polls(std::vector<pollfd>& polls) const
@@ -50,7 +54,8 @@ void ResidentWatch::add_polls(std::vector<pollfd>& polls) const
 
 int ResidentWatch::timeout_milliseconds() const
 {
-    if (owner_ended_) return 0;
+    if (owner_ended_)
+        return 0;
     return owner_watched_ && registry_changes_ >= 0 ? -1 : fallback_interval_milliseconds;
 }
 
@@ -68,7 +73,9 @@ bool ResidentWatch::time_to_look(const std::vector<pollfd>& polls, size_t first)
         look = true;
     }
     double now = monotonic_seconds();
-    if (timeout_milliseconds() >= 0 && now - last_look_ >= fallback_interval_milliseconds / 1000.0) look = true;
-    if (look) last_look_ = now;
+    if (timeout_milliseconds() >= 0 && now - last_look_ >= fallback_interval_milliseconds / 1000.0)
+        look = true;
+    if (look)
+        last_look_ = now;
     return look;
 }

@@ -5,9 +5,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host/common/resident_registry.h"
 #include "host/music_driver/background_start.h"
 #include "host/music_driver/owner_watch.h"
-#include "host/common/resident_registry.h"
 #include "host/music_driver/resident_release.h"
 #include "host/music_driver/resident_watch.h"
 
@@ -39,9 +39,12 @@ void live(void* context)
         std::vector<pollfd> polls = {{resident.ending_signals, POLLIN, 0}};
         watch.add_polls(polls);
         int ready = ::poll(polls.data(), polls.size(), watch.timeout_milliseconds());
-        if (ready > 0 && polls[0].revents != 0) break;
-        if (ready < 0 || !watch.time_to_look(polls, 1)) continue;
-        if (watch.owner_ended() || !owner_alive(resident.owner) || find_live_block(resident.name) != getpid()) break;
+        if (ready > 0 && polls[0].revents != 0)
+            break;
+        if (ready < 0 || !watch.time_to_look(polls, 1))
+            continue;
+        if (watch.owner_ended() || !owner_alive(resident.owner) || find_live_block(resident.name) != getpid())
+            break;
     }
     release_block_of(getpid());
 }
@@ -50,8 +53,8 @@ void live(void* context)
 
 int install_simple_resident(const char* name, int paragraphs, const char* service)
 {
-    static SimpleResident resident {name, paragraphs, service, owner_of_this_run()};
-    BackgroundStart start {settle, live, &resident, simple_resident_ready, ready_timeout_seconds};
+    static SimpleResident resident{name, paragraphs, service, owner_of_this_run()};
+    BackgroundStart start{settle, live, &resident, simple_resident_ready, ready_timeout_seconds};
     pid_t pid = -1;
     return start_background(start, pid);
 }

@@ -22,17 +22,17 @@ enum class SongOpenResult { ok, not_playable, number_out_of_range, not_enough_me
 // The sound board a sequenced song plays on: which chip, at which clock, and with which of the
 // board's other sound sources. Register logs name their own chips and ignore it.
 enum class SoundBoard {
-    standard,      // a YM2608 with ADPCM RAM: every part a song holds plays
-    pc9801_26k,    // a YM2203 at 3.9936 MHz
-    pc9801_86,     // a YM2608 at 7.9872 MHz without ADPCM RAM, with the board's own PCM
-    pc9801_73,     // a YM2608 with 256 KB ADPCM RAM
+    standard,    // a YM2608 with ADPCM RAM: every part a song holds plays
+    pc9801_26k,  // a YM2203 at 3.9936 MHz
+    pc9801_86,   // a YM2608 at 7.9872 MHz without ADPCM RAM, with the board's own PCM
+    pc9801_73,   // a YM2608 with 256 KB ADPCM RAM
 };
 
 struct SongRequest {
     std::string host_path;
     int music_number = 0;  // counted from 1; 0 when the run named none (the first track)
     bool number_given = false;
-    bool loop = true;      // play on forever (the player fades it) or end after one pass
+    bool loop = true;                                     // play on forever (the player fades it) or end after one pass
     int interpolation_taps = default_interpolation_taps;  // for decoders that resample samples
     SoundBoard board = SoundBoard::standard;
 };

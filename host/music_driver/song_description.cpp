@@ -61,9 +61,8 @@ DescribedSong describe_song(const SongRequest& request)
         if (described.result != SongOpenResult::ok)
             return described;
         using Describer = DescribedSong (*)(const std::string&, const SongRequest&);
-        for (Describer describe :
-             {describe_tracker_module, describe_fm_song, describe_console_music, describe_opl_music,
-              describe_compiled_song}) {
+        for (Describer describe : {describe_tracker_module, describe_fm_song, describe_console_music,
+                                   describe_opl_music, describe_compiled_song}) {
             described = describe(bytes, request);
             if (described.result != SongOpenResult::not_playable || described.claimed)
                 break;

@@ -13,11 +13,11 @@ struct CompanionFile {
 };
 
 struct SongFacts {
-    std::string format;             // "S98", "VGM", ".M", "IT module", ...
-    std::string board;              // the sound board it plays on, where that applies
-    std::vector<std::string> chips; // "YM2608 at 7987200 Hz", ...
-    std::vector<std::string> parts; // the parts or channels that hold music
-    std::string title;              // UTF-8
+    std::string format;              // "S98", "VGM", ".M", "IT module", ...
+    std::string board;               // the sound board it plays on, where that applies
+    std::vector<std::string> chips;  // "YM2608 at 7987200 Hz", ...
+    std::vector<std::string> parts;  // the parts or channels that hold music
+    std::string title;               // UTF-8
     std::string composer;
     std::string arranger;
     std::vector<std::string> memos;

@@ -17,10 +17,12 @@ constexpr size_t decoder_working_bytes = 16L * 1024 * 1024;
 bool read_whole_file(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
-    if (size < 0) return false;
+    if (size < 0)
+        return false;
     in.seekg(0, std::ios::beg);
     bytes.resize(static_cast<size_t>(size));
     in.read(bytes.data(), size);
@@ -39,7 +41,8 @@ OpenedSong first_decoder_taking(const std::string& bytes, const SongRequest& req
     using Opener = OpenedSong (*)(const std::string&, const SongRequest&);
     for (Opener opener : {open_tracker_module, open_fm_music, open_console_music, open_opl_music, open_m_song}) {
         song = opener(bytes, request);
-        if (song.result != SongOpenResult::not_playable || song.claimed) return song;
+        if (song.result != SongOpenResult::not_playable || song.claimed)
+            return song;
     }
     return song;
 }
@@ -55,15 +58,21 @@ OpenedSong failed(SongOpenResult result)
 
 SongOpenResult read_song_bytes(const std::string& path, std::string& bytes)
 {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return SongOpenResult::not_playable;
-    if (info.st_size > largest_song_bytes) return SongOpenResult::not_enough_memory;
-    if (!read_whole_file(path, bytes) || bytes.empty()) return SongOpenResult::not_playable;
-    if (!register_logs::looks_gzip_packed(bytes)) return SongOpenResult::ok;
+    struct stat info { };
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return SongOpenResult::not_playable;
+    if (info.st_size > largest_song_bytes)
+        return SongOpenResult::not_enough_memory;
+    if (!read_whole_file(path, bytes) || bytes.empty())
+        return SongOpenResult::not_playable;
+    if (!register_logs::looks_gzip_packed(bytes))
+        return SongOpenResult::ok;
     std::string unpacked;
     register_logs::UnpackResult unpack = register_logs::gzip_unpack(bytes, largest_song_bytes, unpacked);
-    if (unpack == register_logs::UnpackResult::too_large) return SongOpenResult::not_enough_memory;
-    if (unpack == register_logs::UnpackResult::damaged) return SongOpenResult::not_playable;
+    if (unpack == register_logs::UnpackResult::too_large)
+        return SongOpenResult::not_enough_memory;
+    if (unpack == register_logs::UnpackResult::damaged)
+        return SongOpenResult::not_playable;
     bytes = std::move(unpacked);
     return SongOpenResult::ok;
 }
@@ -76,7 +85,8 @@ OpenedSong open_song(const SongRequest& request)
         {
             std::string bytes;
             SongOpenResult read = read_song_bytes(request.host_path, bytes);
-            if (read != SongOpenResult::ok) return failed(read);
+            if (read != SongOpenResult::ok)
+                return failed(read);
             song = first_decoder_taking(bytes, request);
         }
         size_t held = heap_in_use();

@@ -36,7 +36,8 @@ bool start_play(ResidentDriver& driver, int caller, const DriverCommand& command
     if (!send_song_request(song->decoder, request)) {
         // The spare has gone (or there was none): one started now takes the song.
         end_decoder(song->decoder);
-        if (!start_decoder(driver.program_directory.c_str(), song->decoder) || !send_song_request(song->decoder, request)) {
+        if (!start_decoder(driver.program_directory.c_str(), song->decoder) ||
+            !send_song_request(song->decoder, request)) {
             end_decoder(song->decoder);
             answer(driver, caller, result_not_enough_memory);
             return false;
@@ -53,7 +54,8 @@ void close_device_when_idle(ResidentDriver& driver)
 {
     bool idle = false;
     std::vector<std::unique_ptr<PlayingSong>> ended = playback_take_ended(driver.playback, idle);
-    for (auto& song : ended) end_decoder(song->decoder);
+    for (auto& song : ended)
+        end_decoder(song->decoder);
     // Closing at once would drop what the device still holds: a fade's last part, a stop's ramp.
     if (idle && !driver.pending.song && driver.close_deadline == 0)
         driver.close_deadline = monotonic_seconds() + output_queued_seconds() + close_margin_seconds;
@@ -91,19 +93,22 @@ void carry_out_requests(ResidentDriver& driver)
 void settle_pending_play(ResidentDriver& driver, bool status_ready)
 {
     PendingPlay& pending = driver.pending;
-    if (!pending.song) return;
+    if (!pending.song)
+        return;
     char message[longest_decoder_status];
     ssize_t got = 0;
     if (status_ready)
         got = ::read(pending.song->decoder.status, message, sizeof message);
-    if (got <= 0 && status_ready == false && monotonic_seconds() < pending.deadline) return;
+    if (got <= 0 && status_ready == false && monotonic_seconds() < pending.deadline)
+        return;
     // The decoder writes its status in one piece, so one read takes all of it.
     DecoderStatus status = read_decoder_status(got > 0 ? std::string(message, static_cast<size_t>(got)) : "");
     int code = result_for_song(status.result);
     if (code == result_success) {
         // A device about to close holds only silence or the end of a stopped song: a new
         // stream is heard at once, not after what that one still holds.
-        if (driver.close_deadline != 0) close_audio_device();
+        if (driver.close_deadline != 0)
+            close_audio_device();
         driver.close_deadline = 0;
         playback_start(driver.playback, std::move(pending.song));
         open_audio_device();  // its first request finds the song there
@@ -128,7 +133,8 @@ void end_finished_songs(ResidentDriver& driver)
 
 void close_device_once_heard(ResidentDriver& driver)
 {
-    if (driver.close_deadline == 0 || monotonic_seconds() < driver.close_deadline) return;
+    if (driver.close_deadline == 0 || monotonic_seconds() < driver.close_deadline)
+        return;
     driver.close_deadline = 0;
     close_audio_device();
 }
@@ -136,16 +142,20 @@ void close_device_once_heard(ResidentDriver& driver)
 void note_decoder_exit(ResidentDriver& driver, int status)
 {
     char byte;
-    if (::read(status, &byte, 1) > 0) return;  // a stray byte; its end shows next time
+    if (::read(status, &byte, 1) > 0)
+        return;  // a stray byte; its end shows next time
     playback_decoder_gone(driver.playback, status);
 }
 
 void start_spare_decoder(ResidentDriver& driver)
 {
-    if (driver.spare.pid > 0 && !decoder_exited(driver.spare)) return;
+    if (driver.spare.pid > 0 && !decoder_exited(driver.spare))
+        return;
     end_decoder(driver.spare);
-    if (!playback_next_song_likely(driver.playback)) return;
-    if (!start_decoder(driver.program_directory.c_str(), driver.spare)) end_decoder(driver.spare);
+    if (!playback_next_song_likely(driver.playback))
+        return;
+    if (!start_decoder(driver.program_directory.c_str(), driver.spare))
+        end_decoder(driver.spare);
 }
 
 void end_all_songs(ResidentDriver& driver)
@@ -160,10 +170,13 @@ void end_all_songs(ResidentDriver& driver)
     {
         std::lock_guard<std::mutex> guard(driver.playback.lock);
         for (auto* song : {&driver.playback.song, &driver.playback.leaving}) {
-            if (*song) left.push_back(std::move(*song));
+            if (*song)
+                left.push_back(std::move(*song));
         }
-        for (auto& song : driver.playback.ended) left.push_back(std::move(song));
+        for (auto& song : driver.playback.ended)
+            left.push_back(std::move(song));
         driver.playback.ended.clear();
     }
-    for (auto& song : left) end_decoder(song->decoder);
+    for (auto& song : left)
+        end_decoder(song->decoder);
 }

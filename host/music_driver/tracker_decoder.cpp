@@ -36,7 +36,8 @@ OpenedSong open_tracker_module(const std::string& bytes, const SongRequest& requ
     OpenedSong song;
     int probe = openmpt::probe_file_header(openmpt::probe_file_header_flags_default2,
                                            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (probe != openmpt::probe_file_header_result_success) return song;
+    if (probe != openmpt::probe_file_header_result_success)
+        return song;
     try {
         auto decoder = std::make_unique<TrackerDecoder>();
         discarded_log.str("");

@@ -29,13 +29,15 @@ void put32(uint8_t* at, uint32_t value)
 
 WavFile::~WavFile()
 {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr)
+        std::fclose(file_);
 }
 
 bool WavFile::open(const std::string& path, int sample_rate)
 {
     file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return false;
+    if (file_ == nullptr)
+        return false;
     uint8_t header[header_bytes] = {};
     std::memcpy(header, "RIFF", 4);
     std::memcpy(header + 8, "WAVEfmt ", 8);
@@ -70,7 +72,8 @@ bool WavFile::write(const int16_t* stereo, size_t frames)
 
 bool WavFile::close()
 {
-    if (file_ == nullptr) return false;
+    if (file_ == nullptr)
+        return false;
     uint32_t data_bytes = static_cast<uint32_t>(frames_ * channel_count * bytes_per_sample);
     uint8_t size[4];
     put32(size, static_cast<uint32_t>(data_bytes + header_bytes - 8));

@@ -92,7 +92,8 @@ int render_wav(const RenderCommand& command, const SongRequest& request)
                      decoder_program_name);
         return status;
     }
-    for (const std::string& notice : decoding.notices()) std::fprintf(stderr, "music-render: %s\n", notice.c_str());
+    for (const std::string& notice : decoding.notices())
+        std::fprintf(stderr, "music-render: %s\n", notice.c_str());
     if (status != result_success) {
         std::fprintf(stderr, "music-render: %s: %s\n", command.input.c_str(), open_failure(status));
         return status;

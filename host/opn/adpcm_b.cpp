@@ -25,25 +25,53 @@ constexpr int level_shift = 8;  // level 255 is nearly full scale
 
 }  // namespace
 
-AdpcmB::AdpcmB() : memory_(adpcm_memory_bytes, 0) {}
+AdpcmB::AdpcmB() : memory_(adpcm_memory_bytes, 0)
+{
+}
 
-uint32_t AdpcmB::unit_shift() const {
+uint32_t AdpcmB::unit_shift() const
+{
     return control2_ & reg::adpcm_eight_bit_memory ? eight_bit_unit_shift : one_bit_unit_shift;
 }
 
-void AdpcmB::write(uint8_t address, uint8_t data) {
+void AdpcmB::write(uint8_t address, uint8_t data)
+{
     switch (address) {
-    case reg::adpcm_control1: write_control1(data); break;
-    case reg::adpcm_control2: control2_ = data; break;
-    case reg::adpcm_start_low: start_ = static_cast<uint16_t>((start_ & 0xFF00) | data); memory_address_ = start_byte(); break;
-    case reg::adpcm_start_high: start_ = static_cast<uint16_t>((start_ & 0x00FF) | data << 8); memory_address_ = start_byte(); break;
-    case reg::adpcm_stop_low: stop_ = static_cast<uint16_t>((stop_ & 0xFF00) | data); break;
-    case reg::adpcm_stop_high: stop_ = static_cast<uint16_t>((stop_ & 0x00FF) | data << 8); break;
-    case reg::adpcm_limit_low: limit_ = static_cast<uint16_t>((limit_ & 0xFF00) | data); break;
-    case reg::adpcm_limit_high: limit_ = static_cast<uint16_t>((limit_ & 0x00FF) | data << 8); break;
-    case reg::adpcm_delta_n_low: delta_n_ = static_cast<uint16_t>((delta_n_ & 0xFF00) | data); break;
-    case reg::adpcm_delta_n_high: delta_n_ = static_cast<uint16_t>((delta_n_ & 0x00FF) | data << 8); break;
-    case reg::adpcm_level: level_ = data; break;
+    case reg::adpcm_control1:
+        write_control1(data);
+        break;
+    case reg::adpcm_control2:
+        control2_ = data;
+        break;
+    case reg::adpcm_start_low:
+        start_ = static_cast<uint16_t>((start_ & 0xFF00) | data);
+        memory_address_ = start_byte();
+        break;
+    case reg::adpcm_start_high:
+        start_ = static_cast<uint16_t>((start_ & 0x00FF) | data << 8);
+        memory_address_ = start_byte();
+        break;
+    case reg::adpcm_stop_low:
+        stop_ = static_cast<uint16_t>((stop_ & 0xFF00) | data);
+        break;
+    case reg::adpcm_stop_high:
+        stop_ = static_cast<uint16_t>((stop_ & 0x00FF) | data << 8);
+        break;
+    case reg::adpcm_limit_low:
+        limit_ = static_cast<uint16_t>((limit_ & 0xFF00) | data);
+        break;
+    case reg::adpcm_limit_high:
+        limit_ = static_cast<uint16_t>((limit_ & 0x00FF) | data << 8);
+        break;
+    case reg::adpcm_delta_n_low:
+        delta_n_ = static_cast<uint16_t>((delta_n_ & 0xFF00) | data);
+        break;
+    case reg::adpcm_delta_n_high:
+        delta_n_ = static_cast<uint16_t>((delta_n_ & 0x00FF) | data << 8);
+        break;
+    case reg::adpcm_level:
+        level_ = data;
+        break;
     case reg::adpcm_data:
         if ((control1_ & memory_write_mode) == memory_write_mode && !(control1_ & reg::adpcm_start)) {
             memory_[memory_address_ & memory_mask] = data;
@@ -61,7 +89,8 @@ void AdpcmB::write(uint8_t address, uint8_t data) {
     }
 }
 
-void AdpcmB::write_control1(uint8_t data) {
+void AdpcmB::write_control1(uint8_t data)
+{
     bool was_started = control1_ & reg::adpcm_start;
     control1_ = data;
     if (data & reg::adpcm_reset) {
@@ -79,27 +108,31 @@ void AdpcmB::write_control1(uint8_t data) {
         start_playback();
 }
 
-void AdpcmB::write_memory(size_t offset, std::span<const uint8_t> bytes) {
+void AdpcmB::write_memory(size_t offset, std::span<const uint8_t> bytes)
+{
     if (offset >= memory_.size())
         return;
     size_t count = std::min(bytes.size(), memory_.size() - offset);
     std::copy_n(bytes.begin(), count, memory_.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-void AdpcmB::restart_decoder() {
+void AdpcmB::restart_decoder()
+{
     nibble_address_ = start_byte() * 2;
     value_ = 0;
     previous_ = 0;
     step_ = step_min;
 }
 
-void AdpcmB::start_playback() {
+void AdpcmB::start_playback()
+{
     restart_decoder();
     rate_count_ = 0;
     playing_ = true;
 }
 
-void AdpcmB::decode_next() {
+void AdpcmB::decode_next()
+{
     uint32_t byte_address = nibble_address_ >> 1;
     uint8_t byte = memory_[byte_address & memory_mask];
     int nibble = nibble_address_ & 1 ? byte & 0x0F : byte >> 4;
@@ -127,7 +160,8 @@ void AdpcmB::decode_next() {
     nibble_address_ = byte_address == limit_byte() ? 0 : nibble_address_ + 1;
 }
 
-void AdpcmB::render(int32_t& left, int32_t& right) {
+void AdpcmB::render(int32_t& left, int32_t& right)
+{
     if (!playing_)
         return;
     rate_count_ += delta_n_;
@@ -147,7 +181,8 @@ void AdpcmB::render(int32_t& left, int32_t& right) {
         right += output;
 }
 
-uint8_t AdpcmB::flags() const {
+uint8_t AdpcmB::flags() const
+{
     return static_cast<uint8_t>((flags_ & ~flag_mask_) | (playing_ ? reg::status_adpcm_busy : 0));
 }
 

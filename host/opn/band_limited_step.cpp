@@ -7,11 +7,12 @@ namespace opn {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
-constexpr double cutoff = 0.42;       // of the output rate: passes the audible band
-constexpr double kaiser_beta = 8.0;   // about 80 dB stop band
+constexpr double cutoff = 0.42;        // of the output rate: passes the audible band
+constexpr double kaiser_beta = 8.0;    // about 80 dB stop band
 constexpr int integration_steps = 64;  // per output sample, to integrate the impulse
 
-double bessel_i0(double x) {
+double bessel_i0(double x)
+{
     double sum = 1, term = 1;
     for (int k = 1; k < 30; ++k) {
         term *= (x / (2 * k)) * (x / (2 * k));
@@ -21,7 +22,8 @@ double bessel_i0(double x) {
 }
 
 // The windowed-sinc impulse, centred on step_taps / 2.
-double impulse(double t) {
+double impulse(double t)
+{
     double half = step_taps / 2.0;
     double x = t - half;
     if (std::abs(x) >= half)
@@ -31,7 +33,8 @@ double impulse(double t) {
     return sinc * bessel_i0(kaiser_beta * std::sqrt(1 - r * r)) / bessel_i0(kaiser_beta);
 }
 
-StepResidual build() {
+StepResidual build()
+{
     // The running integral of the impulse, normalised to end at 1.
     int points = step_taps * integration_steps;
     std::vector<double> integral(points + 1, 0);
@@ -57,12 +60,14 @@ StepResidual build() {
 
 }  // namespace
 
-const StepResidual& band_limited_step_residual() {
+const StepResidual& band_limited_step_residual()
+{
     static const StepResidual shared = build();
     return shared;
 }
 
-void EdgeSpreader::add(int32_t change, double position) {
+void EdgeSpreader::add(int32_t change, double position)
+{
     if (change == 0)
         return;
     const StepResidual& residual = band_limited_step_residual();
@@ -74,7 +79,8 @@ void EdgeSpreader::add(int32_t change, double position) {
         pending_[(at_ + k) % step_taps] += static_cast<float>(change) * row[k];
 }
 
-int32_t EdgeSpreader::next() {
+int32_t EdgeSpreader::next()
+{
     float value = static_cast<float>(settled_) + pending_[at_];
     pending_[at_] = 0;
     at_ = (at_ + 1) % step_taps;

@@ -7,7 +7,7 @@
 
 namespace opn {
 
-constexpr int step_taps = 32;    // output samples an edge is spread over
+constexpr int step_taps = 32;  // output samples an edge is spread over
 // Samples from an edge to the middle of its step: the SSG sounds this much later than it changes,
 // and the chip delays its other parts as much, so that all of them keep their times.
 constexpr int step_delay = step_taps / 2 - 1;

@@ -21,13 +21,15 @@ constexpr int ym2203_output_shift = 1;
 constexpr int digital_to_dac_shift = 1;
 constexpr int32_t dac_max = 32767;
 
-int32_t to_dac(int32_t digital) {
+int32_t to_dac(int32_t digital)
+{
     return std::clamp(digital >> digital_to_dac_shift, -dac_max, dac_max);
 }
 
 // SSG ticks (a square wave's half period at period 1) come every 16 master clocks on the OPN
 // and 32 on the OPNA at the default prescaler: 4.5 a sample, 6 with the 1/2 prescaler.
-int ssg_quarters_for(int fm_prescaler) {
+int ssg_quarters_for(int fm_prescaler)
+{
     return fm_prescaler == 2 ? 24 : 18;
 }
 
@@ -38,7 +40,8 @@ OpnChip::OpnChip(ChipType type, uint32_t clock)
       clock_(clock),
       fm_prescaler_(default_fm_prescaler),
       output_shift_(type == ChipType::ym2203 ? ym2203_output_shift : 0),
-      fm_(type == ChipType::ym2608 ? ym2608_channels : ym2203_channels, type == ChipType::ym2608) {
+      fm_(type == ChipType::ym2608 ? ym2608_channels : ym2203_channels, type == ChipType::ym2608)
+{
     if (type_ == ChipType::ym2608) {
         adpcm_ = std::make_unique<AdpcmB>();
         rhythm_ = std::make_unique<Rhythm>();
@@ -46,17 +49,20 @@ OpnChip::OpnChip(ChipType type, uint32_t clock)
     set_prescaler(default_fm_prescaler);
 }
 
-SampleRate OpnChip::sample_rate() const {
+SampleRate OpnChip::sample_rate() const
+{
     uint32_t step = type_ == ChipType::ym2608 ? opna_clocks_per_sample_step : opn_clocks_per_sample_step;
     return {clock_, step * static_cast<uint32_t>(fm_prescaler_)};
 }
 
-void OpnChip::set_prescaler(int fm_divider) {
+void OpnChip::set_prescaler(int fm_divider)
+{
     fm_prescaler_ = fm_divider;
     ssg_.set_ticks_per_sample(ssg_quarters_for(fm_divider));
 }
 
-void OpnChip::write(int port, uint8_t address, uint8_t data) {
+void OpnChip::write(int port, uint8_t address, uint8_t data)
+{
     if (port == 0) {
         if (address <= reg::ssg_last)
             ssg_.write(address, data);
@@ -76,7 +82,8 @@ void OpnChip::write(int port, uint8_t address, uint8_t data) {
         adpcm_->write(address, data);
 }
 
-void OpnChip::write_common(uint8_t address, uint8_t data) {
+void OpnChip::write_common(uint8_t address, uint8_t data)
+{
     switch (address) {
     case reg::lfo_control:
         fm_.write_lfo(data);
@@ -111,7 +118,8 @@ void OpnChip::write_common(uint8_t address, uint8_t data) {
     }
 }
 
-void OpnChip::render(int32_t* stereo, size_t frames) {
+void OpnChip::render(int32_t* stereo, size_t frames)
+{
     for (size_t i = 0; i < frames; ++i) {
         if (timers_.advance() && composite_sine_)
             fm_.pulse_channel3_keys();
@@ -130,29 +138,34 @@ void OpnChip::render(int32_t* stereo, size_t frames) {
     }
 }
 
-void OpnChip::write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes) {
+void OpnChip::write_adpcm_memory(size_t offset, std::span<const uint8_t> bytes)
+{
     if (adpcm_)
         adpcm_->write_memory(offset, bytes);
 }
 
-void OpnChip::load_rhythm_rom(std::span<const uint8_t> rom) {
+void OpnChip::load_rhythm_rom(std::span<const uint8_t> rom)
+{
     if (rhythm_)
         rhythm_->load_rom(rom);
 }
 
-void OpnChip::load_rhythm_recording(int drum, std::span<const int16_t> recording, double recording_rate) {
+void OpnChip::load_rhythm_recording(int drum, std::span<const int16_t> recording, double recording_rate)
+{
     if (rhythm_)
         rhythm_->load_recording(drum, recording, recording_rate, sample_rate().hertz());
 }
 
-uint8_t OpnChip::read_status(int port) const {
+uint8_t OpnChip::read_status(int port) const
+{
     uint8_t status = timers_.flags();
     if (port == 1 && adpcm_)
         status |= adpcm_->flags();
     return status;
 }
 
-std::unique_ptr<Chip> make_chip(ChipType type, uint32_t clock) {
+std::unique_ptr<Chip> make_chip(ChipType type, uint32_t clock)
+{
     return std::make_unique<OpnChip>(type, clock);
 }
 

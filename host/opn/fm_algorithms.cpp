@@ -9,13 +9,15 @@ constexpr int modulation_shift = 1;
 // Feedback n turns operator 1's mean output into a phase change of up to 2^(n-3) cycles.
 constexpr int feedback_base_shift = 10;
 
-inline int32_t modulation(int32_t output) {
+inline int32_t modulation(int32_t output)
+{
     return output >> modulation_shift;
 }
 
 }  // namespace
 
-int32_t channel_output(Channel& channel, const Tables& t) {
+int32_t channel_output(Channel& channel, const Tables& t)
+{
     auto& op = channel.operators;
     int32_t self = 0;
     if (channel.feedback != 0)
@@ -62,7 +64,8 @@ int32_t channel_output(Channel& channel, const Tables& t) {
     }
 }
 
-bool channel_silent(const Channel& channel) {
+bool channel_silent(const Channel& channel)
+{
     uint8_t carriers = algorithm_carriers[channel.algorithm];
     for (int i = 0; i < operators_per_channel; ++i) {
         const Operator& op = channel.operators[i];

@@ -18,30 +18,36 @@ using reg::ssg_type_alternate, reg::ssg_type_attack, reg::ssg_type_hold, reg::ss
 constexpr int ssg_type_end = 0x200;
 constexpr int ssg_type_speed = 4;
 
-int key_scale_offset(const Operator& op) {
+int key_scale_offset(const Operator& op)
+{
     return op.key_code >> (3 - op.key_scale);
 }
 
-uint8_t scaled_rate(const Operator& op, int rate) {
+uint8_t scaled_rate(const Operator& op, int rate)
+{
     if (rate == 0)
         return 0;
     return static_cast<uint8_t>(std::min(max_rate, rate + key_scale_offset(op)));
 }
 
-int effective_rate(const Operator& op) {
+int effective_rate(const Operator& op)
+{
     return op.rates[static_cast<int>(op.envelope_phase)];
 }
 
-int sustain_attenuation(const Operator& op) {
+int sustain_attenuation(const Operator& op)
+{
     int level = op.sustain_level == top_sustain_level ? 31 : op.sustain_level;
     return level << sustain_level_step_shift;
 }
 
-bool ssg_type_active(const Operator& op) {
+bool ssg_type_active(const Operator& op)
+{
     return (op.ssg_type & ssg_type_on) && op.envelope_phase != EnvelopePhase::release;
 }
 
-void start_attack(Operator& op) {
+void start_attack(Operator& op)
+{
     op.envelope_phase = EnvelopePhase::attack;
     op.held = false;
     if (effective_rate(op) >= instant_attack_rate) {
@@ -51,7 +57,8 @@ void start_attack(Operator& op) {
 }
 
 // At the end of an SSG-type ramp: repeat, turn over, or rest.
-void ssg_type_turn(Operator& op) {
+void ssg_type_turn(Operator& op)
+{
     if (op.ssg_type & ssg_type_hold) {
         if (!op.held && (op.ssg_type & ssg_type_alternate))
             op.inverted = !op.inverted;
@@ -68,14 +75,16 @@ void ssg_type_turn(Operator& op) {
 
 }  // namespace
 
-void envelope_refresh_rates(Operator& op) {
+void envelope_refresh_rates(Operator& op)
+{
     op.rates[static_cast<int>(EnvelopePhase::attack)] = scaled_rate(op, op.attack_rate * 2);
     op.rates[static_cast<int>(EnvelopePhase::decay)] = scaled_rate(op, op.decay_rate * 2);
     op.rates[static_cast<int>(EnvelopePhase::sustain)] = scaled_rate(op, op.sustain_rate * 2);
     op.rates[static_cast<int>(EnvelopePhase::release)] = scaled_rate(op, op.release_rate * 4 + 2);
 }
 
-void envelope_key_on(Operator& op) {
+void envelope_key_on(Operator& op)
+{
     if (op.key_on)
         return;
     op.key_on = true;
@@ -84,7 +93,8 @@ void envelope_key_on(Operator& op) {
     start_attack(op);
 }
 
-void envelope_key_off(Operator& op) {
+void envelope_key_off(Operator& op)
+{
     if (!op.key_on)
         return;
     op.key_on = false;
@@ -95,7 +105,8 @@ void envelope_key_off(Operator& op) {
     op.envelope_phase = EnvelopePhase::release;
 }
 
-void envelope_tick(Operator& op, uint32_t counter, const Tables& t) {
+void envelope_tick(Operator& op, uint32_t counter, const Tables& t)
+{
     if (op.attenuation == envelope_max && op.envelope_phase == EnvelopePhase::release)
         return;
     bool ssg = ssg_type_active(op);
@@ -144,7 +155,8 @@ void envelope_tick(Operator& op, uint32_t counter, const Tables& t) {
     op.attenuation = std::min(envelope_max, op.attenuation + increment);
 }
 
-void envelope_refresh_output(Operator& op, int lfo_amplitude) {
+void envelope_refresh_output(Operator& op, int lfo_amplitude)
+{
     int level = op.attenuation;
     if (op.inverted && !op.held)
         level = (ssg_type_end - level) & envelope_max;

@@ -12,7 +12,8 @@ constexpr int pitch_groups_per_quarter = 8;
 
 }  // namespace
 
-void lfo_write(Lfo& lfo, uint8_t data) {
+void lfo_write(Lfo& lfo, uint8_t data)
+{
     lfo.enabled = data & reg::lfo_enable;
     lfo.frequency = reg::lfo_rate.get(data);
     if (!lfo.enabled) {
@@ -21,7 +22,8 @@ void lfo_write(Lfo& lfo, uint8_t data) {
     }
 }
 
-bool lfo_advance(Lfo& lfo, const Tables& t) {
+bool lfo_advance(Lfo& lfo, const Tables& t)
+{
     if (!lfo.enabled)
         return false;
     if (++lfo.sample_count < t.lfo_divider[lfo.frequency])
@@ -31,7 +33,8 @@ bool lfo_advance(Lfo& lfo, const Tables& t) {
     return true;
 }
 
-int lfo_amplitude(const Lfo& lfo, int am_sensitivity, const Tables& t) {
+int lfo_amplitude(const Lfo& lfo, int am_sensitivity, const Tables& t)
+{
     if (am_sensitivity == 0)
         return 0;
     // A triangle from 126 envelope steps (11.8 dB) down to 0 and back up.
@@ -39,7 +42,8 @@ int lfo_amplitude(const Lfo& lfo, int am_sensitivity, const Tables& t) {
     return (triangle * 2) >> t.am_shift[am_sensitivity];
 }
 
-int lfo_pitch_step(const Lfo& lfo, int pm_sensitivity, const Tables& t) {
+int lfo_pitch_step(const Lfo& lfo, int pm_sensitivity, const Tables& t)
+{
     if (pm_sensitivity == 0)
         return 0;
     // Sixteen pitch steps a half cycle, four LFO steps each, led by one LFO step; up and back

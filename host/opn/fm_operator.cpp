@@ -12,14 +12,16 @@ constexpr unsigned pitch_step_shift = 6;
 
 }  // namespace
 
-uint8_t key_code_of(unsigned f_number, unsigned block) {
+uint8_t key_code_of(unsigned f_number, unsigned block)
+{
     bool f11 = f_number & 0x400;
     bool f10 = f_number & 0x200, f9 = f_number & 0x100, f8 = f_number & 0x080;
     bool n3 = f11 ? (f10 || f9 || f8) : (f10 && f9 && f8);
     return static_cast<uint8_t>((block << 2) | (f11 << 1) | n3);
 }
 
-void set_operator_frequency(Operator& op, unsigned f_number, unsigned block, int pitch_step, const Tables& t) {
+void set_operator_frequency(Operator& op, unsigned f_number, unsigned block, int pitch_step, const Tables& t)
+{
     op.key_code = key_code_of(f_number, block);
     // Twice the F-number, moved by the pitch step in 1/64 of the F-number's bits 10-4.
     int64_t doubled = 2 * static_cast<int64_t>(f_number);

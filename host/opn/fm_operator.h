@@ -50,7 +50,8 @@ void set_operator_frequency(Operator& op, unsigned f_number, unsigned block, int
 // Key code of an F-number and block: block in bits 4-2, the F-number's top bits below.
 uint8_t key_code_of(unsigned f_number, unsigned block);
 
-inline int32_t operator_output(Operator& op, int32_t modulation, const Tables& t) {
+inline int32_t operator_output(Operator& op, int32_t modulation, const Tables& t)
+{
     uint32_t sine_phase = (op.phase >> phase_fraction_bits) + static_cast<uint32_t>(modulation);
     op.phase = (op.phase + op.phase_step) & phase_mask;
     uint16_t sine = t.sine_log[sine_phase & (phase_steps - 1)];
@@ -60,7 +61,8 @@ inline int32_t operator_output(Operator& op, int32_t modulation, const Tables& t
 
 // What a channel's carriers give the output: as measured, two steps short of their sum as
 // operator values, down to silence.
-inline int32_t carrier_value(int32_t value) {
+inline int32_t carrier_value(int32_t value)
+{
     constexpr int32_t output_shortfall = 2;
     if (value > output_shortfall)
         return value - output_shortfall;

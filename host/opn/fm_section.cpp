@@ -20,7 +20,8 @@ FmSection::FmSection(int channel_count, bool has_lfo_and_pan)
             envelope_refresh_rates(op);
 }
 
-void FmSection::write(int bank, uint8_t address, uint8_t data) {
+void FmSection::write(int bank, uint8_t address, uint8_t data)
+{
     auto channel_in_bank = static_cast<int>(reg::register_channel_in_bank.get(address));
     if (channel_in_bank == channels_per_bank)
         return;
@@ -35,7 +36,8 @@ void FmSection::write(int bank, uint8_t address, uint8_t data) {
     }
 }
 
-void FmSection::write_operator(Channel& channel, int channel_index, int op_index, uint8_t address, uint8_t data) {
+void FmSection::write_operator(Channel& channel, int channel_index, int op_index, uint8_t address, uint8_t data)
+{
     Operator& op = channel.operators[op_index];
     switch (address) {
     case reg::detune_multiple:
@@ -74,7 +76,8 @@ void FmSection::write_operator(Channel& channel, int channel_index, int op_index
     envelope_refresh_output(op, lfo_amplitude(lfo_, channel.am_sensitivity, tables_));
 }
 
-void FmSection::write_channel(int bank, int channel_in_bank, uint8_t address, uint8_t data) {
+void FmSection::write_channel(int bank, int channel_in_bank, uint8_t address, uint8_t data)
+{
     int channel_index = bank * channels_per_bank + channel_in_bank;
     Channel& channel = channels_[channel_index];
     switch (address) {
@@ -113,7 +116,8 @@ void FmSection::write_channel(int bank, int channel_in_bank, uint8_t address, ui
     }
 }
 
-void FmSection::refresh_frequency(int channel_index) {
+void FmSection::refresh_frequency(int channel_index)
+{
     Channel& channel = channels_[channel_index];
     int pitch_step = has_lfo_and_pan_ ? lfo_pitch_step(lfo_, channel.pm_sensitivity, tables_) : 0;
     for (Operator& op : channel.operators)
@@ -127,7 +131,8 @@ void FmSection::refresh_frequency(int channel_index) {
         envelope_refresh_rates(op);
 }
 
-void FmSection::write_key_on(uint8_t data) {
+void FmSection::write_key_on(uint8_t data)
+{
     int channel_index = reg::key_on_channel(data);
     if (channel_index < 0 || channel_index >= channel_count_)
         return;
@@ -152,7 +157,8 @@ void FmSection::write_key_on(uint8_t data) {
     }
 }
 
-void FmSection::write_lfo(uint8_t data) {
+void FmSection::write_lfo(uint8_t data)
+{
     if (!has_lfo_and_pan_)
         return;
     lfo_write(lfo_, data);
@@ -160,20 +166,23 @@ void FmSection::write_lfo(uint8_t data) {
         refresh_frequency(i);
 }
 
-void FmSection::set_channel3_mode(bool special) {
+void FmSection::set_channel3_mode(bool special)
+{
     if (special == channel3_special_)
         return;
     channel3_special_ = special;
     refresh_frequency(channel3_index);
 }
 
-void FmSection::pulse_channel3_keys() {
+void FmSection::pulse_channel3_keys()
+{
     for (Operator& op : channels_[channel3_index].operators)
         envelope_key_on(op);
     release_pulse_ = true;
 }
 
-void FmSection::envelope_step() {
+void FmSection::envelope_step()
+{
     ++envelope_counter_;
     for (int c = 0; c < channel_count_; ++c) {
         Channel& channel = channels_[c];
@@ -185,7 +194,8 @@ void FmSection::envelope_step() {
     }
 }
 
-void FmSection::render(int32_t& left, int32_t& right) {
+void FmSection::render(int32_t& left, int32_t& right)
+{
     if (release_pulse_) {
         release_pulse_ = false;
         for (Operator& op : channels_[channel3_index].operators)

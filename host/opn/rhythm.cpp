@@ -16,24 +16,29 @@ constexpr int gain_bits = 12;  // gain 1.0 = 4096
 // The 12-bit drum value at full level against the operators' 14-bit scale.
 constexpr int32_t output_scale = 15;
 
-int32_t gain_for(int attenuation_steps) {
-    return static_cast<int32_t>(std::lround(std::pow(10.0, -attenuation_steps * decibels_per_level / 20) * (1 << gain_bits)));
+int32_t gain_for(int attenuation_steps)
+{
+    return static_cast<int32_t>(
+        std::lround(std::pow(10.0, -attenuation_steps * decibels_per_level / 20) * (1 << gain_bits)));
 }
 
 }  // namespace
 
-Rhythm::Rhythm() {
+Rhythm::Rhythm()
+{
     rom_ = built_in_rhythm_rom;
     refresh_gains();
 }
 
-void Rhythm::load_rom(std::span<const uint8_t> rom) {
+void Rhythm::load_rom(std::span<const uint8_t> rom)
+{
     if (rom.size() != rom_.size())
         return;
     std::copy(rom.begin(), rom.end(), rom_.begin());
 }
 
-void Rhythm::load_recording(int index, std::span<const int16_t> recording, double recording_rate, double chip_rate) {
+void Rhythm::load_recording(int index, std::span<const int16_t> recording, double recording_rate, double chip_rate)
+{
     if (index < 0 || index >= rhythm_instruments)
         return;
     Instrument& instrument = instruments_[index];
@@ -41,7 +46,8 @@ void Rhythm::load_recording(int index, std::span<const int16_t> recording, doubl
     instrument.recording = drum_values_at(recording, recording_rate, chip_rate / rhythm_sample_dividers[index]);
 }
 
-void Rhythm::write(uint8_t address, uint8_t data) {
+void Rhythm::write(uint8_t address, uint8_t data)
+{
     if (address == reg::rhythm_key) {
         unsigned struck = reg::rhythm_key_instruments.get(data);
         for (int i = 0; i < rhythm_instruments; ++i) {
@@ -64,12 +70,14 @@ void Rhythm::write(uint8_t address, uint8_t data) {
     }
 }
 
-void Rhythm::refresh_gains() {
+void Rhythm::refresh_gains()
+{
     for (int i = 0; i < rhythm_instruments; ++i)
         gains_[i] = gain_for((total_level_top - total_level_) + (instrument_level_top - instruments_[i].level));
 }
 
-void Rhythm::key_on(int index) {
+void Rhythm::key_on(int index)
+{
     Instrument& instrument = instruments_[index];
     instrument.playing = true;
     instrument.nibble_address = uint32_t{rhythm_rom_ranges[index].first} * 2;
@@ -80,7 +88,8 @@ void Rhythm::key_on(int index) {
     instrument.just_keyed = true;
 }
 
-void Rhythm::step(Instrument& instrument) {
+void Rhythm::step(Instrument& instrument)
+{
     if (!instrument.recording.empty()) {
         if (instrument.recording_at >= instrument.recording.size()) {
             instrument.playing = false;
@@ -101,7 +110,8 @@ void Rhythm::step(Instrument& instrument) {
     instrument.output = adpcm_a_decode(instrument.decoder, nibble);
 }
 
-void Rhythm::render(int32_t& left, int32_t& right) {
+void Rhythm::render(int32_t& left, int32_t& right)
+{
     divider_ = (divider_ + 1) % rhythm_divider_cycle;
     for (int i = 0; i < rhythm_instruments; ++i) {
         Instrument& instrument = instruments_[i];

@@ -51,7 +51,7 @@ private:
         std::vector<int16_t> recording;  // 12-bit values at the play rate; empty: the ROM plays
         size_t recording_at = 0;
         bool just_keyed = false;  // keyed on before this sample: its first step is the next one
-        uint8_t level = 0;  // 5 bits, 31 loudest
+        uint8_t level = 0;        // 5 bits, 31 loudest
         bool left = false;
         bool right = false;
         int32_t output = 0;
@@ -64,7 +64,7 @@ private:
     std::array<Instrument, rhythm_instruments> instruments_{};
     std::array<int32_t, rhythm_instruments> gains_{};
     uint8_t total_level_ = 0;  // 6 bits, 63 loudest
-    int divider_ = 0;  // counts 0 to rhythm_divider_cycle - 1
+    int divider_ = 0;          // counts 0 to rhythm_divider_cycle - 1
 };
 
 // Our own drum image, built at build time in the real ROM's layout.

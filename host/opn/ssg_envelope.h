@@ -21,7 +21,8 @@ void ssg_envelope_start(SsgEnvelope& envelope, uint8_t shape);
 void ssg_envelope_step(SsgEnvelope& envelope);
 
 // Ticks until the next step; a resting envelope never steps.
-inline int ssg_envelope_ticks_to_step(const SsgEnvelope& envelope) {
+inline int ssg_envelope_ticks_to_step(const SsgEnvelope& envelope)
+{
     constexpr int never = 1 << 30;
     if (envelope.holding)
         return never;
@@ -30,7 +31,8 @@ inline int ssg_envelope_ticks_to_step(const SsgEnvelope& envelope) {
 }
 
 // Moves on by at most ssg_envelope_ticks_to_step ticks.
-inline void ssg_envelope_advance(SsgEnvelope& envelope, int ticks) {
+inline void ssg_envelope_advance(SsgEnvelope& envelope, int ticks)
+{
     int period = std::max<int>(envelope.period, 1);
     int count = envelope.count + ticks;
     if (envelope.holding) {

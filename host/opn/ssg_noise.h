@@ -15,17 +15,20 @@ struct SsgNoise {
 // As measured, the output is the register's bit 3: the sequence bit 0 gives three steps later.
 constexpr int noise_output_bit = 3;
 
-inline bool ssg_noise_output(const SsgNoise& noise) {
+inline bool ssg_noise_output(const SsgNoise& noise)
+{
     return noise.shift_register >> noise_output_bit & 1;
 }
 
-inline int ssg_noise_ticks_to_step(const SsgNoise& noise) {
+inline int ssg_noise_ticks_to_step(const SsgNoise& noise)
+{
     int period = 2 * std::max<int>(noise.period, 1);
     return noise.count >= period ? 1 : period - noise.count;
 }
 
 // Moves on by at most ssg_noise_ticks_to_step ticks.
-inline void ssg_noise_advance(SsgNoise& noise, int ticks) {
+inline void ssg_noise_advance(SsgNoise& noise, int ticks)
+{
     noise.count = static_cast<uint16_t>(noise.count + ticks);
     if (noise.count < 2 * std::max<int>(noise.period, 1))
         return;

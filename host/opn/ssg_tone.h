@@ -12,13 +12,15 @@ struct SsgTone {
 };
 
 // Ticks until the output flips (at least 1).
-inline int ssg_tone_ticks_to_flip(const SsgTone& tone) {
+inline int ssg_tone_ticks_to_flip(const SsgTone& tone)
+{
     int period = std::max<int>(tone.period, 1);
     return tone.count >= period ? 1 : period - tone.count;
 }
 
 // Moves on by at most ssg_tone_ticks_to_flip ticks.
-inline void ssg_tone_advance(SsgTone& tone, int ticks) {
+inline void ssg_tone_advance(SsgTone& tone, int ticks)
+{
     tone.count = static_cast<uint16_t>(tone.count + ticks);
     if (tone.count >= std::max<int>(tone.period, 1)) {
         tone.count = 0;

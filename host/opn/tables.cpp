@@ -37,8 +37,8 @@ constexpr std::array<std::array<uint8_t, 8>, 8> pm_step_rom = {{
 // The SSG DAC's 32 output levels, as measured: about 1.5 dB a step, unevenly;
 // fixed volume v sounds as step 2v + 1.
 constexpr std::array<int32_t, ssg_volume_steps> ssg_dac_levels = {
-    0,    15,   38,   70,   88,   110,  130,  152,  184,  220,  254,  292,  350,  417,  482,  555,
-    666,  797,  926,  1072, 1287, 1540, 1787, 2066, 2499, 3002, 3511, 4076, 4981, 5987, 7065, ssg_full_scale};
+    0,   15,  38,  70,   88,   110,  130,  152,  184,  220,  254,  292,  350,  417,  482,  555,
+    666, 797, 926, 1072, 1287, 1540, 1787, 2066, 2499, 3002, 3511, 4076, 4981, 5987, 7065, ssg_full_scale};
 static_assert(ssg_full_scale == 8190);
 
 // Increments of the envelope over 8 counter ticks, by the rate's lowest two bits.
@@ -59,7 +59,8 @@ constexpr int slowest_counted_shift = 11;  // rates 0-3 step every 2^11 envelope
 constexpr int first_fast_rate = 48;
 constexpr int fastest_rate_group = 60;
 
-void build_sine(Tables& t) {
+void build_sine(Tables& t)
+{
     for (int i = 0; i < quarter_steps; ++i) {
         double s = std::sin((2 * i + 1) * pi / (4.0 * quarter_steps));
         auto value = static_cast<uint16_t>(std::lround(-std::log2(s) * octave_steps));
@@ -70,7 +71,8 @@ void build_sine(Tables& t) {
     }
 }
 
-void build_level(Tables& t) {
+void build_level(Tables& t)
+{
     for (int a = 0; a < attenuation_steps; ++a) {
         int octave = a / octave_steps;
         int fraction = a % octave_steps;
@@ -81,7 +83,8 @@ void build_level(Tables& t) {
     }
 }
 
-void build_rates(Tables& t) {
+void build_rates(Tables& t)
+{
     for (int rate = 0; rate < 64; ++rate) {
         if (rate < first_fast_rate) {
             t.rate_shift[rate] = static_cast<uint8_t>(slowest_counted_shift - rate / 4);
@@ -97,7 +100,8 @@ void build_rates(Tables& t) {
     }
 }
 
-Tables build() {
+Tables build()
+{
     Tables t{};
     build_sine(t);
     build_level(t);
@@ -113,7 +117,8 @@ Tables build() {
 
 }  // namespace
 
-const Tables& tables() {
+const Tables& tables()
+{
     static const Tables shared = build();
     return shared;
 }

@@ -6,11 +6,11 @@
 
 namespace opn {
 
-constexpr int phase_steps = 1024;              // one sine cycle at the operator's 10-bit phase
+constexpr int phase_steps = 1024;               // one sine cycle at the operator's 10-bit phase
 constexpr uint16_t sine_negative_bit = 0x8000;  // set in sine_log for the wave's lower half
-constexpr int attenuation_steps = 8192;        // log attenuation in 1/256 octaves, 13 bits
-constexpr int envelope_max = 0x3FF;            // 10-bit envelope attenuation, 3/32 dB a step
-constexpr int envelope_to_log_shift = 2;       // envelope step in log units (1/256 octave)
+constexpr int attenuation_steps = 8192;         // log attenuation in 1/256 octaves, 13 bits
+constexpr int envelope_max = 0x3FF;             // 10-bit envelope attenuation, 3/32 dB a step
+constexpr int envelope_to_log_shift = 2;        // envelope step in log units (1/256 octave)
 constexpr int ssg_volume_steps = 32;
 constexpr int lfo_steps = 128;
 

@@ -12,7 +12,8 @@ constexpr int timer_b_samples_per_count = 16;
 
 }  // namespace
 
-void Timers::write(uint8_t address, uint8_t data) {
+void Timers::write(uint8_t address, uint8_t data)
+{
     switch (address) {
     case reg::timer_a_high:
         a_value_ = static_cast<uint16_t>((data << reg::timer_a_low_bits.width) |
@@ -39,7 +40,8 @@ void Timers::write(uint8_t address, uint8_t data) {
     }
 }
 
-bool Timers::advance() {
+bool Timers::advance()
+{
     bool a_overflow = false;
     if ((control_ & timer_run_a) && --a_count_ <= 0) {
         a_count_ = timer_a_range - a_value_;

@@ -23,8 +23,9 @@ bool looks_gzip_packed(const std::string& bytes)
 UnpackResult gzip_unpack(const std::string& packed, size_t largest, std::string& unpacked)
 {
     unpacked.clear();
-    z_stream stream {};
-    if (inflateInit2(&stream, gzip_window_bits) != Z_OK) return UnpackResult::damaged;
+    z_stream stream{};
+    if (inflateInit2(&stream, gzip_window_bits) != Z_OK)
+        return UnpackResult::damaged;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());
     UnpackResult result = UnpackResult::damaged;
@@ -56,8 +57,9 @@ UnpackResult gzip_unpack(const std::string& packed, size_t largest, std::string&
 
 std::vector<uint8_t> gzip_pack(const std::vector<uint8_t>& bytes)
 {
-    z_stream stream {};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip_window_bits, memory_level, Z_DEFAULT_STRATEGY) != Z_OK)
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip_window_bits, memory_level, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return {};
     std::vector<uint8_t> packed(deflateBound(&stream, bytes.size()));
     stream.next_in = const_cast<Bytef*>(bytes.data());

@@ -10,7 +10,8 @@ namespace register_logs {
 
 LogRead open_register_log(const std::string& bytes, size_t largest_unpacked)
 {
-    if (bytes.compare(0, s98::magic_bytes, s98::magic) == 0) return read_s98(bytes);
+    if (bytes.compare(0, s98::magic_bytes, s98::magic) == 0)
+        return read_s98(bytes);
     std::string unpacked;
     const std::string* log = &bytes;
     if (looks_gzip_packed(bytes)) {
@@ -21,13 +22,15 @@ LogRead open_register_log(const std::string& bytes, size_t largest_unpacked)
             gzip_unpack(bytes, vgm::header_bytes, head);
             LogRead read;
             read.result = read_vgm(head).result != ReadResult::not_this_format ? ReadResult::too_large
-                                                                                : ReadResult::not_this_format;
+                                                                               : ReadResult::not_this_format;
             return read;
         }
-        if (unpack == UnpackResult::damaged) return {};
+        if (unpack == UnpackResult::damaged)
+            return {};
         log = &unpacked;
     }
-    if (log->compare(0, vgm::magic_bytes, vgm::magic) != 0) return {};
+    if (log->compare(0, vgm::magic_bytes, vgm::magic) != 0)
+        return {};
     return read_vgm(log == &bytes ? bytes : std::move(unpacked));
 }
 

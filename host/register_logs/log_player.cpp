@@ -13,7 +13,8 @@ LogPlayer::LogPlayer(std::unique_ptr<LogFormat> format, bool loop)
 
 bool LogPlayer::restart_at_loop()
 {
-    if (!loop_ || !layout().loop_start || pass_units_ == 0) return false;
+    if (!loop_ || !layout().loop_start || pass_units_ == 0)
+        return false;
     position_ = *layout().loop_start;
     pass_units_ = 0;
     return true;
@@ -40,10 +41,12 @@ uint64_t LogPlayer::run_to_wait(LogSink& sink)
             return give_time(hold);
         }
         if (position_ >= layout().data_end) {
-            if (!restart_at_loop()) ended_ = true;
+            if (!restart_at_loop())
+                ended_ = true;
             continue;
         }
-        if (position_ == layout().loop_start) sink.mark_loop();
+        if (position_ == layout().loop_start)
+            sink.mark_loop();
         LogCommand command = format_->read_command(position_);
         --credit_;
         ++commands_run_;
@@ -58,11 +61,13 @@ uint64_t LogPlayer::run_to_wait(LogSink& sink)
             break;
         case LogCommand::Kind::wait:
             position_ += command.length;
-            if (command.wait_units > 0) return give_time(command.wait_units);
+            if (command.wait_units > 0)
+                return give_time(command.wait_units);
             continue;
         case LogCommand::Kind::end:
         case LogCommand::Kind::damaged:
-            if (!restart_at_loop()) ended_ = true;
+            if (!restart_at_loop())
+                ended_ = true;
             continue;
         }
         position_ += command.length;

@@ -10,7 +10,8 @@ namespace {
 std::string convert(const std::string& text, const char* from, const char* to = "UTF-8")
 {
     iconv_t converter = iconv_open(to, from);
-    if (converter == reinterpret_cast<iconv_t>(-1)) return {};
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return {};
     std::string result;
     std::string input = text;
     char* in = input.data();
@@ -33,10 +34,19 @@ std::string convert(const std::string& text, const char* from, const char* to = 
 
 }  // namespace
 
-std::string shift_jis_to_utf8(const std::string& text) { return convert(text, "CP932"); }
+std::string shift_jis_to_utf8(const std::string& text)
+{
+    return convert(text, "CP932");
+}
 
-std::string utf16le_to_utf8(const std::string& text) { return convert(text, "UTF-16LE"); }
+std::string utf16le_to_utf8(const std::string& text)
+{
+    return convert(text, "UTF-16LE");
+}
 
-std::string utf8_to_utf16le(const std::string& text) { return convert(text, "UTF-8", "UTF-16LE"); }
+std::string utf8_to_utf16le(const std::string& text)
+{
+    return convert(text, "UTF-8", "UTF-16LE");
+}
 
 }  // namespace register_logs

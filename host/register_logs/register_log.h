@@ -18,13 +18,16 @@ namespace register_logs {
 // 8 MHz); a log naming another is damaged.
 constexpr uint32_t lowest_chip_clock = 500'000;
 constexpr uint32_t highest_chip_clock = 20'000'000;
-inline bool playable_clock(uint32_t clock) { return clock >= lowest_chip_clock && clock <= highest_chip_clock; }
+inline bool playable_clock(uint32_t clock)
+{
+    return clock >= lowest_chip_clock && clock <= highest_chip_clock;
+}
 
 // One chip the log writes to.
 struct LogChip {
     opn::ChipType type = opn::ChipType::ym2608;
     uint32_t clock = opn::ym2608_default_clock;
-    bool left_muted = false;   // a mono chip panned right by the log
+    bool left_muted = false;  // a mono chip panned right by the log
     bool right_muted = false;
 };
 
@@ -32,23 +35,23 @@ struct LogLayout {
     std::vector<LogChip> chips;
     uint64_t units_per_second = 1;  // the time base the waits count in
     size_t data_start = 0;
-    size_t data_end = 0;            // one past the last byte of commands
+    size_t data_end = 0;  // one past the last byte of commands
     std::optional<size_t> loop_start;
-    std::string title;              // UTF-8, empty when the log names none
+    std::string title;  // UTF-8, empty when the log names none
     // The log's other tag strings (UTF-8) by the names of s98::*_key ("artist", "game", ...),
     // in the order the log holds them.
     std::vector<std::pair<std::string, std::string>> tags;
-    double gain = 1.0;              // the log's own volume setting
+    double gain = 1.0;  // the log's own volume setting
 };
 
 struct LogCommand {
     enum class Kind {
-        skip,          // a command for some other chip, or one without effect
-        write,         // chip, port, address, data
-        memory,        // chip, memory_offset, memory
-        wait,          // wait_units
-        end,           // end of the commands (a loop point may follow)
-        damaged,       // unknown or cut off: the commands end here
+        skip,     // a command for some other chip, or one without effect
+        write,    // chip, port, address, data
+        memory,   // chip, memory_offset, memory
+        wait,     // wait_units
+        end,      // end of the commands (a loop point may follow)
+        damaged,  // unknown or cut off: the commands end here
     };
     Kind kind = Kind::damaged;
     size_t length = 0;  // bytes the command takes

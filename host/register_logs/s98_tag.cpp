@@ -21,7 +21,8 @@ std::string text_at(const LogBytes& bytes, size_t offset)
     std::string text;
     for (size_t at = offset; at < bytes.size() && text.size() < longest_title_block; ++at) {
         char character = static_cast<char>(bytes.byte(at));
-        if (character == '\0') break;
+        if (character == '\0')
+            break;
         text.push_back(character);
     }
     return text;
@@ -39,15 +40,18 @@ void read_tag_lines(const std::string& tag, bool utf8, LogLayout& layout)
     size_t line_start = 0;
     while (line_start < tag.size()) {
         size_t line_end = tag.find('\n', line_start);
-        if (line_end == std::string::npos) line_end = tag.size();
+        if (line_end == std::string::npos)
+            line_end = tag.size();
         std::string line = tag.substr(line_start, line_end - line_start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         size_t equals = line.find('=');
         if (equals != std::string::npos) {
             std::string key = lowered(line.substr(0, equals));
             std::string value = utf8 ? line.substr(equals + 1) : shift_jis_to_utf8(line.substr(equals + 1));
             if (key == s98::title_key) {
-                if (layout.title.empty()) layout.title = value;
+                if (layout.title.empty())
+                    layout.title = value;
             } else if (!value.empty()) {
                 layout.tags.emplace_back(key, value);
             }
@@ -67,7 +71,8 @@ void read_s98_tag(const LogBytes& bytes, size_t offset, bool tagged, LogLayout& 
     }
     text.erase(0, tag_identifier_bytes);
     bool utf8 = text.compare(0, byte_order_mark_bytes, s98::utf8_byte_order_mark) == 0;
-    if (utf8) text.erase(0, byte_order_mark_bytes);
+    if (utf8)
+        text.erase(0, byte_order_mark_bytes);
     read_tag_lines(text, utf8, layout);
 }
 

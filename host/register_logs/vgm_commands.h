@@ -13,7 +13,7 @@ struct VgmChipSlots {
 
 class VgmCommands : public LogFormat {
 public:
-    explicit VgmCommands(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit VgmCommands(std::string bytes) : bytes_(std::move(bytes)) { }
     const LogBytes& bytes() const { return bytes_; }
     VgmChipSlots& slots() { return slots_; }
     void set_layout(LogLayout layout, uint32_t version)

@@ -49,6 +49,7 @@ void read_vgm_tag(const LogBytes& bytes, size_t offset, LogLayout& layout)
         return strings[english].empty() ? strings[japanese] : strings[english];
     };
     layout.title = either(vgm::tag_track_english, vgm::tag_track_japanese);
+    // clang-format off
     const std::pair<const char*, std::string> named[] = {
         {s98::artist_key, either(vgm::tag_author_english, vgm::tag_author_japanese)},
         {s98::game_key, either(vgm::tag_game_english, vgm::tag_game_japanese)},
@@ -57,6 +58,7 @@ void read_vgm_tag(const LogBytes& bytes, size_t offset, LogLayout& layout)
         {s98::dumper_key, strings[vgm::tag_ripper]},
         {s98::comment_key, strings[vgm::tag_notes]},
     };
+    // clang-format on
     for (const auto& [key, value] : named)
         if (!value.empty())
             layout.tags.emplace_back(key, value);

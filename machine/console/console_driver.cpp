@@ -82,8 +82,8 @@ void text_to_vram(Machine& machine, std::uint8_t byte)
 
 bool passes_to_host(std::uint8_t byte)
 {
-    return byte >= first_printable || byte == carriage_return || byte == line_feed || byte == tab || byte == backspace ||
-           byte == bell;
+    return byte >= first_printable || byte == carriage_return || byte == line_feed || byte == tab ||
+           byte == backspace || byte == bell;
 }
 
 }

@@ -13,6 +13,7 @@ constexpr int function_key_line_mode = 1;
 constexpr int cursor_mode = 5;
 
 // Colour numbers of the colour sequences (30..37), as attribute colour bits.
+// clang-format off
 constexpr std::uint8_t sequence_colours[8] = {
     0x00,
     attribute_red,
@@ -23,6 +24,7 @@ constexpr std::uint8_t sequence_colours[8] = {
     attribute_green | attribute_blue,
     attribute_colour_mask,
 };
+// clang-format on
 
 int parameter_or(const ControlParameters& parameters, int index, int fallback)
 {
@@ -164,6 +166,7 @@ struct ControlSequence {
 };
 
 // The sequences the console answers, by their final byte; the others change nothing.
+// clang-format off
 constexpr ControlSequence control_sequences[] = {
     {'h', set_mode},
     {'l', reset_mode},
@@ -179,6 +182,7 @@ constexpr ControlSequence control_sequences[] = {
     {'s', save_cursor},
     {'u', restore_cursor},
 };
+// clang-format on
 
 }
 

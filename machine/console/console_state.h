@@ -11,7 +11,7 @@ inline constexpr int escape_sequence_capacity = 32;
 struct EscapeParser {
     bool active = false;  // an ESC was seen and its sequence is not complete yet
     char bytes[escape_sequence_capacity] = {};
-    int length = 0;       // bytes after the ESC
+    int length = 0;  // bytes after the ESC
 };
 
 struct ConsoleState {

@@ -12,14 +12,18 @@ constexpr int jis_row_count = 94;
 constexpr std::uint8_t jis_first_code = 0x21;
 
 // Semigraphics and symbols of the ANK set in 80h..9Fh and E0h..FFh.
+// clang-format off
 const char* const ank_graphics_80[32] = {
     "▁", "▂", "▃", "▄", "▅", "▆", "▇", "█", "▏", "▎", "▍", "▌", "▋", "▊", "▉", "┼",
     "┴", "┬", "┤", "├", "▔", "─", "│", "▕", "┌", "┐", "└", "┘", "╭", "╮", "╰", "╯",
 };
+// clang-format on
+// clang-format off
 const char* const ank_graphics_e0[32] = {
     "═", "╞", "╪", "╡", "◢", "◣", "◥", "◤", "♠", "♥", "♦", "♣", "●", "○", "╱", "╲",
     "╳", "円", "年", "月", "日", "時", "分", "秒", " ", " ", " ", " ", "\\", " ", " ", " ",
 };
+// clang-format on
 
 // Every JIS character's UTF-8 form, at most three bytes, the rest of its cell zero.
 constexpr int jis_cell_bytes = 4;
@@ -40,9 +44,9 @@ const JisTable& jis_table()
             for (int cell = 0; cell < jis_row_count; ++cell) {
                 char input[2];
                 std::uint8_t lead, trail;
-                shift_jis_from_jis({static_cast<std::uint8_t>(jis_first_code + row),
-                                    static_cast<std::uint8_t>(jis_first_code + cell)},
-                                   lead, trail);
+                shift_jis_from_jis(
+                    {static_cast<std::uint8_t>(jis_first_code + row), static_cast<std::uint8_t>(jis_first_code + cell)},
+                    lead, trail);
                 input[0] = static_cast<char>(lead);
                 input[1] = static_cast<char>(trail);
                 char output[8];
@@ -50,8 +54,8 @@ const JisTable& jis_table()
                 char* out_pointer = output;
                 std::size_t in_left = 2, out_left = sizeof output;
                 iconv(converter, nullptr, nullptr, nullptr, nullptr);
-                bool converted = iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left)
-                                 != static_cast<std::size_t>(-1);
+                bool converted = iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left) !=
+                                 static_cast<std::size_t>(-1);
                 if (converted && out_pointer - output < jis_cell_bytes)
                     std::copy(output, out_pointer, table.characters[row][cell]);
             }

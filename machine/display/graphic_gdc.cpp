@@ -52,7 +52,6 @@ MachineTime next_retrace_edge(MachineTime time)
 
 std::uint8_t graphic_gdc_status(Machine& machine)
 {
-    return static_cast<std::uint8_t>(idle_poll(machine, PollKind::retrace, [&] {
-        return retrace_at(clock_now(machine.clock)) ? gdc_vertical_retrace : 0;
-    }));
+    return static_cast<std::uint8_t>(idle_poll(
+        machine, PollKind::retrace, [&] { return retrace_at(clock_now(machine.clock)) ? gdc_vertical_retrace : 0; }));
 }

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint8_t right_half_flag = 0x80;
 constexpr std::uint8_t jis_first_byte_offset = 0x20;  // the low byte holds j1 less this
-const char* const missing_character = "〓";  // a JIS code with no character
+const char* const missing_character = "〓";           // a JIS code with no character
 
 void set_text(ScreenCell& cell, const char* text)
 {

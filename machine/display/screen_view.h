@@ -8,7 +8,7 @@
 enum class CellHalf { single, left, right };
 
 struct ScreenCell {
-    char text[8] = " ";         // UTF-8; empty for the right half of a double-byte character
+    char text[8] = " ";  // UTF-8; empty for the right half of a double-byte character
     CellHalf half = CellHalf::single;
     std::uint8_t attribute = 0;
     std::uint16_t code = blank_character;  // the text VRAM code word

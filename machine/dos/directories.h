@@ -14,10 +14,11 @@ inline constexpr std::size_t longest_current_directory = 63;
 inline constexpr std::size_t drive_prefix_length = 3;  // "X:\"
 inline constexpr int lastdrive_count = 26;
 
-void dos_get_default_drive(Machine& machine, const DosRegs& in, DosRegs& out);                        // 19h
-void dos_select_disk(Machine& machine, const DosRegs& in, DosRegs& out);                              // 0Eh
+void dos_get_default_drive(Machine& machine, const DosRegs& in, DosRegs& out);                                 // 19h
+void dos_select_disk(Machine& machine, const DosRegs& in, DosRegs& out);                                       // 0Eh
 void dos_change_directory_function(Machine& machine, const DosRegs& in, DosRegs& out, SegmentRegs& segments);  // 3Bh
-void dos_get_current_directory_function(Machine& machine, const DosRegs& in, DosRegs& out, SegmentRegs& segments);  // 47h
+void dos_get_current_directory_function(Machine& machine, const DosRegs& in, DosRegs& out,
+                                        SegmentRegs& segments);  // 47h
 
 // Makes `path` (with or without a drive) the current directory of its drive; false when it is no directory.
 bool change_directory(Machine& machine, const char* path);

@@ -34,7 +34,7 @@ struct DosState {
     DriveCursor cursor;
     std::string added_drive;  // "D=/host/dir": a drive the machine gave its start directory, or empty
     std::uint8_t default_transfer_area[128] = {};  // the DTA until a program sets its own
-    std::uint8_t* transfer_area = nullptr;  // set by function 1Ah; the program's own 43-byte buffer
+    std::uint8_t* transfer_area = nullptr;         // set by function 1Ah; the program's own 43-byte buffer
     FileSearch searches[search_slot_count];
     std::uint32_t next_search_identity = 1;
     std::vector<MemoryGrant> grants;

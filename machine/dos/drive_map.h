@@ -4,11 +4,12 @@
 #include <string>
 
 inline constexpr int drive_count = 26;
-inline constexpr int default_drive = 2;  // C:
+inline constexpr int default_drive = 2;      // C:
 inline constexpr int first_added_drive = 3;  // D:, the first a machine may add itself
 
 struct DriveMap {
-    std::string root[drive_count];  // absolute host directory without trailing "/" ("/" for the host root); empty: unmapped
+    std::string
+        root[drive_count];  // absolute host directory without trailing "/" ("/" for the host root); empty: unmapped
 };
 
 // DOS's current drive and, per drive, the current directory below its root in host names ("" the root,

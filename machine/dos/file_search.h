@@ -31,5 +31,5 @@ std::string eleven_character_form(const std::string& name);
 bool wildcard_matches(const std::string& pattern_form, const std::string& name_form);
 
 void dos_set_transfer_area(Machine& machine, const DosRegs& in, DosRegs& out, SegmentRegs& segments);  // 1Ah
-void dos_find_first(Machine& machine, const DosRegs& in, DosRegs& out, SegmentRegs& segments);        // 4Eh
-void dos_find_next(Machine& machine, const DosRegs& in, DosRegs& out);                                // 4Fh
+void dos_find_first(Machine& machine, const DosRegs& in, DosRegs& out, SegmentRegs& segments);         // 4Eh
+void dos_find_next(Machine& machine, const DosRegs& in, DosRegs& out);                                 // 4Fh

@@ -169,8 +169,9 @@ std::vector<DirectoryName> list_directory_names(const std::string& host_director
         name = first == std::string::npos ? "" : name.substr(first);
         std::size_t dot = name.rfind('.');
         std::string base = alias_characters(name.substr(0, dot), alias_base_length, shift_jis);
-        std::string extension =
-            dot == std::string::npos ? "" : alias_characters(name.substr(dot + 1), extension_length, shift_jis);
+        std::string extension = dot == std::string::npos
+                                    ? ""
+                                    : alias_characters(name.substr(dot + 1), extension_length, shift_jis);
         if (base.empty())
             base = "_";
         // Numbers go up per basis and extension, so a crowded directory costs no search from ~1 each time.

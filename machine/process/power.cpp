@@ -51,7 +51,7 @@ bool write_note(int descriptor, const std::string& identity)
 
 void quiet_signals()
 {
-    struct sigaction ignore {};
+    struct sigaction ignore { };
     ignore.sa_handler = SIG_IGN;
     for (int number : {SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE})
         ::sigaction(number, &ignore, nullptr);
@@ -135,8 +135,9 @@ void power_on(MachineConfig& config)
         if (registry_folder_trusted(config.residency_dir, true))
             owned = false;
         else
-            std::fprintf(stderr, "machine: PC98_RESIDENCY=%s is not a private directory of this user; "
-                                 "resident programs register in a registry of this machine instead\n",
+            std::fprintf(stderr,
+                         "machine: PC98_RESIDENCY=%s is not a private directory of this user; "
+                         "resident programs register in a registry of this machine instead\n",
                          config.residency_dir.c_str());
     }
     if (owned) {

@@ -14,8 +14,8 @@
 #include <ctime>
 
 #include "machine/process/machine_identity.h"
-#include "machine/system/setting_names.h"
 #include "machine/system/machine.h"
+#include "machine/system/setting_names.h"
 
 namespace {
 

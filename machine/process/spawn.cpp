@@ -27,7 +27,7 @@ void close_both(int (&descriptors)[2])
 {
     ::dup2(output, STDOUT_FILENO);
     ::dup2(error, STDERR_FILENO);
-    struct sigaction plain {};
+    struct sigaction plain { };
     plain.sa_handler = SIG_DFL;
     for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD, SIGHUP})
         ::sigaction(signal_number, &plain, nullptr);

@@ -37,8 +37,7 @@ LoopWait idle_wait_in_loop(Machine& machine, const PollRecord& record);
 
 // A poll: `answer()` tells (without side effects) what the poll returns now. The answer given
 // is the one after any wait; a poll that consumes what it found calls idle_effect afterwards.
-template <typename Answer>
-std::uint64_t idle_poll(Machine& machine, PollKind kind, Answer&& answer)
+template <typename Answer> std::uint64_t idle_poll(Machine& machine, PollKind kind, Answer&& answer)
 {
     idle_deliver_input_for_poll(machine);
     PollRecord record{kind, static_cast<std::uint64_t>(answer())};

@@ -13,6 +13,7 @@ constexpr std::uint32_t linear(std::uint16_t segment)
 
 constexpr std::uint32_t text_code_start = linear(text_code_segment);
 constexpr std::uint32_t text_attribute_start = linear(text_attribute_segment);
+// clang-format off
 constexpr std::uint32_t graphic_plane_starts[graphic_plane_count] = {
     linear(graphic_blue_segment), linear(graphic_red_segment), linear(graphic_green_segment),
     linear(graphic_fourth_segment)};
@@ -22,6 +23,7 @@ struct Window {
     int plane = 0;
     int offset = 0;
 };
+// clang-format on
 
 Window find_window(std::uint16_t segment, std::uint16_t offset)
 {

@@ -141,16 +141,37 @@ void carry_out_command(int16 code)
     if (playlist.song_count < 1 && code != cmd_power)
         return;
     switch (code) {
-    case cmd_number: select_number(); break;
-    case cmd_clear: clear_selection(); break;
-    case cmd_tens: player_state.redraw_requested = 1; break;
-    case cmd_power: power(); break;
-    case cmd_stop: stop(); break;
-    case cmd_play: play(); break;
-    case cmd_prev: previous(); break;
-    case cmd_next: next(); break;
-    case cmd_random: toggle_random(); break;
-    case cmd_repeat: step_repeat(); break;
-    default: break;
+    case cmd_number:
+        select_number();
+        break;
+    case cmd_clear:
+        clear_selection();
+        break;
+    case cmd_tens:
+        player_state.redraw_requested = 1;
+        break;
+    case cmd_power:
+        power();
+        break;
+    case cmd_stop:
+        stop();
+        break;
+    case cmd_play:
+        play();
+        break;
+    case cmd_prev:
+        previous();
+        break;
+    case cmd_next:
+        next();
+        break;
+    case cmd_random:
+        toggle_random();
+        break;
+    case cmd_repeat:
+        step_repeat();
+        break;
+    default:
+        break;
     }
 }

@@ -17,10 +17,12 @@ struct KeyCommand {
     int16 code;
 };
 
+// clang-format off
 constexpr KeyCommand key_commands[] = {
     {key_ctrl_z, cmd_clear}, {key_escape, cmd_power}, {key_cursor_down, cmd_stop}, {key_space, cmd_stop}, {key_cursor_up, cmd_play},
     {key_return, cmd_play}, {key_cursor_left, cmd_prev}, {key_cursor_right, cmd_next}, {',', cmd_random}, {'.', cmd_repeat},
 };
+// clang-format on
 
 void give_command(int16 code)
 {

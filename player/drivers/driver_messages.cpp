@@ -1,12 +1,14 @@
 #include "player/drivers/driver_messages.h"
 
 // Indexed by the companion program's exit code; entry 0 is never shown.
+// clang-format off
 const char* const helper_exit_messages[helper_exit_message_count] = {
     " ",
     "常駐においてメモリアロケートに失敗しました",
     "ヘルプ表示により終了しました",
     "常駐解除により終了しました",
 };
+// clang-format on
 
 const char driver_not_found_message[] = "音源ドライバが見つかりません\n";
 const char driver_not_resident_message[] = "音源ドライバが常駐していません\n";

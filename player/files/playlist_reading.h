@@ -8,11 +8,11 @@ enum class PlaylistSection { none, states, files, number, unknown };
 
 struct PlaylistReading {
     PlaylistSection section;
-    int song_count;       // [files] lines, also those beyond max_songs
-    int number_count;     // number entries, also those beyond max_songs
-    int16 last_number;    // music number of the latest number entry; 1 before the first
+    int song_count;     // [files] lines, also those beyond max_songs
+    int number_count;   // number entries, also those beyond max_songs
+    int16 last_number;  // music number of the latest number entry; 1 before the first
     int16 option_seen;
-    char option_text[64]; // the rest of the latest "option" line
+    char option_text[64];  // the rest of the latest "option" line
 };
 
 inline constexpr std::size_t files_title_limit = 40;

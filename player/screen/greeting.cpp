@@ -6,6 +6,7 @@
 
 namespace {
 
+// clang-format off
 const char* const greeting_texts[7] = {
     "　　　　　　　　　　　　　　　　",
     "　 Ｇｏｏｄ Ｍｏｒｎｉｎｇ！　",
@@ -15,12 +16,15 @@ const char* const greeting_texts[7] = {
     "　　　ＭＩＤ ＮＩＧＨＴ！",
     "Ｈａｖｅ ａ ｇｏｏｄ ｔｉｍｅ！",
 };
+// clang-format on
 
+// clang-format off
 const char* const farewell_texts[3] = {
     "Ｓｅｅ Ｙｏｕ Ｎｅｘｔ Ｔｉｍｅ．",
     "Ｇｏｏｄ－Ｂｙｅ！",
     "                                   ",
 };
+// clang-format on
 
 constexpr int greeting_eraser = 0;
 constexpr int greeting_second_line = 6;

@@ -9,6 +9,7 @@ namespace {
 constexpr int first_known_status = 1;
 constexpr int last_known_status = 10;
 
+// clang-format off
 const char* const player_error_messages[last_known_status + 1] = {
     "       未定義のエラーです",
     " 演奏可能なファイルではありません",
@@ -22,6 +23,7 @@ const char* const player_error_messages[last_known_status + 1] = {
     "       メモリが足りません",
     " LUMA/TESSEL.COMが動作していません",
 };
+// clang-format on
 
 constexpr int16 error_title_column = 33;
 constexpr int16 error_message_column = 22;

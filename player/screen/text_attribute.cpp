@@ -8,12 +8,14 @@ struct AttributeLetter {
     std::uint8_t bits;
 };
 
+// clang-format off
 constexpr AttributeLetter attribute_letters[] = {
     {'B', attribute_blue},      {'R', attribute_red},       {'M', attribute_colour_magenta},
     {'G', attribute_green},     {'C', attribute_colour_cyan},      {'Y', attribute_colour_yellow},
     {'W', attribute_colour_white},     {'K', 0},                   {'N', attribute_blink},
     {'V', attribute_reverse},   {'U', attribute_underline}, {'T', attribute_vertical_line},
 };
+// clang-format on
 
 }
 

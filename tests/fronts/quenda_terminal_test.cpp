@@ -10,8 +10,8 @@
 #include <string>
 
 #include "tests/fronts/tmux_harness.h"
-#include "tests/support/text_helpers.h"
 #include "tests/support/built_paths.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
@@ -34,18 +34,22 @@ TEST(QuendaTerminal, BreakKeyAtTheTitleQuestionGivesTheTerminalBack)
     const std::string playlist = "[states]\r\ngametitle = Test\r\n[files]\r\n";
     write_whole_file(root + "/A.MOD", "music");
     write_whole_file(root + "/L.MDF", playlist);
-    write_whole_file(root + "/run.sh",
-                     "#!/bin/sh\n"
-                     "cd " + root + "\n"
-                     "stty -a > stty.before\n" + built::quenda + " '*.MOD' L\n"
-                     "echo $? > status.new\n"
-                     "stty -a > stty.after\n"
-                     "mv status.new status\n"
-                     "exec sleep 120\n");
+    write_whole_file(root + "/run.sh", "#!/bin/sh\n"
+                                       "cd " +
+                                           root +
+                                           "\n"
+                                           "stty -a > stty.before\n" +
+                                           built::quenda +
+                                           " '*.MOD' L\n"
+                                           "echo $? > status.new\n"
+                                           "stty -a > stty.after\n"
+                                           "mv status.new status\n"
+                                           "exec sleep 120\n");
     TmuxServer server;
     server.socket = "quenda-terminal-" + std::to_string(getpid());
     ASSERT_TRUE(tmux_start(server, 80, 25, {"/bin/sh", root + "/run.sh"}, {}));
-    EXPECT_TRUE(wait_until([&] { return tmux_capture(server).find("タイトル") != std::string::npos; })) << tmux_capture(server);
+    EXPECT_TRUE(wait_until([&] { return tmux_capture(server).find("タイトル") != std::string::npos; }))
+        << tmux_capture(server);
     tmux_send_keys(server, {"C-c"});
     EXPECT_TRUE(wait_until([&] { return access((root + "/status").c_str(), F_OK) == 0; })) << tmux_capture(server);
     tmux_stop(server);

@@ -13,6 +13,7 @@ struct StyleCase {
 
 TEST(TerminalAttributes, EveryColourAndStyleBit)
 {
+    // clang-format off
     const StyleCase cases[] = {
         {0xE1, TerminalColor::white, false, false, false, false},
         {0x01, TerminalColor::black, false, false, false, false},
@@ -26,6 +27,7 @@ TEST(TerminalAttributes, EveryColourAndStyleBit)
         {0x49, TerminalColor::red, false, true, false, false},
         {0xE0, TerminalColor::white, false, false, false, true},
     };
+    // clang-format on
     for (const StyleCase& expected : cases) {
         CellStyle style = style_of_attribute(expected.attribute);
         SCOPED_TRACE(testing::Message() << "attribute 0x" << std::hex << int(expected.attribute));

@@ -16,13 +16,17 @@ std::string describe(const std::vector<TerminalInput>& inputs)
     for (const TerminalInput& input : inputs) {
         char item[48];
         switch (input.kind) {
-        case InputKind::key: std::snprintf(item, sizeof item, "k%02X ", input.code); break;
+        case InputKind::key:
+            std::snprintf(item, sizeof item, "k%02X ", input.code);
+            break;
         case InputKind::pointer_press:
         case InputKind::pointer_release:
             std::snprintf(item, sizeof item, "%s%c%d,%d ", input.kind == InputKind::pointer_press ? "press" : "release",
                           input.button == TerminalButton::left ? 'L' : 'R', input.column, input.row);
             break;
-        case InputKind::pointer_move: std::snprintf(item, sizeof item, "move%d,%d ", input.column, input.row); break;
+        case InputKind::pointer_move:
+            std::snprintf(item, sizeof item, "move%d,%d ", input.column, input.row);
+            break;
         }
         text += item;
     }
@@ -45,13 +49,14 @@ struct DecodeCase {
     std::string expected;
 };
 
-class DecodeTable : public testing::TestWithParam<DecodeCase> {};
+class DecodeTable : public testing::TestWithParam<DecodeCase> { };
 
 TEST_P(DecodeTable, GivesTheConsoleCodesAndPointerEvents)
 {
     EXPECT_EQ(decode_all(GetParam().bytes), GetParam().expected) << GetParam().name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Terminal, DecodeTable,
     testing::Values(
@@ -79,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+// clang-format on
 
 TEST(TerminalDecoder, SequencesSplitAcrossReadsAreJoined)
 {

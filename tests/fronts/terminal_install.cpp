@@ -63,16 +63,22 @@ void create_install(TerminalInstall& install, const std::vector<std::string>& co
         extra += " '" + assignment + "'";
     write_file(root + "/run.sh",
                "#!/bin/sh\n"
-               "stty -a > " + root + "/stty.before\n"
-               "cd /\n"
-               "env PC98_FRONT=terminal PC98_DRIVES='D=" + root + "'" +
-                   (install.named_registry ? " PC98_RESIDENCY=" + root + "/residency" : std::string()) +
+               "stty -a > " +
+                   root +
+                   "/stty.before\n"
+                   "cd /\n"
+                   "env PC98_FRONT=terminal PC98_DRIVES='D=" +
+                   root + "'" + (install.named_registry ? " PC98_RESIDENCY=" + root + "/residency" : std::string()) +
                    " DOUBLE_LOG=" + root + "/calls.log " + marker(install) + extra + " " + root +
                    "/bin/tavrix 'D:\\MUSIC\\TEST.MDF'\n"
-               "status=$?\n"
-               "stty -a > " + root + "/stty.after\n"
-               "echo $status > " + root + "/status.new && mv " + root + "/status.new " + root + "/status\n"
-               "exec sleep 120\n",
+                   "status=$?\n"
+                   "stty -a > " +
+                   root +
+                   "/stty.after\n"
+                   "echo $status > " +
+                   root + "/status.new && mv " + root + "/status.new " + root +
+                   "/status\n"
+                   "exec sleep 120\n",
                0755);
     install.tmux.socket = "tavrix-front-" + std::to_string(getpid()) + "-" + root.substr(root.size() - 6);
 }

@@ -20,7 +20,6 @@ struct TerminalInstall {
     bool named_registry = true;
 };
 
-
 // Creates the tree: tavrix with mp.cfg (rows in `config_lines`), the doubles, the songs and TEST.MDF.
 void create_install(TerminalInstall& install, const std::vector<std::string>& config_lines);
 // Starts tavrix on TEST.MDF in tmux at `width` x `height`; terminal modes are saved before and after.

@@ -23,10 +23,12 @@ TEST(TerminalPacing, BurstWaitsUntilItSettlesOrRunsTooLong)
         int changes;
         int sent_during;  // screens sent while the burst goes on
     };
+    // clang-format off
     const Case cases[] = {
         {"a short burst settles", 2'000, 5, 0},
         {"a long burst is cut at its limit", 10'000, 12, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PaintPacing pacing;

@@ -37,6 +37,7 @@ TEST(TerminalPlacement, BlankCells)
         TerminalCell cell;
         bool blank;
     };
+    // clang-format off
     const Case cases[] = {
         {{U' ', white, TerminalHalf::single}, true},
         {{U'\0', white, TerminalHalf::single}, true},
@@ -48,6 +49,7 @@ TEST(TerminalPlacement, BlankCells)
         {{U' ', white | attribute_underline, TerminalHalf::single}, false},
         {{U' ', white | attribute_blink, TerminalHalf::single}, true},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(cell_is_blank(c.cell), c.blank)
             << static_cast<std::uint32_t>(c.cell.character) << " attribute " << int(c.cell.attribute);
@@ -60,6 +62,7 @@ TEST(TerminalPlacement, PanelInTerminalsOfEverySize)
         bool fits;
         int origin_column, origin_row;
     };
+    // clang-format off
     const Case cases[] = {
         {80, 25, true, 0, 0},
         {100, 30, true, 10, 2},    // centred in a larger terminal
@@ -71,6 +74,7 @@ TEST(TerminalPlacement, PanelInTerminalsOfEverySize)
         {71, 25, false, 0, 0},
         {120, 20, true, 20, -2},
     };
+    // clang-format on
     TerminalGrid grid = panel_grid();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows);

@@ -140,12 +140,14 @@ TEST_F(TerminalPlayer, ClicksOnTheButtons)
         int column, row;
         const char* plays;
     };
+    // clang-format off
     const Click clicks[] = {
         {68, 12, "SONG1.M"},  // PLAY
         {69, 9, "SONG2.M"},   // knob under Next
         {24, 18, "SONG3.M"},  // ten-key "３"
         {62, 9, "SONG2.M"},   // knob under Prev
     };
+    // clang-format on
     for (const Click& click : clicks) {
         SCOPED_TRACE(click.plays);
         tmux_send_bytes(install.tmux, mouse_report(click.column, click.row, true));
@@ -180,12 +182,14 @@ TEST_P(TerminalPlayerSignal, EndsInOrderAndGivesTheTerminalBack)
     EXPECT_NE(calls.find("\t/r"), std::string::npos) << calls;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalPlayerSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
                          [](const testing::TestParamInfo<int>& test_info) {
                              return std::string(test_info.param == SIGTERM  ? "SIGTERM"
                                                 : test_info.param == SIGHUP ? "SIGHUP"
                                                                             : "SIGINT");
                          });
+// clang-format on
 
 TEST_F(TerminalPlayer, ClosingTheTerminalReleasesEverything)
 {
@@ -235,10 +239,12 @@ TEST_P(TerminalPlayerStuck, TerminalIsRestoredByForce)
     EXPECT_EQ(tmux_pane_format(install.tmux, "#{mouse_any_flag}"), "0");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalPlayerStuck, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& test_info) {
                              return std::string(test_info.param ? "SecondSignal" : "GraceExpires");
                          });
+// clang-format on
 
 TEST_F(TerminalPlayer, SmallTerminalShowsANoticeUntilLargeEnough)
 {

@@ -44,22 +44,24 @@ protected:
 TEST_F(TerminalScreen, CharactersHalvesAndAttributes)
 {
     put(0, 0, 'A', 0x41);
-    put(0, 1, 0x9C, 0xC1);               // frame corner
-    put(0, 2, 0x3003, 0xE1);             // "０", left half
-    put(0, 3, 0xB003, 0xE1);             // "０", right half
-    put(0, 4, 0xB1, 0xE1);               // half-width katakana
+    put(0, 1, 0x9C, 0xC1);    // frame corner
+    put(0, 2, 0x3003, 0xE1);  // "０", left half
+    put(0, 3, 0xB003, 0xE1);  // "０", right half
+    put(0, 4, 0xB1, 0xE1);    // half-width katakana
     struct Expected {
         int column;
         char32_t character;
         TerminalHalf half;
         std::uint8_t attribute;
     };
+    // clang-format off
     const Expected cells[] = {
         {0, U'A', TerminalHalf::single, 0x41},
         {1, U'╭', TerminalHalf::single, 0xC1},
         {2, U'０', TerminalHalf::left, 0xE1},
         {4, U'ｱ', TerminalHalf::single, 0xE1},
     };
+    // clang-format on
     for (const Expected& expected : cells) {
         SCOPED_TRACE(expected.column);
         EXPECT_EQ(cell(0, expected.column).character, expected.character);

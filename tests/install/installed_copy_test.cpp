@@ -242,6 +242,7 @@ TEST_F(InstalledCopyTest, AUsersOwnMpCfgTakesTheShippedOnesPlace)
         const char* driver;  // the driver the first song is started with; empty: start-up fails
     };
     const std::string home = "HOME=" + (root / "home").string();
+    // clang-format off
     const Case cases[] = {
         {"XDG_CONFIG_HOME holds tavrix/mp.cfg",
          {"XDG_CONFIG_HOME=" + (root / "settings").string()},
@@ -263,6 +264,7 @@ TEST_F(InstalledCopyTest, AUsersOwnMpCfgTakesTheShippedOnesPlace)
          {},
          ""},
     };
+    // clang-format on
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         PlayerRun played = play_demo_playlist(test.settings, test.dropped);
@@ -334,11 +336,13 @@ TEST_F(InstalledCopyTest, ManPagesRenderCleanlyAndShowTheUsageTexts)
         int status;
         bool on_error_stream;
     };
+    // clang-format off
     const Usage usages[] = {
         {"tavrix", {"/?"}, 1, false},
         {"quenda", {}, 1, false},
         {"music-render", {}, 2, true},
     };
+    // clang-format on
     for (const Usage& usage : usages) {
         SCOPED_TRACE(usage.program);
         std::vector<std::string> rendered = plain_lines(run(groff, {"-k", "-man", "-Tutf8", "-P-cbou"},

@@ -147,6 +147,7 @@ struct ConcurrencyCase {
 
 TEST_F(QuendaConcurrency, TwoRunsAtOnceKeepBothRunsEntries)
 {
+    // clang-format off
     const ConcurrencyCase cases[] = {
         {"small", 3, false, "*.s3m", 120},
         {"small, hard-linked", 3, true, "*.s3m", 60},
@@ -154,6 +155,7 @@ TEST_F(QuendaConcurrency, TwoRunsAtOnceKeepBothRunsEntries)
         {"large, hard-linked", 60000, true, "*.s3m", 12},
         {"the same pattern twice", 3, false, "*.it", 30},
     };
+    // clang-format on
     for (const ConcurrencyCase& c : cases) {
         fs::remove(scratch.file("link.mdf"));
         const std::string body = body_of(c.body_lines);
@@ -235,6 +237,7 @@ TEST_F(QuendaConcurrency, ARunKilledAnywhereLeavesTheOldOrTheNewPlaylist)
     const std::string old_text = header + body_of(100000);
     const std::string new_text = header + entries("S", "IT") + body_of(100000);
     const std::string completed = "ファイル list.mdf の途中で止まっていた前回の書き換えを仕上げました\n";
+    // clang-format off
     const KillCase cases[] = {
         {"SIGKILL anywhere", false, SIGKILL, Moment::anywhere, 16},
         {"SIGKILL anywhere, hard-linked", true, SIGKILL, Moment::anywhere, 16},
@@ -246,6 +249,7 @@ TEST_F(QuendaConcurrency, ARunKilledAnywhereLeavesTheOldOrTheNewPlaylist)
         {"SIGHUP while copying, hard-linked", true, SIGHUP, Moment::while_copying, 8},
         {"SIGTERM while writing in place, hard-linked", true, SIGTERM, Moment::while_writing_in_place, 8},
     };
+    // clang-format on
     // How long an uninterrupted run takes, so that the signals fall anywhere within one.
     reset_playlist(old_text);
     auto started = std::chrono::steady_clock::now();

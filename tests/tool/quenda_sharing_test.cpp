@@ -76,6 +76,7 @@ TEST_F(QuendaSharing, LinksModeAndOwnerSurviveARun)
         write_bytes(path, template_text);
         chmod(path.c_str(), mode);
     };
+    // clang-format off
     const KeptCase cases[] = {
         {"a symbolic link to a playlist elsewhere",
          [&](const QuendaSharing& t) {
@@ -110,6 +111,7 @@ TEST_F(QuendaSharing, LinksModeAndOwnerSurviveARun)
          },
          true, true},
     };
+    // clang-format on
     for (const KeptCase& c : cases) {
         if (c.needs_root && geteuid() != 0)
             continue;
@@ -163,6 +165,7 @@ TEST_F(QuendaSharing, SetIdBitsAreKeptOrThePlaylistIsLeftAlone)
         GTEST_SKIP() << "only root can give a playlist to another user and run quenda as that user";
     if (std::string why = why_unreachable(nobody, scratch.path()); !why.empty())
         GTEST_SKIP() << why;
+    // clang-format off
     const SetIdCase cases[] = {
         {"set-group-id, written in place", 02775, nogroup, true, 0},
         {"set-group-id, replaced", 02775, nogroup, false, 0},
@@ -170,6 +173,7 @@ TEST_F(QuendaSharing, SetIdBitsAreKeptOrThePlaylistIsLeftAlone)
         {"set-group-id of a group the user is not in, written in place", 02775, 0, true, 255},
         {"set-group-id of a group the user is not in", 02775, 0, false, 255},
     };
+    // clang-format on
     chmod(music("").c_str(), 0777);
     for (const SetIdCase& c : cases) {
         fs::remove(music("list.mdf"));
@@ -273,11 +277,13 @@ struct SelfCase {
 
 TEST_F(QuendaSharing, ThePlaylistIsNoSongOfItsOwn)
 {
+    // clang-format off
     const SelfCase cases[] = {
         {"*.*", "L.MDF", "A.IT\r\nB.IT\r\n"},          {"*.MD?", "L", ""},
         {"?.*", "l.mdf", "A.IT\r\nB.IT\r\n"},          {"..\\MUSIC\\*.*", "../music/L.MDF", "A.IT\r\nB.IT\r\n"},
         {"*.*", "../music/l.mdf", "A.IT\r\nB.IT\r\n"},
     };
+    // clang-format on
     for (const SelfCase& c : cases) {
         write_bytes(music("L.MDF"), "[files]\r\n");
         ProgramResult result = run({c.pattern, c.playlist});
@@ -331,6 +337,7 @@ struct ListedCase {
 
 TEST_F(QuendaSharing, AFileCountsAsListedByTheNameThePlayerReads)
 {
+    // clang-format off
     const ListedCase cases[] = {
         {"a.it\r\nB.It : title\r\n", ""},
         {"  A.IT   ; comment\r\n  b.it :\r\n", ""},
@@ -343,6 +350,7 @@ TEST_F(QuendaSharing, AFileCountsAsListedByTheNameThePlayerReads)
          "B.IT\r\n",
          "B.IT\r\n"},  // nothing after Ctrl-Z is read
     };
+    // clang-format on
     for (const ListedCase& c : cases) {
         write_bytes(music("list.mdf"), std::string("[files]\r\n") + c.section);
         ProgramResult result = run({"*.it", "list"});
@@ -361,6 +369,7 @@ TEST_F(QuendaSharing, NamesAreWrittenInThePlaylistsOwnEncoding)
 {
     write_bytes(music("曲.it"), "music");
     const std::string mark = "\xEF\xBB\xBF";
+    // clang-format off
     const EncodingCase cases[] = {
         {"Shift-JIS", shift_jis("[states]\r\ngametitle=ゲーム\r\n[files]\r\n"),
          shift_jis("[states]\r\ngametitle=ゲーム\r\n[files]\r\nA.IT\r\nB.IT\r\n曲.IT\r\n")},
@@ -372,6 +381,7 @@ TEST_F(QuendaSharing, NamesAreWrittenInThePlaylistsOwnEncoding)
         {"UTF-8, listed", "[files]\r\n曲.it : タイトル\r\n", "[files]\r\nA.IT\r\nB.IT\r\n曲.it : タイトル\r\n"},
         {"ASCII only", "[files]\r\n", shift_jis("[files]\r\nA.IT\r\nB.IT\r\n曲.IT\r\n")},
     };
+    // clang-format on
     for (const EncodingCase& c : cases) {
         write_bytes(music("list.mdf"), c.original);
         ProgramResult result = run({"*.it", "list"});

@@ -81,6 +81,7 @@ TEST_F(QuendaTest, PlaylistThatIsNoTextFileIsRefusedUnread)
         void (*make)(const std::string& path, const std::string& text);
         const char* reason;
     };
+    // clang-format off
     const RefusedCase cases[] = {
         {"fifo", [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
          "は通常のファイルではありません"},
@@ -93,6 +94,7 @@ TEST_F(QuendaTest, PlaylistThatIsNoTextFileIsRefusedUnread)
          },
          "は大きすぎます（4MB まで）"},
     };
+    // clang-format on
     for (const RefusedCase& refused : cases) {
         std::filesystem::remove(scratch.file("list.mdf"));
         refused.make(scratch.file("list.mdf"), text);
@@ -143,6 +145,7 @@ TEST_P(TitleAnswers, DecideTheEntryForm)
     expect_no_leftovers();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, TitleAnswers,
                          ::testing::Values(KeyCase{"\r", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
                                            KeyCase{"\n", 0, "A.IT : \r\nB.IT : \r\nMIXED.IT : \r\n"},
@@ -152,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TitleAnswers,
                                            KeyCase{"N", 0, "A.IT\r\nB.IT\r\nMIXED.IT\r\n"},
                                            KeyCase{"n", 0, "A.IT\r\nB.IT\r\nMIXED.IT\r\n"}, KeyCase{"\x1b", 4, nullptr},
                                            KeyCase{"q", 4, nullptr}, KeyCase{"", 4, nullptr}));
+// clang-format on
 
 TEST_F(QuendaTest, QuestionIsFollowedOnlyByTheEchoedKey)
 {
@@ -201,6 +205,7 @@ TEST_P(PlaylistLayouts, KeepEveryOtherByte)
     expect_no_leftovers();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PlaylistLayouts,
     ::testing::Values(LayoutCase{"[states]\r\n[files]\r\n", "[states]\r\n[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n"},
@@ -216,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"[files]\nX.M\n\x1atail", "[files]\nA.IT\r\nB.IT\r\nMIXED.IT\r\nX.M\n\x1atail"},
                       LayoutCase{"[files]\r\n[files]\r\nY.M\r\n",
                                  "[files]\r\nA.IT\r\nB.IT\r\nMIXED.IT\r\n[files]\r\nY.M\r\n"}));
+// clang-format on
 
 TEST_F(QuendaTest, LongFilesLineKeepsItsRestBeforeTheEntries)
 {

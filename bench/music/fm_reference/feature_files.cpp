@@ -30,7 +30,10 @@ using opn::reg::am_on, opn::reg::lfo_enable;
 constexpr uint8_t initial_ssg_coarse = 0x01;  // a period of 100h
 constexpr uint8_t initial_noise_period = 0x10;
 
-double hertz(int midi_note) { return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0); }
+double hertz(int midi_note)
+{
+    return 440.0 * std::pow(2.0, (midi_note - 69) / 12.0);
+}
 
 // Operators that sound in each algorithm (bit 0 operator 1 ... bit 3 operator 4).
 constexpr int carriers[8] = {0x8, 0x8, 0x8, 0x8, 0xA, 0xE, 0xE, 0xF};
@@ -49,10 +52,13 @@ struct FeatureLog {
         : vgm(on_opna ? VgmChips{0, opna_clock, false, false} : VgmChips{opn_clock, 0, false, false}), opna(on_opna)
     {
         write = [this](int port, uint8_t address, uint8_t data) {
-            if (opna) vgm.write_ym2608(0, port, address, data);
-            else vgm.write_ym2203(0, address, data);
+            if (opna)
+                vgm.write_ym2608(0, port, address, data);
+            else
+                vgm.write_ym2203(0, address, data);
         };
-        if (opna) enable_six_channels(write);
+        if (opna)
+            enable_six_channels(write);
         // The tones and the noise take periods after the reference's start-up (it takes SSG
         // writes made in its first 17 ticks only at the 17th: docs/opn-chips.md).
         vgm.wait(reference_start_up_samples);
@@ -76,12 +82,15 @@ struct FeatureLog {
         ++seconds;
     }
     // Keys the channel on after `prepare` and the note's frequency, holds, keys off.
-    void strike(int note, const std::function<void()>& prepare = [] {})
+    void strike(
+        int note, const std::function<void()>& prepare = [] {})
     {
-        setting([&] {
-            prepare();
-            write_fm_frequency(write, channel, fm_frequency_for(hertz(note), rate()));
-        }, [&] { write_fm_key(write, channel, true); }, [&] { write_fm_key(write, channel, false); });
+        setting(
+            [&] {
+                prepare();
+                write_fm_frequency(write, channel, fm_frequency_for(hertz(note), rate()));
+            },
+            [&] { write_fm_key(write, channel, true); }, [&] { write_fm_key(write, channel, false); });
     }
     FeatureFile done(const char* name)
     {
@@ -100,7 +109,8 @@ FmPatch lone_carrier(FmOperatorPatch fourth)
 {
     FmPatch patch;
     patch.feedback_algorithm = 7;
-    for (int op = 0; op < 3; ++op) patch.operators[op] = operator_patch(1, silent);
+    for (int op = 0; op < 3; ++op)
+        patch.operators[op] = operator_patch(1, silent);
     patch.operators[3] = fourth;
     return patch;
 }
@@ -114,7 +124,8 @@ FeatureFile algorithm_file(int algorithm)
     for (int op = 0; op < 4; ++op)
         patch.operators[op] = operator_patch(multiples[op], carriers[algorithm] >> op & 1 ? 0x0C : 0x22);
     write_fm_patch(log.write, channel, patch);
-    for (int note : {57, 64, 69}) log.strike(note);
+    for (int note : {57, 64, 69})
+        log.strike(note);
     return log.done(("algorithm_" + std::to_string(algorithm)).c_str());
 }
 
@@ -135,12 +146,14 @@ FeatureFile envelope_file()
 {
     FeatureLog log(true);
     // Attack/key scale, AM/decay, sustain rate, sustain level/release.
+    // clang-format off
     const FmOperatorPatch settings[] = {
         {0x01, loud, 0x0A, 0x00, 0x00, 0x0F, 0}, {0x01, loud, 0x0E, 0x08, 0x00, 0x5F, 0},
         {0x01, loud, 0x1F, 0x0C, 0x06, 0x3F, 0}, {0x01, loud, 0x1F, 0x10, 0x00, 0x83, 0},
         {0x01, loud, 0x12, 0x04, 0x0A, 0x25, 0}, {0x01, loud, 0xDF, 0x06, 0x04, 0x48, 0},  // key scaling 3
         {0x01, 0x20, 0x1F, 0x14, 0x00, 0x46, 0}, {0x01, loud, 0x16, 0x00, 0x00, 0x0A, 0},
     };
+    // clang-format on
     int note = 55;
     for (const FmOperatorPatch& setting : settings) {
         log.strike(note += 3, [&] { write_fm_patch(log.write, channel, lone_carrier(setting)); });
@@ -152,7 +165,9 @@ FeatureFile ssg_type_envelope_file()
 {
     FeatureLog log(true);
     for (uint8_t mode = 8; mode < 16; ++mode) {
-        log.strike(64, [&] { write_fm_patch(log.write, channel, lone_carrier({0x01, loud, 0x1F, 0x12, 0x12, 0x2F, mode})); });
+        log.strike(64, [&] {
+            write_fm_patch(log.write, channel, lone_carrier({0x01, loud, 0x1F, 0x12, 0x12, 0x2F, mode}));
+        });
     }
     return log.done("ssg_type_envelopes");
 }
@@ -200,23 +215,26 @@ FeatureFile channel3_file()
     constexpr int third = 2;
     FmPatch patch;
     patch.feedback_algorithm = 7;
-    for (FmOperatorPatch& slot : patch.operators) slot = operator_patch(1, 0x10);
+    for (FmOperatorPatch& slot : patch.operators)
+        slot = operator_patch(1, 0x10);
     write_fm_patch(log.write, third, patch);
     log.write(0, opn::reg::timer_control, channel3_special_mode);
     // Operators 1-3 take their own frequencies (A9h, AAh, A8h); operator 4 the channel's (A2h).
     const int sets[3][4] = {{57, 64, 69, 76}, {60, 67, 72, 79}, {62, 66, 69, 74}};
     const uint8_t operator_registers[3] = {1, 2, 0};  // operators 1, 2, 3 in A8h-AAh order
     for (const auto& notes : sets) {
-        log.setting([&] {
-            for (int op = 0; op < 3; ++op) {
-                FmFrequency frequency = fm_frequency_for(hertz(notes[op]), log.rate());
-                log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_high + operator_registers[op]),
-                          opn::reg::frequency_high_value(frequency.block, frequency.f_number));
-                log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_low + operator_registers[op]),
-                          opn::reg::frequency_low_value(frequency.f_number));
-            }
-            write_fm_frequency(log.write, third, fm_frequency_for(hertz(notes[3]), log.rate()));
-        }, [&] { write_fm_key(log.write, third, true); }, [&] { write_fm_key(log.write, third, false); });
+        log.setting(
+            [&] {
+                for (int op = 0; op < 3; ++op) {
+                    FmFrequency frequency = fm_frequency_for(hertz(notes[op]), log.rate());
+                    log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_high + operator_registers[op]),
+                              opn::reg::frequency_high_value(frequency.block, frequency.f_number));
+                    log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_low + operator_registers[op]),
+                              opn::reg::frequency_low_value(frequency.f_number));
+                }
+                write_fm_frequency(log.write, third, fm_frequency_for(hertz(notes[3]), log.rate()));
+            },
+            [&] { write_fm_key(log.write, third, true); }, [&] { write_fm_key(log.write, third, false); });
     }
     return log.done("channel3_mode");
 }
@@ -225,12 +243,16 @@ FeatureFile channel3_file()
 void ssg_second(FeatureLog& log, const std::function<void()>& prepare, const std::function<void()>& start,
                 uint8_t mixer)
 {
-    log.setting([&] {
-        log.write(0, opn::reg::ssg_mixer, mixer);
-        prepare();
-    }, start, [&] {
-        for (int voice = 0; voice < 3; ++voice) log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), 0);
-    });
+    log.setting(
+        [&] {
+            log.write(0, opn::reg::ssg_mixer, mixer);
+            prepare();
+        },
+        start,
+        [&] {
+            for (int voice = 0; voice < 3; ++voice)
+                log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), 0);
+        });
 }
 
 FeatureFile ssg_tone_file()
@@ -240,9 +262,10 @@ FeatureFile ssg_tone_file()
     for (int index = 0; index < 5; ++index) {
         int voice = index % 3;
         int period = ssg_period_for(hertz(notes[index]), log.ssg_clock());
-        ssg_second(log, [&] { write_ssg_tone(log.write, voice, period); },
-                   [&] { log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), static_cast<uint8_t>(15 - index)); },
-                   static_cast<uint8_t>(0x3F & ~(1 << voice)));
+        ssg_second(
+            log, [&] { write_ssg_tone(log.write, voice, period); },
+            [&] { log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + voice), static_cast<uint8_t>(15 - index)); },
+            static_cast<uint8_t>(0x3F & ~(1 << voice)));
     }
     return log.done("ssg_tones");
 }
@@ -251,21 +274,26 @@ FeatureFile ssg_noise_envelope_file()
 {
     FeatureLog log(true);
     for (uint8_t period : {0x01, 0x08, 0x1F}) {
-        ssg_second(log, [&] { log.write(0, opn::reg::ssg_noise_period, period); },
-                   [&] { log.write(0, opn::reg::ssg_level, 0x0C); }, 0x37);  // noise on A only
+        ssg_second(
+            log, [&] { log.write(0, opn::reg::ssg_noise_period, period); },
+            [&] { log.write(0, opn::reg::ssg_level, 0x0C); }, 0x37);  // noise on A only
     }
     const uint8_t shapes[] = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
     int tone_period = ssg_period_for(hertz(64), log.ssg_clock());
     for (uint8_t shape : shapes) {
         // The shape write starts the envelope: it comes with the level, at the second's start.
-        ssg_second(log, [&] {
-            write_ssg_tone(log.write, 1, tone_period);
-            log.write(0, opn::reg::ssg_envelope_fine, 0x00);
-            log.write(0, opn::reg::ssg_envelope_coarse, 0x08);
-        }, [&] {
-            log.write(0, opn::reg::ssg_envelope_shape, shape);
-            log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + 1), 0x10);
-        }, 0x3D);  // tone on B only
+        ssg_second(
+            log,
+            [&] {
+                write_ssg_tone(log.write, 1, tone_period);
+                log.write(0, opn::reg::ssg_envelope_fine, 0x00);
+                log.write(0, opn::reg::ssg_envelope_coarse, 0x08);
+            },
+            [&] {
+                log.write(0, opn::reg::ssg_envelope_shape, shape);
+                log.write(0, static_cast<uint8_t>(opn::reg::ssg_level + 1), 0x10);
+            },
+            0x3D);  // tone on B only
     }
     return log.done("ssg_noise_envelope");
 }
@@ -277,8 +305,8 @@ FeatureFile adpcm_file()
     std::vector<int16_t> tone(static_cast<size_t>(sample_rate * 0.7));
     for (size_t index = 0; index < tone.size(); ++index) {
         double time = index / sample_rate;
-        tone[index] = static_cast<int16_t>(std::lround(9000 * std::sin(2 * M_PI * 523.25 * time) +
-                                                       3000 * std::sin(2 * M_PI * 1046.5 * time)));
+        tone[index] = static_cast<int16_t>(
+            std::lround(9000 * std::sin(2 * M_PI * 523.25 * time) + 3000 * std::sin(2 * M_PI * 1046.5 * time)));
     }
     std::vector<uint8_t> encoded = encode_adpcm_b(tone);
     encoded.resize((encoded.size() + adpcm_unit_bytes - 1) / adpcm_unit_bytes * adpcm_unit_bytes, 0x08);
@@ -299,7 +327,8 @@ FeatureFile ym2203_file()
     FeatureLog log(false);
     FmPatch patch;
     patch.feedback_algorithm = opn::reg::feedback_algorithm_value(4, 4);
-    for (int op = 0; op < 4; ++op) patch.operators[op] = operator_patch(static_cast<uint8_t>(op + 1), carriers[4] >> op & 1 ? 0x0A : 0x24);
+    for (int op = 0; op < 4; ++op)
+        patch.operators[op] = operator_patch(static_cast<uint8_t>(op + 1), carriers[4] >> op & 1 ? 0x0A : 0x24);
     write_fm_patch(log.write, channel, patch);
     log.write(0, opn::reg::ssg_mixer, 0x3E);
     log.write(0, opn::reg::ssg_level, 0x0A);
@@ -317,7 +346,8 @@ FeatureFile ym2203_file()
 std::vector<FeatureFile> feature_files()
 {
     std::vector<FeatureFile> files;
-    for (int algorithm = 0; algorithm < 8; ++algorithm) files.push_back(algorithm_file(algorithm));
+    for (int algorithm = 0; algorithm < 8; ++algorithm)
+        files.push_back(algorithm_file(algorithm));
     files.push_back(feedback_file());
     files.push_back(envelope_file());
     files.push_back(ssg_type_envelope_file());
@@ -328,6 +358,7 @@ std::vector<FeatureFile> feature_files()
     files.push_back(ssg_noise_envelope_file());
     files.push_back(adpcm_file());
     files.push_back(ym2203_file());
-    for (FeatureFile& file : music_files()) files.push_back(std::move(file));
+    for (FeatureFile& file : music_files())
+        files.push_back(std::move(file));
     return files;
 }

@@ -15,9 +15,9 @@ constexpr double feature_lead_in_seconds = feature_lead_in_samples / 44100.0;
 constexpr uint64_t reference_start_up_samples = 4;
 
 struct FeatureFile {
-    std::string name;       // file name without extension
+    std::string name;  // file name without extension
     std::vector<uint8_t> vgm;
-    int seconds = 0;        // length, whole seconds after the lead-in
+    int seconds = 0;  // length, whole seconds after the lead-in
 };
 
 std::vector<FeatureFile> feature_files();

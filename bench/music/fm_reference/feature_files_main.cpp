@@ -18,7 +18,8 @@ int main(int argc, char* argv[])
         std::ofstream out(directory + "/" + file.name + ".vgm", std::ios::binary);
         out.write(reinterpret_cast<const char*>(file.vgm.data()), static_cast<std::streamsize>(file.vgm.size()));
         list << file.name << ' ' << file.seconds << '\n';
-        if (!out) return 1;
+        if (!out)
+            return 1;
     }
     std::ofstream rom(directory + "/rhythm.rom", std::ios::binary);
     rom.write(reinterpret_cast<const char*>(opn::built_in_rhythm_rom.data()), opn::built_in_rhythm_rom.size());

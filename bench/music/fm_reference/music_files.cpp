@@ -31,7 +31,10 @@ constexpr uint8_t initial_noise_period = 0x10;
 constexpr int long_file_seconds = 600;
 constexpr int loop_body_seconds = 24;
 
-double hertz(double key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
+double hertz(double key)
+{
+    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
 
 struct Note {
     int key;    // MIDI key; rest for silence
@@ -65,7 +68,8 @@ public:
     {
         vgm_.wait(feature_lead_in_samples - used_);
         used_ = 0;
-        if (looping) vgm_.mark_loop();
+        if (looping)
+            vgm_.mark_loop();
     }
     void end_tick()
     {
@@ -98,10 +102,12 @@ struct Position {
 Position position_in(const std::vector<Note>& melody, int tick)
 {
     int total = 0;
-    for (const Note& note : melody) total += note.ticks;
+    for (const Note& note : melody)
+        total += note.ticks;
     int at = tick % total;
     for (size_t index = 0; index < melody.size(); ++index) {
-        if (at < melody[index].ticks) return {index, at, melody[index].ticks - at};
+        if (at < melody[index].ticks)
+            return {index, at, melody[index].ticks - at};
         at -= melody[index].ticks;
     }
     return {};
@@ -114,9 +120,9 @@ struct Vibrato {
 };
 
 struct SoftEnvelope {
-    int attack = 0;           // ticks to full level
+    int attack = 0;             // ticks to full level
     double decay_per_tick = 0;  // TL or volume steps a tick after the attack
-    int sustain = 0;          // steps below full where the decay stops
+    int sustain = 0;            // steps below full where the decay stops
 };
 
 // An FM melody with what drivers do in software every tick: vibrato and slides written as
@@ -126,10 +132,10 @@ struct FmPart : Part {
     FmPatch patch;
     std::vector<Note> melody;
     Vibrato vibrato;
-    int slide_ticks = 0;      // a slide from the previous note over this many ticks
-    SoftEnvelope envelope;    // on the carriers' total levels
-    bool retrigger = false;   // key-off and key-on in the note's first tick, no gap before it
-    int slots = 0x0F;         // the operators keyed
+    int slide_ticks = 0;     // a slide from the previous note over this many ticks
+    SoftEnvelope envelope;   // on the carriers' total levels
+    bool retrigger = false;  // key-off and key-on in the note's first tick, no gap before it
+    int slots = 0x0F;        // the operators keyed
     FmFrequency written{-1, -1};
     std::array<int, 4> written_level{-1, -1, -1, -1};
 
@@ -141,7 +147,8 @@ struct FmPart : Part {
         if (slide_ticks > 0 && at.into < slide_ticks && tick > at.into) {
             Position before = position_in(melody, tick - at.into - 1);
             int from = melody[before.index].key;
-            if (from != rest) key = from + (key - from) * at.into / slide_ticks;
+            if (from != rest)
+                key = from + (key - from) * at.into / slide_ticks;
         }
         if (vibrato.cents > 0 && at.into >= vibrato.delay)
             key += vibrato.cents / 100 * std::sin(2 * M_PI * (at.into - vibrato.delay) / vibrato.period);
@@ -150,16 +157,20 @@ struct FmPart : Part {
 
     void write_levels(const OpnRegisterWrite& write, int into)
     {
-        if (envelope.attack == 0 && envelope.decay_per_tick == 0) return;
-        double below = into < envelope.attack ? 24.0 * (envelope.attack - into) / envelope.attack
-                                              : std::min<double>(envelope.sustain, envelope.decay_per_tick * (into - envelope.attack));
+        if (envelope.attack == 0 && envelope.decay_per_tick == 0)
+            return;
+        double below = into < envelope.attack
+                           ? 24.0 * (envelope.attack - into) / envelope.attack
+                           : std::min<double>(envelope.sustain, envelope.decay_per_tick * (into - envelope.attack));
         constexpr int carriers_of[8] = {0x8, 0x8, 0x8, 0x8, 0xA, 0xE, 0xE, 0xF};
         constexpr int slot_offset[4] = {0, 8, 4, 12};
         int carriers = carriers_of[patch.feedback_algorithm & 7];
         for (int op = 0; op < 4; ++op) {
-            if (!(carriers >> op & 1)) continue;
+            if (!(carriers >> op & 1))
+                continue;
             int level = std::min(0x7F, patch.operators[op].total_level + static_cast<int>(std::lround(below)));
-            if (level == written_level[op]) continue;
+            if (level == written_level[op])
+                continue;
             written_level[op] = level;
             write(channel / 3, static_cast<uint8_t>(opn::reg::total_level + channel % 3 + slot_offset[op]),
                   static_cast<uint8_t>(level));
@@ -171,19 +182,23 @@ struct FmPart : Part {
         Position at = position_in(melody, tick);
         const Note& note = melody[at.index];
         if (note.key == rest) {
-            if (at.into == 0) write_fm_key(write, channel, false);
+            if (at.into == 0)
+                write_fm_key(write, channel, false);
             return;
         }
-        if (at.into == 0 && retrigger) write_fm_key(write, channel, false);
+        if (at.into == 0 && retrigger)
+            write_fm_key(write, channel, false);
         write_levels(write, at.into);
         FmFrequency frequency = fm_frequency_for(hertz(pitch(at, tick)), chip_rate);
         if (frequency.f_number != written.f_number || frequency.block != written.block) {
             write_fm_frequency(write, channel, frequency);
             written = frequency;
         }
-        if (at.into == 0) write_fm_key(write, channel, true, slots);
+        if (at.into == 0)
+            write_fm_key(write, channel, true, slots);
         // Without retriggers the note is let go a tick before its end.
-        if (!retrigger && at.left == 1) write_fm_key(write, channel, false);
+        if (!retrigger && at.left == 1)
+            write_fm_key(write, channel, false);
     }
 };
 
@@ -227,7 +242,8 @@ struct Channel3Part : Part {
                 continue;
             }
             double key = note.key + vibrato_cents[op] / 100 * std::sin(2 * M_PI * at.into / 12.0);
-            if (at.into == 0 || vibrato_cents[op] > 0) write_operator_frequency(write, op, key);
+            if (at.into == 0 || vibrato_cents[op] > 0)
+                write_operator_frequency(write, op, key);
             if (at.into == 0) {
                 keyed |= bit;
                 write(0, opn::reg::key_on, static_cast<uint8_t>(reg::key_on_slots.put(keyed) | third_channel));
@@ -247,7 +263,8 @@ struct LfoPart : Part {
     {
         if (tick % switch_ticks == 0) {
             int turn = tick / switch_ticks;
-            write(0, opn::reg::lfo_control, turn % 2 ? 0 : static_cast<uint8_t>(reg::lfo_enable | reg::lfo_rate.put(2 + turn % 6)));
+            write(0, opn::reg::lfo_control,
+                  turn % 2 ? 0 : static_cast<uint8_t>(reg::lfo_enable | reg::lfo_rate.put(2 + turn % 6)));
         }
         notes.tick(write, tick);
     }
@@ -262,16 +279,17 @@ struct SsgPart : Part {
     int written_period = -1;
     int written_level = -1;
 
-    void set_up(const OpnRegisterWrite&) override {}
+    void set_up(const OpnRegisterWrite&) override { }
     void tick(const OpnRegisterWrite& write, int tick) override
     {
         Position at = position_in(melody, tick);
         const Note& note = melody[at.index];
         int level = 0;
         if (note.key != rest && at.left > 1) {
-            double below = at.into < envelope.attack ? 15.0 * (envelope.attack - at.into) / (envelope.attack + 1)
-                                                     : std::min<double>(envelope.sustain,
-                                                                        envelope.decay_per_tick * (at.into - envelope.attack));
+            double below = at.into < envelope.attack
+                               ? 15.0 * (envelope.attack - at.into) / (envelope.attack + 1)
+                               : std::min<double>(envelope.sustain,
+                                                  envelope.decay_per_tick * (at.into - envelope.attack));
             level = 15 - static_cast<int>(std::lround(below));
             double key = note.key;
             if (vibrato.cents > 0 && at.into >= vibrato.delay)
@@ -295,19 +313,21 @@ struct SsgNoisePart : Part {
     std::vector<int> hits;  // per eighth (6 ticks): noise period, 0 for none
     uint8_t mixer_tones = ssg_tones_only;
 
-    void set_up(const OpnRegisterWrite&) override {}
+    void set_up(const OpnRegisterWrite&) override { }
     void tick(const OpnRegisterWrite& write, int tick) override
     {
         int step = tick / 6 % static_cast<int>(hits.size());
         int into = tick % 6;
         int period = hits[step];
-        if (period == 0) return;
+        if (period == 0)
+            return;
         if (into == 0) {
             write(0, opn::reg::ssg_noise_period, static_cast<uint8_t>(period));
             write(0, opn::reg::ssg_mixer, static_cast<uint8_t>((mixer_tones | 1 << channel) & ~(8 << channel)));
         }
         write(0, static_cast<uint8_t>(opn::reg::ssg_level + channel), static_cast<uint8_t>(std::max(0, 13 - 3 * into)));
-        if (into == 5) write(0, opn::reg::ssg_mixer, mixer_tones);
+        if (into == 5)
+            write(0, opn::reg::ssg_mixer, mixer_tones);
     }
 };
 
@@ -322,14 +342,16 @@ struct RhythmPart : Part {
     }
     void tick(const OpnRegisterWrite& write, int tick) override
     {
-        if (tick % 6 != 0) return;
+        if (tick % 6 != 0)
+            return;
         int step = tick / 6;
         // Now and then the hi-hat's level changes.
         if (step % 16 == 8)
             write(0, static_cast<uint8_t>(opn::reg::rhythm_instrument_first + 3),
                   static_cast<uint8_t>(0xC0 | (step % 32 ? 16 : 22)));
         int drums = pattern[step % pattern.size()];
-        if (drums != 0) strike_rhythm(write, drums);
+        if (drums != 0)
+            strike_rhythm(write, drums);
     }
 };
 
@@ -341,17 +363,20 @@ FeatureFile music_file(const std::string& name, const Parts& parts, int seconds,
 {
     DriverLog log;
     uint8_t mode = 0;
-    for (const auto& part : parts) mode |= part->timer_mode();
+    for (const auto& part : parts)
+        mode |= part->timer_mode();
     log.write(0, opn::reg::timer_b, timer_b_tempo);
     log.write(0, opn::reg::timer_control, static_cast<uint8_t>(timer_b_running | mode));
     log.write(0, opn::reg::ssg_mixer, ssg_tones_only);
-    for (const auto& part : parts) part->set_up(log.write);
+    for (const auto& part : parts)
+        part->set_up(log.write);
     log.start_music(body_seconds > 0);
     int ticks = (body_seconds > 0 ? body_seconds : seconds) * ticks_per_second;
     for (int tick = 0; tick < ticks; ++tick) {
         log.write(0, opn::reg::timer_b, timer_b_tempo);
         log.write(0, opn::reg::timer_control, static_cast<uint8_t>(timer_b_running | mode));
-        for (const auto& part : parts) part->tick(log.write, tick);
+        for (const auto& part : parts)
+            part->tick(log.write, tick);
         log.end_tick();
     }
     return {name, log.bytes(), seconds};
@@ -400,7 +425,8 @@ FmPatch organ_patch(uint8_t pan_and_sensitivity = 0xC0)
 std::vector<Note> notes(std::initializer_list<int> keys, int ticks)
 {
     std::vector<Note> melody;
-    for (int key : keys) melody.push_back({key, ticks});
+    for (int key : keys)
+        melody.push_back({key, ticks});
     return melody;
 }
 
@@ -411,8 +437,8 @@ std::shared_ptr<Part> vibrato_lead(int channel = 0)
     auto part = std::make_shared<FmPart>();
     part->channel = channel;
     part->patch = lead_patch();
-    part->melody = {{69, 24}, {74, 12}, {76, 12}, {81, 36}, {79, 12}, {77, 18}, {76, 6}, {74, 24}, {rest, 6},
-                    {62, 18}, {66, 12}, {78, 24}, {71, 24}, {rest, 12}};
+    part->melody = {{69, 24}, {74, 12},  {76, 12}, {81, 36}, {79, 12}, {77, 18}, {76, 6},
+                    {74, 24}, {rest, 6}, {62, 18}, {66, 12}, {78, 24}, {71, 24}, {rest, 12}};
     part->vibrato = {8, 30, 9};  // about A4 it crosses the F-number's top into the block below
     part->slide_ticks = 4;
     return part;
@@ -473,7 +499,8 @@ std::shared_ptr<Part> lfo_pad(int channel)
     auto part = std::make_shared<LfoPart>();
     part->notes.channel = channel;
     FmPatch patch = organ_patch(static_cast<uint8_t>(0xC0 | 2 << 4 | 4));  // AM 2, PM 4
-    for (FmOperatorPatch& slot : patch.operators) slot.am_decay |= reg::am_on;
+    for (FmOperatorPatch& slot : patch.operators)
+        slot.am_decay |= reg::am_on;
     part->notes.patch = patch;
     part->notes.melody = notes({60, 65, 62, 67}, 48);
     return part;
@@ -507,15 +534,22 @@ std::shared_ptr<Part> ssg_vibrato_melody()
     return ssg_melody(0, {{81, 12}, {84, 12}, {88, 24}, {86, 12}, {84, 12}, {83, 24}}, {6, 25, 8});
 }
 
-std::shared_ptr<Part> ssg_arpeggio() { return ssg_melody(1, notes({57, 64, 69, 64, 55, 62, 67, 62}, 6)); }
+std::shared_ptr<Part> ssg_arpeggio()
+{
+    return ssg_melody(1, notes({57, 64, 69, 64, 55, 62, 67, 62}, 6));
+}
 
-Parts ssg_parts() { return {ssg_vibrato_melody(), ssg_arpeggio(), ssg_noise()}; }
+Parts ssg_parts()
+{
+    return {ssg_vibrato_melody(), ssg_arpeggio(), ssg_noise()};
+}
 
 Parts all_parts()
 {
-    Parts parts = {vibrato_lead(), enveloped_bass(), channel3_voices(), retriggered_chords(3), slot_masked(4), lfo_pad(5),
-                   rhythm_pattern()};
-    for (const auto& part : ssg_parts()) parts.push_back(part);
+    Parts parts = {vibrato_lead(), enveloped_bass(), channel3_voices(), retriggered_chords(3),
+                   slot_masked(4), lfo_pad(5),       rhythm_pattern()};
+    for (const auto& part : ssg_parts())
+        parts.push_back(part);
     return parts;
 }
 
@@ -530,7 +564,8 @@ FeatureFile fm_beside_ssg()
     auto fm_high = std::make_shared<FmPart>(*fm);
     fm_high->channel = 1;
     for (Note& note : fm_high->melody)
-        if (note.key != rest) note.key += 12;
+        if (note.key != rest)
+            note.key += 12;
     auto unison = ssg_melody(0, fm->melody);
     auto octave = ssg_melody(1, fm_high->melody);
     static_cast<SsgPart&>(*unison).envelope = {0, 0, 0};
@@ -549,11 +584,13 @@ FeatureFile six_loud_channels(bool ssg)
         auto part = std::make_shared<FmPart>();
         part->channel = channel;
         part->patch = organ_patch();
-        for (FmOperatorPatch& slot : part->patch.operators) slot.total_level = 0;
+        for (FmOperatorPatch& slot : part->patch.operators)
+            slot.total_level = 0;
         part->melody = {{chord[channel], 40}, {rest, 10}, {chord[channel] + 2, 40}, {rest, 10}};
         parts.push_back(part);
     }
-    if (!ssg) return music_file("six_loud_channels", parts, 6);
+    if (!ssg)
+        return music_file("six_loud_channels", parts, 6);
     parts.push_back(ssg_melody(0, {{rest, 150}, {69, 150}}, {}));
     parts.push_back(ssg_melody(1, {{rest, 150}, {76, 150}}, {}));
     return music_file("six_loud_channels_and_ssg", parts, 6);
@@ -566,11 +603,12 @@ FeatureFile composite_sine_mode()
     DriverLog log;
     FmPatch patch;
     patch.feedback_algorithm = 7;
-    for (FmOperatorPatch& slot : patch.operators) slot = {0x01, 0x7F, 0x1F, 0x00, 0x00, 0x01, 0};
+    for (FmOperatorPatch& slot : patch.operators)
+        slot = {0x01, 0x7F, 0x1F, 0x00, 0x00, 0x01, 0};
     patch.operators[0].total_level = 0x10;
     write_fm_patch(log.write, third_channel, patch);
     const double hertz_of[4] = {700, 1200, 2500, 300};  // operators 1-4
-    constexpr uint8_t register_of[3] = {1, 2, 0};         // operators 1-3 at A9h, AAh, A8h
+    constexpr uint8_t register_of[3] = {1, 2, 0};       // operators 1-3 at A9h, AAh, A8h
     for (int op = 0; op < 3; ++op) {
         FmFrequency frequency = fm_frequency_for(hertz_of[op], chip_rate);
         log.write(0, static_cast<uint8_t>(opn::reg::channel3_frequency_high + register_of[op]),
@@ -593,9 +631,11 @@ FeatureFile composite_sine_mode()
             log.write(0, opn::reg::timer_a_high, static_cast<uint8_t>(value >> 2));
             log.write(0, opn::reg::timer_a_low, static_cast<uint8_t>(value & 3));
             log.write(0, opn::reg::timer_control, csm_running_a);
-            for (int tick = 0; tick < ticks_per_second * 3 / 4; ++tick) log.end_tick();
+            for (int tick = 0; tick < ticks_per_second * 3 / 4; ++tick)
+                log.end_tick();
             log.write(0, opn::reg::timer_control, 0);
-            for (int tick = 0; tick < ticks_per_second / 4; ++tick) log.end_tick();
+            for (int tick = 0; tick < ticks_per_second / 4; ++tick)
+                log.end_tick();
             ++seconds;
         }
     }

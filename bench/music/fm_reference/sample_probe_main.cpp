@@ -30,13 +30,13 @@ constexpr uint64_t whole_chip_rate = 55467;
 constexpr uint32_t whole_rate_clock = 144 * whole_chip_rate;  // 7987248 Hz: 144 clocks a sample on the OPNA
 constexpr double chip_rate = whole_chip_rate;
 constexpr uint64_t log_rate = 44100;
-constexpr uint64_t settle = 4410;               // 44100ths of a second before the key-on
+constexpr uint64_t settle = 4410;  // 44100ths of a second before the key-on
 constexpr uint64_t held = 33075;
-constexpr size_t compared = 41000;              // chip samples from the key-on
+constexpr size_t compared = 41000;  // chip samples from the key-on
 constexpr uint8_t key_on_operator_1 = opn::reg::key_on_value(0b0001, 0);
 using opn::reg::am_on, opn::reg::lfo_enable;
 constexpr uint8_t silent = 0x7F;
-constexpr long earliest_shift = -4;             // where the reference's key-on may sound, from ours
+constexpr long earliest_shift = -4;  // where the reference's key-on may sound, from ours
 constexpr long latest_shift = 12;
 constexpr double full_scale = 32768.0;
 constexpr double blend_steps = 1000.0;
@@ -54,7 +54,8 @@ FmPatch operator_1_alone(int feedback, FmOperatorPatch first)
     FmPatch patch;
     patch.feedback_algorithm = opn::reg::feedback_algorithm_value(feedback, 7);
     patch.operators[0] = first;
-    for (int op = 1; op < 4; ++op) patch.operators[op] = {1, silent, 0x1F, 0, 0, 0x0F, 0};
+    for (int op = 1; op < 4; ++op)
+        patch.operators[op] = {1, silent, 0x1F, 0, 0, 0x0F, 0};
     return patch;
 }
 
@@ -66,14 +67,16 @@ std::vector<ProbeCase> probe_cases()
         for (int total_level : {0, 8, 20})
             for (int multiple : {1, 3})
                 for (int note : {50, 69}) {
-                    FmOperatorPatch first{static_cast<uint8_t>(multiple), static_cast<uint8_t>(total_level), 0x1F, 0, 0, 0x0F, 0};
+                    FmOperatorPatch first{
+                        static_cast<uint8_t>(multiple), static_cast<uint8_t>(total_level), 0x1F, 0, 0, 0x0F, 0};
                     cases.push_back({"fb" + std::to_string(feedback) + "_tl" + std::to_string(total_level) + "_m" +
                                          std::to_string(multiple) + "_n" + std::to_string(note),
                                      operator_1_alone(feedback, first), note});
                 }
     // Feedback on a decaying level: the envelope's steps must fall on the reference's samples.
     for (int feedback : {0, 6, 7})
-        cases.push_back({"decay_fb" + std::to_string(feedback), operator_1_alone(feedback, {1, 4, 0x1F, 0x04, 0x02, 0x37, 0}), 62});
+        cases.push_back(
+            {"decay_fb" + std::to_string(feedback), operator_1_alone(feedback, {1, 4, 0x1F, 0x04, 0x02, 0x37, 0}), 62});
     for (uint8_t mode = 8; mode < 16; ++mode) {
         char name[16];
         std::snprintf(name, sizeof name, "ssg_type_%02X", mode);
@@ -100,7 +103,8 @@ void set_up(const ProbeCase& probe, const OpnRegisterWrite& write)
 
 void strike(const ProbeCase& probe, const OpnRegisterWrite& write)
 {
-    if (probe.lfo != 0) write(0, opn::reg::lfo_control, probe.lfo);
+    if (probe.lfo != 0)
+        write(0, opn::reg::lfo_control, probe.lfo);
     write(0, opn::reg::key_on, key_on_operator_1);
 }
 
@@ -134,7 +138,8 @@ std::vector<double> our_samples(const ProbeCase& probe)
     strike(probe, write);
     chip->render(stereo.data(), compared + delay);
     std::vector<double> left(compared);
-    for (size_t index = 0; index < compared; ++index) left[index] = stereo[2 * (index + delay)] / full_scale;
+    for (size_t index = 0; index < compared; ++index)
+        left[index] = stereo[2 * (index + delay)] / full_scale;
     return left;
 }
 
@@ -182,7 +187,8 @@ Match best_match(const std::vector<double>& reference, const std::vector<double>
     for (long shift = earliest_shift; shift <= latest_shift; ++shift) {
         long start = static_cast<long>(key_on_sample) + shift;
         double difference = mean_difference(reference, start, ours);
-        if (difference < best.difference) best = {start, difference};
+        if (difference < best.difference)
+            best = {start, difference};
     }
     return best;
 }
@@ -203,10 +209,12 @@ int compare(const std::string& directory)
     double fraction = 0, least = 1e9;
     for (int step = 0; step <= blend_steps / 2; ++step) {
         double difference = best_match(plain->left, blended(plain_ours, step / blend_steps)).difference;
-        if (difference < least) least = difference, fraction = step / blend_steps;
+        if (difference < least)
+            least = difference, fraction = step / blend_steps;
     }
     std::printf("the reference's output blends %.3f of the sample before into each sample\n", fraction);
-    std::printf("%-16s %8s %12s %12s %12s %12s\n", "case", "ref dB", "ours-ref dB", "blended-ref", "mean |diff|", "blended");
+    std::printf("%-16s %8s %12s %12s %12s %12s\n", "case", "ref dB", "ours-ref dB", "blended-ref", "mean |diff|",
+                "blended");
     for (const ProbeCase& probe : cases) {
         auto reference = reference_of(probe);
         if (!reference) {
@@ -241,7 +249,8 @@ int main(int argc, char* argv[])
         }
         return list ? 0 : 1;
     }
-    if (mode == "compare") return compare(argv[2]);
+    if (mode == "compare")
+        return compare(argv[2]);
     std::fprintf(stderr, "usage: fm-sample-probe write|compare DIRECTORY\n");
     return 2;
 }

@@ -14,21 +14,25 @@ namespace {
 constexpr double full_scale = 32768.0;
 constexpr size_t spectrogram_frame = 2048;
 constexpr size_t spectrogram_hop = 512;
-constexpr double floor_db = -140.0;             // below any 16-bit sound: the spectrum's own floor
-constexpr double spectrogram_range_db = 80.0;  // the spectrogram shows this far below its loudest bin
-constexpr double dc_cutoff_hertz = 5.0;        // the decoder's own DC blocker
+constexpr double floor_db = -140.0;              // below any 16-bit sound: the spectrum's own floor
+constexpr double spectrogram_range_db = 80.0;    // the spectrogram shows this far below its loudest bin
+constexpr double dc_cutoff_hertz = 5.0;          // the decoder's own DC blocker
 constexpr double highest_heard_hertz = 20000.0;  // the spectrogram covers what is heard
 // A 16-bit file's rounding noise lies near -126 dB in each bin of these frames: what is below this
 // is rounding, not sound.
 constexpr double quantization_floor_db = -110.0;
 constexpr double onset_fraction = 0.01;
 
-double hann(size_t index, size_t length) { return 0.5 - 0.5 * std::cos(2 * M_PI * index / length); }
+double hann(size_t index, size_t length)
+{
+    return 0.5 - 0.5 * std::cos(2 * M_PI * index / length);
+}
 
 size_t power_of_two_above(size_t length)
 {
     size_t size = 1;
-    while (size < length) size <<= 1;
+    while (size < length)
+        size <<= 1;
     return size;
 }
 
@@ -67,9 +71,11 @@ void fourier_transform(std::vector<std::complex<double>>& values)
     size_t size = values.size();
     for (size_t index = 1, reversed = 0; index < size; ++index) {
         size_t bit = size >> 1;
-        for (; reversed & bit; bit >>= 1) reversed ^= bit;
+        for (; reversed & bit; bit >>= 1)
+            reversed ^= bit;
         reversed ^= bit;
-        if (index < reversed) std::swap(values[index], values[reversed]);
+        if (index < reversed)
+            std::swap(values[index], values[reversed]);
     }
     for (size_t length = 2; length <= size; length <<= 1) {
         std::complex<double> step = std::polar(1.0, -2 * M_PI / length);
@@ -90,7 +96,8 @@ std::optional<Sound> read_sound(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return std::nullopt;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return std::nullopt;
     Sound sound;
     int channels = 0;
     int bits = 0;
@@ -122,7 +129,8 @@ std::optional<Sound> read_sound(const std::string& path)
 
 void remove_dc(Sound& sound)
 {
-    for (std::vector<double>* channel : {&sound.mono, &sound.left, &sound.right}) remove_dc_from(*channel, sound.rate);
+    for (std::vector<double>* channel : {&sound.mono, &sound.left, &sound.right})
+        remove_dc_from(*channel, sound.rate);
 }
 
 Sound resampled(const Sound& sound, int rate)
@@ -147,9 +155,11 @@ long alignment_offset(const Sound& earlier, const Sound& later, long largest_shi
     // Each sound starts where it first rises above a hundredth of its own peak.
     auto onset = [](const Sound& sound) {
         double peak = 0;
-        for (double sample : sound.mono) peak = std::max(peak, std::abs(sample));
+        for (double sample : sound.mono)
+            peak = std::max(peak, std::abs(sample));
         for (size_t index = 0; index < sound.mono.size(); ++index)
-            if (std::abs(sound.mono[index]) > peak * onset_fraction) return static_cast<long>(index);
+            if (std::abs(sound.mono[index]) > peak * onset_fraction)
+                return static_cast<long>(index);
         return 0L;
     };
     long offset = onset(later) - onset(earlier);
@@ -167,11 +177,13 @@ double stretch_offset_ms(const Sound& earlier, const Sound& later, long first, l
         for (long index = 0; index <= steps; ++index) {
             double sum = 0;
             for (long at = from + index * step - width / 2; at < from + index * step + width / 2; ++at)
-                if (at >= 0 && at < static_cast<long>(sound.mono.size())) sum += sound.mono[at] * sound.mono[at];
+                if (at >= 0 && at < static_cast<long>(sound.mono.size()))
+                    sum += sound.mono[at] * sound.mono[at];
             levels[index] = std::sqrt(sum / width);
         }
         std::vector<double> rising(static_cast<size_t>(steps));
-        for (long index = 0; index < steps; ++index) rising[index] = std::max(0.0, levels[index + 1] - levels[index]);
+        for (long index = 0; index < steps; ++index)
+            rising[index] = std::max(0.0, levels[index + 1] - levels[index]);
         return rising;
     };
     long reach = largest_shift / step;
@@ -182,8 +194,10 @@ double stretch_offset_ms(const Sound& earlier, const Sound& later, long first, l
     double best_sum = -1;
     for (long shift = -reach; shift <= reach; ++shift) {
         double sum = 0;
-        for (long index = 0; index < steps; ++index) sum += reference[index] * shifted[index + shift + reach];
-        if (sum > best_sum) best_sum = sum, best = shift;
+        for (long index = 0; index < steps; ++index)
+            sum += reference[index] * shifted[index + shift + reach];
+        if (sum > best_sum)
+            best_sum = sum, best = shift;
     }
     return 1000.0 * static_cast<double>(best * step) / earlier.rate;
 }
@@ -195,13 +209,15 @@ double level_db(const Sound& sound, long first, long count)
     long used = 0;
     for (const std::vector<double>* channel : {&sound.left, &sound.right}) {
         for (long index = first; index < first + count && index < static_cast<long>(channel->size()); ++index) {
-            if (index < 0) continue;
+            if (index < 0)
+                continue;
             sum += (*channel)[index];
             squares += (*channel)[index] * (*channel)[index];
             ++used;
         }
     }
-    if (used == 0) return -std::numeric_limits<double>::infinity();
+    if (used == 0)
+        return -std::numeric_limits<double>::infinity();
     double mean = sum / used;
     double power = squares / used - mean * mean;
     return power > 0 ? 10 * std::log10(power) : -std::numeric_limits<double>::infinity();
@@ -213,13 +229,18 @@ Span sounding_span(const Sound& sound, long first, long count)
     constexpr double range_db = 30;
     long piece = std::max(1L, static_cast<long>(sound.rate * piece_seconds));
     std::vector<double> levels;
-    for (long start = first; start + piece <= first + count; start += piece) levels.push_back(level_db(sound, start, piece));
-    if (levels.empty()) return {first, count};
+    for (long start = first; start + piece <= first + count; start += piece)
+        levels.push_back(level_db(sound, start, piece));
+    if (levels.empty())
+        return {first, count};
     double loudest = *std::max_element(levels.begin(), levels.end());
-    if (!std::isfinite(loudest)) return {first, count};
+    if (!std::isfinite(loudest))
+        return {first, count};
     size_t from = 0, to = levels.size() - 1;
-    while (levels[from] < loudest - range_db) ++from;
-    while (levels[to] < loudest - range_db) --to;
+    while (levels[from] < loudest - range_db)
+        ++from;
+    while (levels[to] < loudest - range_db)
+        --to;
     return {first + static_cast<long>(from) * piece, static_cast<long>(to - from + 1) * piece};
 }
 
@@ -232,12 +253,14 @@ Partial strongest_partial(const Sound& sound, long first, long count, double low
     size_t to = std::min(spectrum.size() - 2, static_cast<size_t>(high / bin_hertz));
     size_t peak = from;
     for (size_t bin = from; bin <= to; ++bin)
-        if (spectrum[bin] > spectrum[peak]) peak = bin;
+        if (spectrum[bin] > spectrum[peak])
+            peak = bin;
     // The vertex of the parabola through the peak and its neighbours.
     double before = spectrum[peak - 1], at = spectrum[peak], after = spectrum[peak + 1];
     double denominator = before - 2 * at + after;
     double offset = denominator != 0 ? 0.5 * (before - after) / denominator : 0;
-    std::vector<double> sorted(spectrum.begin() + static_cast<long>(from), spectrum.begin() + static_cast<long>(to) + 1);
+    std::vector<double> sorted(spectrum.begin() + static_cast<long>(from),
+                               spectrum.begin() + static_cast<long>(to) + 1);
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
     return {(peak + offset) * bin_hertz, at - sorted[sorted.size() / 2]};
 }
@@ -259,9 +282,11 @@ double spectrogram_correlation(const Sound& one, long one_first, const Sound& ot
     double loudest = first_values.empty() ? 0 : *std::max_element(first_values.begin(), first_values.end());
     double shown_floor = std::max(loudest - spectrogram_range_db, quantization_floor_db);
     for (std::vector<double>* values : {&first_values, &second_values})
-        for (double& value : *values) value = std::max(value, shown_floor);
+        for (double& value : *values)
+            value = std::max(value, shown_floor);
     size_t n = first_values.size();
-    if (n == 0) return 0;
+    if (n == 0)
+        return 0;
     double mean_a = 0, mean_b = 0;
     for (size_t index = 0; index < n; ++index) {
         mean_a += first_values[index];

@@ -8,7 +8,7 @@
 
 struct Sound {
     int rate = 0;
-    std::vector<double> mono;    // (left + right) / 2, full scale 1
+    std::vector<double> mono;  // (left + right) / 2, full scale 1
     std::vector<double> left;
     std::vector<double> right;
 };

@@ -7,7 +7,8 @@
 namespace opn::drums {
 namespace {
 
-int best_nibble(const AdpcmADecoder& decoder, int target) {
+int best_nibble(const AdpcmADecoder& decoder, int target)
+{
     int best = 0;
     long best_error = -1;
     for (int nibble = 0; nibble < 16; ++nibble) {
@@ -23,7 +24,8 @@ int best_nibble(const AdpcmADecoder& decoder, int target) {
 
 }  // namespace
 
-std::vector<uint8_t> encode_adpcm_a(std::span<const int16_t> samples) {
+std::vector<uint8_t> encode_adpcm_a(std::span<const int16_t> samples)
+{
     std::vector<uint8_t> bytes((samples.size() + 1) / 2, 0);
     AdpcmADecoder decoder;
     for (size_t i = 0; i < samples.size(); ++i) {

@@ -11,14 +11,15 @@
 
 namespace {
 
-constexpr opn::drums::Drum drum_order[] = {
-    opn::drums::Drum::bass, opn::drums::Drum::snare, opn::drums::Drum::top_cymbal,
-    opn::drums::Drum::hi_hat, opn::drums::Drum::tom, opn::drums::Drum::rim_shot};
+constexpr opn::drums::Drum drum_order[] = {opn::drums::Drum::bass,       opn::drums::Drum::snare,
+                                           opn::drums::Drum::top_cymbal, opn::drums::Drum::hi_hat,
+                                           opn::drums::Drum::tom,        opn::drums::Drum::rim_shot};
 
 // The OPNA's output rate at its standard clock; each drum plays at a divider of it.
 constexpr double chip_sample_rate = opn::ym2608_default_clock / 144.0;
 
-std::vector<uint8_t> build_image() {
+std::vector<uint8_t> build_image()
+{
     std::vector<uint8_t> image(opn::rhythm_rom_bytes, 0);
     for (int i = 0; i < opn::rhythm_instruments; ++i) {
         const opn::RhythmRange& range = opn::rhythm_rom_ranges[i];
@@ -33,7 +34,8 @@ std::vector<uint8_t> build_image() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::cerr << "usage: rhythm_rom_builder OUTPUT.cpp\n";
         return 2;

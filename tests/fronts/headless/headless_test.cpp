@@ -70,6 +70,7 @@ TEST_F(Headless, ScenarioDrivesTheProgramAndRecordsTheRun)
     EXPECT_EQ(snapshot->attributes[0][0], 0x41);
     EXPECT_EQ(snapshot->attributes[0][5], 0xE1);
 
+    // clang-format off
     const std::vector<std::string> expected = {
         "0.000000\tconsole\t\\e[>5h\\e[>1h",
         "0.000000\tfull-screen\ton",
@@ -89,6 +90,7 @@ TEST_F(Headless, ScenarioDrivesTheProgramAndRecordsTheRun)
         "5.000000\tconsole\t\\e[>5l",
         "5.000000\tend\t3",
     };
+    // clang-format on
     EXPECT_EQ(log_lines(), expected) << read_text_file(directory + "/events.log");
 }
 
@@ -167,6 +169,7 @@ TEST_F(Headless, ReadKeyTakesStandardInputWithoutAFront)
         const char* input;
         const char* output;
     };
+    // clang-format off
     const Case cases[] = {
         {"y\n", "y\r\nkeys 79 0D 1B\n"},  // ESC is not echoed
         {"", "\nkeys 1B 1B 1B\n"},
@@ -175,6 +178,7 @@ TEST_F(Headless, ReadKeyTakesStandardInputWithoutAFront)
          "ab\nkeys 1B 61 62\n"},
         {"abc", "abc\nkeys 61 62 63\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ProgramResult result = run_probe({"keys"}, {}, c.input);
         EXPECT_EQ(result.status, 0) << result.standard_error;
@@ -188,10 +192,12 @@ TEST_F(Headless, BadScenarioLinesAreNamed)
         const char* text;
         const char* message;
     };
+    // clang-format off
     const Case cases[] = {
         {"at 1 key a\nat x key b\n", "line 2"}, {"at 1 jump\n", "unknown event"}, {"at 1 click 700 10\n", "x 0..639"},
         {"at 1 key Home\n", "line 1"},          {"start tomorrow\n", "start"},    {"at 1 snapshot ../up\n", "snapshot"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ProgramResult result = run_probe({"panel"}, environment(write_scenario(c.text)));
         EXPECT_EQ(result.status, 64) << c.text;

@@ -17,6 +17,7 @@ struct ParsedCase {
 
 TEST(Scenario, EventLines)
 {
+    // clang-format off
     const ParsedCase cases[] = {
         {"at 5 key Enter", 5000000, ScenarioAction::key, 0x0D, "key Enter"},
         {"at 1.25 key Esc", 1250000, ScenarioAction::key, 0x1B, "key Esc"},
@@ -31,6 +32,7 @@ TEST(Scenario, EventLines)
         {"at 10 move 300 100", 10000000, ScenarioAction::move, 0, "move 300 100"},
         {"at 11 snapshot panel", 11000000, ScenarioAction::snapshot, 0, "snapshot panel"},
     };
+    // clang-format on
     for (const ParsedCase& c : cases) {
         Scenario scenario;
         std::string error;
@@ -60,9 +62,9 @@ TEST(Scenario, ClicksAndKeyTextsExpandInOrder)
     std::vector<std::string> descriptions;
     for (const ScenarioEvent& event : scenario.events)
         descriptions.push_back(std::to_string(event.time) + " " + event.description);
-    EXPECT_EQ(descriptions, (std::vector<std::string>{
-                                "7000000 key +", "7000000 key 5", "7000000 key  ", "7000000 key #",
-                                "8000000 press 540 200 left", "8050000 key x", "8100000 release 540 200 left"}));
+    EXPECT_EQ(descriptions, (std::vector<std::string>{"7000000 key +", "7000000 key 5", "7000000 key  ",
+                                                      "7000000 key #", "8000000 press 540 200 left", "8050000 key x",
+                                                      "8100000 release 540 200 left"}));
 }
 
 TEST(Scenario, KeyTextsAreTypedInShiftJis)
@@ -79,6 +81,7 @@ TEST(Scenario, KeyTextsAreTypedInShiftJis)
 
 TEST(Scenario, ErrorsNameTheirLine)
 {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"at 1 key a\n\nat -1 key b", "line 3"},
         {"at 1:75 key a", "line 1"},
@@ -92,6 +95,7 @@ TEST(Scenario, ErrorsNameTheirLine)
         {"at 2 snapshot", "file name"},
         {"at 2 keys \"\xF0\x9F\x8E\xB5\"", "Shift-JIS"},
     };
+    // clang-format on
     for (const auto& [text, message] : cases) {
         Scenario scenario;
         std::string error;

@@ -40,8 +40,8 @@ TEST(WindowFont, LaterLineOfTheSameCodeWinsAndOtherPlanesAreSkipped)
 {
     GlyphFont font;
     std::string error;
-    std::string text = "0041:" + std::string(32, '0') + "\n0041:" + std::string(32, 'F') + "\n1F600:" +
-                       std::string(64, 'F') + "\n";
+    std::string text = "0041:" + std::string(32, '0') + "\n0041:" + std::string(32, 'F') +
+                       "\n1F600:" + std::string(64, 'F') + "\n";
     ASSERT_TRUE(parse_hex_font(text, font, error)) << error;
     EXPECT_EQ(font.glyph_count, 1);
     EXPECT_TRUE(glyph_pixel(*find_glyph(font, U'A'), 7, 15));
@@ -54,6 +54,7 @@ TEST(WindowFont, RejectsMalformedLinesNamingTheLine)
         std::string text;
         std::string error_part;
     };
+    // clang-format off
     const Case cases[] = {
         {"no colon", "0041" + std::string(32, '0') + "\n", "line 1"},
         {"short bitmap", "0041:" + std::string(31, '0') + "\n", "line 1"},
@@ -65,6 +66,7 @@ TEST(WindowFont, RejectsMalformedLinesNamingTheLine)
         {"empty", "", "no glyph"},
         {"only comments", "# nothing\n\n", "no glyph"},
     };
+    // clang-format on
     for (const Case& test : cases) {
         GlyphFont font;
         std::string error;
@@ -113,7 +115,7 @@ TEST(WindowFont, InstalledJapaneseFontHasTheScreensCharacters)
         int width;
     };
     // ASCII, frame pieces, half-width katakana, full-width digits and letters, kana, kanji, the stand-in.
-    const Case cases[] = {{U'A', 8},  {U'─', 8},  {U'╭', 8},  {U'ｱ', 8},  {U'０', 16},
+    const Case cases[] = {{U'A', 8},   {U'─', 8},   {U'╭', 8},   {U'ｱ', 8},   {U'０', 16},
                           {U'Ｏ', 16}, {U'あ', 16}, {U'曲', 16}, {U'〓', 16}, {U'　', 16}};
     for (const Case& test : cases) {
         const Glyph* glyph = find_glyph(font, test.character);

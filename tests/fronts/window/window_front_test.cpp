@@ -64,7 +64,10 @@ protected:
         SDL_Surface* picture = front->picture();
         return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) + y * picture->pitch)[x];
     }
-    Uint32 rgb(Uint8 red, Uint8 green, Uint8 blue) const { return SDL_MapRGB(front->picture()->format, red, green, blue); }
+    Uint32 rgb(Uint8 red, Uint8 green, Uint8 blue) const
+    {
+        return SDL_MapRGB(front->picture()->format, red, green, blue);
+    }
 
     void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
     void push_key(SDL_Keycode key, Uint16 modifiers = 0)
@@ -100,8 +103,7 @@ protected:
     }
 
     // Lets the front wait and deliver until `done` holds, at most `turns` times.
-    template <typename Done>
-    bool run_until(Done done, int turns = 200)
+    template <typename Done> bool run_until(Done done, int turns = 200)
     {
         for (int turn = 0; turn < turns && !done(); ++turn) {
             front->wait_for_input(machine(), std::nullopt);
@@ -157,7 +159,10 @@ TEST_F(WindowFrontTest, KeysAndTypedTextReachTheKeyboardInOrder)
     push_key(SDLK_F5);
     push_key(SDLK_ESCAPE);
     front->deliver_input(machine());
-    EXPECT_EQ(taken_keys(), "\x0B" "1+" "\x1A" "\x1B");
+    EXPECT_EQ(taken_keys(), "\x0B"
+                            "1+"
+                            "\x1A"
+                            "\x1B");
 }
 
 TEST_F(WindowFrontTest, QuickClickIsSeenHeldBeforeItsRelease)

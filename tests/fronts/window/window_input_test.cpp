@@ -15,6 +15,7 @@ TEST(WindowKeys, KeysBecomeConsoleCodes)
         Uint16 modifiers;
         int code;  // -1: no code
     };
+    // clang-format off
     const Case cases[] = {
         {SDLK_UP, 0, 0x0B},          {SDLK_DOWN, 0, 0x0A},       {SDLK_LEFT, 0, 0x08},
         {SDLK_BACKSPACE, 0, 0x08},   {SDLK_RIGHT, 0, 0x0C},      {SDLK_RETURN, 0, 0x0D},
@@ -26,6 +27,7 @@ TEST(WindowKeys, KeysBecomeConsoleCodes)
         {SDLK_z, KMOD_LCTRL | KMOD_RALT, -1},                    {SDLK_F1, 0, -1},
         {SDLK_HOME, 0, -1},          {SDLK_1, KMOD_LCTRL, -1},
     };
+    // clang-format on
     for (const Case& test : cases) {
         auto code = console_code_of_key(test.key, test.modifiers);
         if (test.code < 0)
@@ -41,6 +43,7 @@ TEST(WindowKeys, TypedTextBecomesSingleByteCodes)
         const char* text;
         std::string codes;
     };
+    // clang-format off
     const Case cases[] = {
         {"a", "a"},
         {"+,. 09", "+,. 09"},
@@ -51,6 +54,7 @@ TEST(WindowKeys, TypedTextBecomesSingleByteCodes)
         {"x\xC3", "x"},         // a cut-off character is left out
         {"\x7F", ""},
     };
+    // clang-format on
     for (const Case& test : cases)
         EXPECT_EQ(console_codes_of_text(test.text), test.codes) << test.text;
 }
@@ -61,11 +65,13 @@ TEST(WindowPointer, WindowPixelsAreDividedByTheScaleAndClipped)
         int window_x, window_y, scale;
         int x, y;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 1, 0, 0},          {639, 399, 1, 639, 399},  {200, 100, 2, 100, 50}, {201, 101, 2, 100, 50},
         {1279, 799, 2, 639, 399}, {1280, 800, 2, 639, 399}, {-3, -1, 2, 0, 0},      {900, 90, 3, 300, 30},
         {5000, 5, 1, 639, 5},     {10, 10, 0, 10, 10},
     };
+    // clang-format on
     for (const Case& test : cases) {
         int x = -1, y = -1;
         window_to_screen_pixel(test.window_x, test.window_y, test.scale, x, y);
@@ -135,7 +141,7 @@ TEST(WindowScale, ScaleTextAndFittingScale)
         const char* text;
         int scale;
     };
-    const TextCase texts[] = {{"1", 1}, {"2", 2}, {"8", 8}, {"0", 0},  {"9", 0}, {"", 0},
+    const TextCase texts[] = {{"1", 1},  {"2", 2},  {"8", 8},  {"0", 0},  {"9", 0},           {"", 0},
                               {"2x", 0}, {"-1", 0}, {" 2", 0}, {"02", 2}, {"100000000000", 0}};
     for (const TextCase& test : texts)
         EXPECT_EQ(scale_from_text(test.text), test.scale) << test.text;

@@ -116,10 +116,12 @@ TEST_F(WindowPainterTest, EachColourBitPatternGivesItsDigitalColour)
         std::uint8_t attribute;
         PixelColour colour;
     };
+    // clang-format off
     const Case cases[] = {
         {0x01, {0, 0, 0}},       {0x21, {0, 0, 255}},   {0x41, {255, 0, 0}},     {0x61, {255, 0, 255}},
         {0x81, {0, 255, 0}},     {0xA1, {0, 255, 255}}, {0xC1, {255, 255, 0}},   {0xE1, {255, 255, 255}},
     };
+    // clang-format on
     for (const Case& test : cases) {
         draw({U'A', test.attribute, WindowHalf::single});
         EXPECT_EQ(cell_pixel(3, 2, 0, 0), test.colour) << std::hex << int(test.attribute);
@@ -137,7 +139,8 @@ TEST_F(WindowPainterTest, ReverseSwapsInkAndPaper)
 
 TEST_F(WindowPainterTest, SecretCellsShowOnlyBlack)
 {
-    const std::uint8_t secrets[] = {0xE0, 0xE0 | attribute_reverse, 0xE0 | attribute_underline | attribute_vertical_line};
+    const std::uint8_t secrets[] = {0xE0, 0xE0 | attribute_reverse,
+                                    0xE0 | attribute_underline | attribute_vertical_line};
     for (std::uint8_t attribute : secrets) {
         draw({U'A', attribute, WindowHalf::single});
         EXPECT_TRUE(cell_is(3, 2, black_pixel)) << std::hex << int(attribute);
@@ -181,7 +184,8 @@ protected:
     // Marks a pixel the painter would overwrite if it drew that cell again.
     void smudge(int column, int row)
     {
-        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + row * cell_height_pixels * surface->pitch);
+        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                               row * cell_height_pixels * surface->pitch);
         line[column * cell_width_pixels + 5] = SDL_MapRGB(surface->format, 9, 9, 9);
     }
     bool smudged(int column, int row) const { return cell_pixel(column, row, 5, 0) == PixelColour{9, 9, 9}; }

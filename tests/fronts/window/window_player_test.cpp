@@ -235,11 +235,13 @@ TEST_F(WindowPlayer, WithoutADisplayTheRunGoesOnHeadless)
         const char* display;  // "refused" or "silent": a local display of that kind
         const char* reason;
     };
+    // clang-format off
     const Case cases[] = {
         {"no DISPLAY", "", "no display to show a window on"},
         {"a display that refuses", "refused", "cannot be opened"},
         {"a display that never answers", "silent", "did not answer within a second"},
     };
+    // clang-format on
     write_text(root + "/power.scn", "at 2 key Esc\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -56,6 +56,7 @@ TEST(MSongWriter, ASmallSongByteForByte)
                              " 29 5 2 6 2 36 1 1 3 0\n"
                              " 28 5 2 6 2 11 0 1 3 1\n"
                              "A\t@3 v12 o4 l8 c L d4\n";
+    // clang-format off
     const Bytes expected = {
         0x00,                                                                    // a PC-9801 song
         0x1A, 0x00, 0x24, 0x00, 0x25, 0x00, 0x26, 0x00, 0x27, 0x00, 0x28, 0x00,  // A-F
@@ -72,6 +73,7 @@ TEST(MSongWriter, ASmallSongByteForByte)
         0x00, 0x00, 'P',  '.',  'P',  'P',  'C',  0x00, 'T',  0x00, 'C',  0x00, 0x00, 'M',  0x00, 0x56,
         0x00, 0x57, 0x00, 0x58, 0x00, 0x5E, 0x00, 0x60, 0x00, 0x62, 0x00, 0x63, 0x00, 0x00, 0x00,
     };
+    // clang-format on
     EXPECT_EQ(compiled(text), expected);
 }
 
@@ -83,6 +85,7 @@ TEST(MSongWriter, CommandsGiveTheBytesOfTheFormat)
         int part;          // 0 = A ... 10 = K
         Bytes bytes;       // the part's bytes without its end
     };
+    // clang-format off
     const Case cases[] = {
         {"notes, octaves, sharps, flats, dots, ticks",
          "o4 c c+ d- b8. o8 b b%7",
@@ -110,6 +113,7 @@ TEST(MSongWriter, CommandsGiveTheBytesOfTheFormat)
          0,
          {0xEB, 0x03, 0x0F, 0x18, 0xEB, 0x84, 0xEB, 0x88, 0xE8, 40, 0xEA, 0x34, 0xE9, 0x82, 0xE9, 0x81, 0xE9, 0x23}},
     };
+    // clang-format on
     for (const Case& test : cases) {
         std::string text = std::string(1, static_cast<char>('A' + test.part)) + "\t" + test.line + "\n";
         Bytes part = part_bytes(compiled(text), test.part);
@@ -126,6 +130,7 @@ TEST(MSongWriter, LoopsPointAtTheirCountAndCountAsTheyPlay)
     // 25h), e, F6h, the outer F9h at 2Ch, the inner at 2Fh, f, the inner F8h at 34h, g, the outer at 3Bh.
     Bytes file = compiled("A\to4 l8 [c : d]3 e L [[f]2 g]2\n");
     Bytes part = part_bytes(file, 0);
+    // clang-format off
     const Bytes expected = {
         0xF9,
         0x25,
@@ -170,6 +175,7 @@ TEST(MSongWriter, LoopsPointAtTheirCountAndCountAsTheyPlay)
         0x00,
         0x80,
     };
+    // clang-format on
     EXPECT_EQ(part, expected);
     // c d c d c, e: 72 ticks; then (f f g) twice: 72 looped.
     EXPECT_EQ(lengths_of(file), std::make_pair(144u, 72u));
@@ -220,10 +226,12 @@ TEST(MSongWriter, WithoutVoicesTheHeaderHasNoVoicePointerAndNoVoicesFollow)
 
 TEST(MSongWriter, TextItCannotReadIsRefusedWithItsLine)
 {
+    // clang-format off
     const char* texts[] = {
         "A\tc4 x\n", "A\to9 c\n", "A\tc5\n",     "A\t[c4\n", "A\tc4]2\n",
         "K\tR0\n",   "R0\tc\n",   "#Tempo 60\n", "Z\tc\n",   "#Option\t/V/S\n",
     };
+    // clang-format on
     for (const char* text : texts)
         EXPECT_THROW(compiled(text), std::exception) << text;
     try {

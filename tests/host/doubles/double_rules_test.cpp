@@ -26,7 +26,7 @@ void PrintTo(const RuleCase& rule, std::ostream* stream)
     *stream << rule.what;
 }
 
-class DoubleRules : public testing::TestWithParam<RuleCase> {};
+class DoubleRules : public testing::TestWithParam<RuleCase> { };
 
 TEST_P(DoubleRules, GiveTheChosenBehaviour)
 {
@@ -42,6 +42,7 @@ TEST_P(DoubleRules, GiveTheChosenBehaviour)
 
 constexpr int default_size = 0x0400;
 
+// clang-format off
 const RuleCase rule_cases[] = {
     {"no rules: defaults", "", "KIVRA.COM", CallKind::install, 0, 0, 0, true, default_size},
     {"name matches in any case", "kivra.com install not-resident", "KIVRA.COM", CallKind::install, 0, 0, 0, false, default_size},
@@ -62,7 +63,9 @@ const RuleCase rule_cases[] = {
     {"negative and too large sizes are skipped", "* install size -1\n* install size 0xA001", "KIVRA.COM", CallKind::install, 0, 0, 0, true, default_size},
     {"resident again after not-resident", "* install not-resident\nKIVRA.COM install resident", "KIVRA.COM", CallKind::install, 0, 0, 0, true, default_size},
 };
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Lines, DoubleRules, testing::ValuesIn(rule_cases),
                          [](const testing::TestParamInfo<RuleCase>& test_info) {
                              std::string name = test_info.param.what;
@@ -71,5 +74,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, DoubleRules, testing::ValuesIn(rule_cases),
                                      character = '_';
                              return name;
                          });
+// clang-format on
 
 }

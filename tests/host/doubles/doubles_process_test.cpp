@@ -112,6 +112,7 @@ TEST_P(DriverRow, StaysResidentUntilReleasedItsWay)
     EXPECT_TRUE(resident_programs().empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, DriverRow,
                          testing::Values(RowCase{"SOLANV3.EXE", false}, RowCase{"KIVRA.COM", true},
                                          RowCase{"TOLMA.COM", false}, RowCase{"PERDIX.COM", true},
@@ -120,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, DriverRow,
                              std::string name = test_info.param.name;
                              return name.substr(0, name.find('.'));
                          });
+// clang-format on
 
 TEST_F(DoubleProcess, RecordsEveryRunWithItsDirectoryAndArguments)
 {
@@ -160,6 +162,7 @@ TEST_P(ChosenResult, EndsAsTheRulesSay)
     EXPECT_EQ(!resident_programs().empty(), result.resident_after);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rules, ChosenResult,
     testing::Values(ResultCase{"PlayFailureCode", "* play exit 6", {"SONG1.M"}, 6, 0, false},
@@ -170,6 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ResultCase{"RuleForOtherProgram", "KIVRA.COM install not-resident", {}, 0, 0, true},
                     ResultCase{"StopCode", "* /s exit 9", {"/S"}, 9, 0, false}),
     [](const testing::TestParamInfo<ResultCase>& test_info) { return std::string(test_info.param.what); });
+// clang-format on
 
 TEST_F(DoubleProcess, CompanionRefusalsNeverStayAndASecondRunReleases)
 {

@@ -82,6 +82,7 @@ TEST(FmPart, DetuneAndTranspositionMoveThePitch)
         std::initializer_list<uint8_t> commands;
         uint16_t frequency;
     };
+    // clang-format off
     const Case cases[] = {
         {"D+30 on o4 c", {0xFA, 30, 0, 0x30, 4}, 3 << 11 | 0x288},
         {"D-100 falls a block", {0xFA, 0x9C, 0xFF, 0x30, 4}, 2 << 11 | (0x26A - 100 + 0x26A)},
@@ -92,6 +93,7 @@ TEST(FmPart, DetuneAndTranspositionMoveThePitch)
         {"__ moves _", {0xF5, 1, 0xE7, 1, 0x30, 4}, 3 << 11 | 0x2B6},
         {"x repeats the note before", {0x35, 4, 0x0C, 4}, 3 << 11 | 0x339},
     };
+    // clang-format on
     for (const Case& c : cases) {
         song_test::Recording recording = song_test::record(fm_song(c.commands), 0.2);
         uint64_t last_key_on = key_changes(recording, true).back();
@@ -108,6 +110,7 @@ TEST(FmPart, VolumeSetsTheCarriersLevels)
         std::initializer_list<uint8_t> commands;
         uint8_t carrier_tl;
     };
+    // clang-format off
     const Case cases[] = {
         {"starting volume 108", {0x30, 4}, 10 + 127 - 108},
         {"V100", {0xFD, 100, 0x30, 4}, 10 + 27},
@@ -117,6 +120,7 @@ TEST(FmPart, VolumeSetsTheCarriersLevels)
         {"level down 64", {0xC0, 0xFF, 64, 0xFD, 100, 0x30, 4}, 10 + 127 - 75},
         {"accent for one note", {0xFD, 100, 0xDE, 8, 0x30, 4}, 10 + 19},
     };
+    // clang-format on
     for (const Case& c : cases) {
         song_test::Recording recording = song_test::record(fm_song(c.commands, m_songs::part_a, voice), 0.1);
         std::vector<Write> op2 = recording.to(0, 0x48), op4 = recording.to(0, 0x4C), op1 = recording.to(0, 0x40);
@@ -134,6 +138,7 @@ TEST(FmPart, GateTiesSlursAndPortamento)
         std::initializer_list<uint8_t> commands;
         std::vector<uint64_t> offs;  // key-off ticks after the first tick
     };
+    // clang-format off
     const Case cases[] = {
         {"q2: two ticks early", {0xFE, 2, 0x30, 8, 0x30, 8}, {6, 14}},
         {"Q half", {0xC4, 0x80, 0x30, 8, 0x30, 8}, {4, 12}},
@@ -141,6 +146,7 @@ TEST(FmPart, GateTiesSlursAndPortamento)
         {"tie: no key-off between", {0x30, 8, 0xFB, 0x30, 8}, {16}},
         {"slur: key-off then on again", {0x30, 8, 0xC1, 0x30, 8}, {8, 16}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         song_test::Recording recording = song_test::record(fm_song(c.commands), 0.5);
         std::vector<uint64_t> offs;
@@ -184,6 +190,7 @@ TEST(FmPart, PanHardwareLfoLevelsFeedbackAndKeyDelay)
         uint8_t address;
         uint8_t data;
     };
+    // clang-format off
     const Case cases[] = {
         {"p1 right", {0xEC, 1, 0x30, 4}, 0xB4, 0x40},
         {"p2 left", {0xEC, 2, 0x30, 4}, 0xB4, 0x80},
@@ -195,6 +202,7 @@ TEST(FmPart, PanHardwareLfoLevelsFeedbackAndKeyDelay)
         {"FB+2 from 5", {0xB6, 5, 0xB6, 0x82, 0x30, 4}, 0xB0, 0x3F},
         {"y: a register as it stands", {0xEF, 0x58, 7, 0x30, 4}, 0x58, 7},
     };
+    // clang-format on
     for (const Case& c : cases) {
         song_test::Recording recording = song_test::record(fm_song(c.commands), 0.1);
         std::vector<Write> writes = recording.to(0, c.address);

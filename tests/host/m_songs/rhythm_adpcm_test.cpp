@@ -79,6 +79,7 @@ TEST(RhythmPart, RhythmSectionCommands)
         uint8_t address;
         uint8_t data;
     };
+    // clang-format off
     const Case cases[] = {
         {"\\b: the bass drum's byte, then its key", {0xEB, 0x01}, 0x18, 0xCF},
         {"\\bs keyed together", {0xEB, 0x03}, 0x10, 0x03},
@@ -89,6 +90,7 @@ TEST(RhythmPart, RhythmSectionCommands)
         {"\\lh: the hi-hat to the left", {0xE9, 4 << 5 | 2}, 0x1B, 0x80 | 15},
         {"DR64 lowers \\V", {0xC0, 0xF9, 64, 0xE8, 40}, 0x11, 30},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SongBuilder song;
         song.part(m_songs::part_a).bytes(c.commands).note(0x39, 4);

@@ -33,6 +33,7 @@ TEST(SongReading, HeaderDecidesWhatIsASong)
         uint8_t value;
         m_songs::LayoutResult result;
     };
+    // clang-format off
     const Case cases[] = {
         {"another machine's song", 0, 0x02, m_songs::LayoutResult::damaged},
         {"no format byte of ours", 0, 0x41, m_songs::LayoutResult::not_this_format},
@@ -40,6 +41,7 @@ TEST(SongReading, HeaderDecidesWhatIsASong)
         {"a part outside the file", 5, 0x7F, m_songs::LayoutResult::not_this_format},
         {"a part inside the header", 7, 0x02, m_songs::LayoutResult::not_this_format},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<uint8_t> changed = song;
         changed[c.offset] = c.value;

@@ -33,6 +33,7 @@ TEST(SongTiming, TempoFormsAndTheirTimerBValues)
         std::initializer_list<uint8_t> tempo;
         int timer_b;
     };
+    // clang-format off
     const Case cases[] = {
         {"T 220", {0xFC, 220}, 220},
         {"t 120: 256 - 4396 / 120", {0xFC, 0xFF, 120}, 220},
@@ -44,6 +45,7 @@ TEST(SongTiming, TempoFormsAndTheirTimerBValues)
         {"t+0 keeps the tempo 17 of T 1: below 18, timer B 0", {0xFC, 1, 0xFC, 0xFD, 0}, 0},
         {"t-1 from the tempo 17 of T 1 is held at 18", {0xFC, 1, 0xFC, 0xFD, 0xFF}, 12},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SongBuilder song;
         song.part(m_songs::part_a).bytes(c.tempo).note(0x39, 4).note(0x39, 4);
@@ -80,6 +82,7 @@ TEST(SongTiming, RepeatsAndTheirExit)
         std::vector<uint8_t> notes;  // the F-number low bytes keyed, in order
     };
     // c 6Ah, d B6h, e 0Bh, f 39h.
+    // clang-format off
     const Case cases[] = {
         {"[c]3 d",
          [](song_test::PartWriter& a) { a.repeat_start().note(0x30, 4).repeat_end(3).note(0x32, 4); },
@@ -98,6 +101,7 @@ TEST(SongTiming, RepeatsAndTheirExit)
          [](song_test::PartWriter& a) { a.note(0x30, 4).loop_point().note(0x32, 4).note(0x34, 4); },
          {0x6A, 0xB6, 0x0B, 0xB6, 0x0B}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SongBuilder song;
         c.write(song.part(m_songs::part_a));

@@ -57,12 +57,14 @@ TEST(SsgPart, NotesThroughThePeriodTable)
         uint8_t note;
         uint16_t period;
     };
+    // clang-format off
     const Case cases[] = {
         {0x00, 0x0EE8},            // o1 c: the table itself
         {0x39, 0x08DD / 8 + 1},    // o4 a: the last bit shifted out rounds up
         {0x40, 0x0EE8 / 16 + 1},   // o5 c
         {0x7B, 0x07E6 / 128 + 1},  // o8 b
     };
+    // clang-format on
     for (const Case& c : cases) {
         song_test::Recording recording = song_test::record(ssg_song({c.note, 4}), 0.1);
         EXPECT_EQ(period_at(recording, tick), c.period) << int(c.note);
@@ -82,6 +84,7 @@ TEST(SsgPart, SoftwareEnvelopes)
         std::initializer_list<uint8_t> commands;
         std::vector<int> levels;  // after each of ticks 1 to 12
     };
+    // clang-format off
     const Case cases[] = {
         {"none: the volume, cut at key-off", {0xFD, 13, 0x39, 6, 0x0F, 6}, {13, 13, 13, 13, 13, 13, 0, 0, 0, 0, 0, 0}},
         {"E1,-2,2,1: attack 1, depth -2, -1 every 2 ticks, release -1 a tick",
@@ -96,6 +99,7 @@ TEST(SsgPart, SoftwareEnvelopes)
          {0xCD, 20, 16, 0, 0x0F, 0, 0xFD, 15, 0x39, 6, 0x0F, 6},
          {5, 8, 12, 15, 15, 15, 2, 0, 0, 0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         song_test::Recording recording = song_test::record(ssg_song(c.commands), 0.3);
         EXPECT_EQ(volumes(recording, 12), c.levels) << c.what;

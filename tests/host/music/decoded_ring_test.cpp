@@ -31,7 +31,8 @@ TEST_F(DecodedRingTest, FramesComeOutInOrderAcrossTheWrap)
 {
     std::vector<std::int16_t> in(2 * 3000), out(2 * 3000);
     for (int round = 0; round < 30; ++round) {  // 90000 frames: the ring wraps twice
-        for (size_t index = 0; index < in.size(); ++index) in[index] = static_cast<std::int16_t>(round * 7 + index);
+        for (size_t index = 0; index < in.size(); ++index)
+            in[index] = static_cast<std::int16_t>(round * 7 + index);
         ASSERT_GE(ring_room(*ring), 3000u);
         ring_put(*ring, in.data(), 3000);
         ASSERT_EQ(ring_readable(*ring), 3000u);
@@ -49,11 +50,13 @@ struct BrokenCounts {
 
 TEST_F(DecodedRingTest, CountsThatMakeNoSenseGiveNothing)
 {
+    // clang-format off
     const BrokenCounts cases[] = {
         {"written behind read", 10, 20},
         {"more than the ring holds", ring_frames + 1, 0},
         {"far ahead", ~0ull, 5},
     };
+    // clang-format on
     std::vector<std::int16_t> out(2 * 1024, 77);
     for (const BrokenCounts& broken : cases) {
         SCOPED_TRACE(broken.what);

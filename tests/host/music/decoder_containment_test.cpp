@@ -37,7 +37,8 @@ protected:
         long mark = sound_frames_written(sound);
         ASSERT_TRUE(wait_for_sound_frames(sound, mark + 450 * frames_per_millisecond));
         EXPECT_GT(sound_level(sound, mark + output_lag_ms * frames_per_millisecond, 300 * frames_per_millisecond),
-                  playing_level) << name;
+                  playing_level)
+            << name;
     }
 
     // The processes the resident part has started (its song decoders), oldest first: the one
@@ -46,7 +47,8 @@ protected:
     {
         std::ifstream in("/proc/" + std::to_string(resident) + "/task/" + std::to_string(resident) + "/children");
         std::vector<pid_t> children;
-        for (pid_t child; in >> child;) children.push_back(child);
+        for (pid_t child; in >> child;)
+            children.push_back(child);
         std::sort(children.begin(), children.end(), [](pid_t a, pid_t b) {
             return process_start_time(a).value_or(0) < process_start_time(b).value_or(0);
         });
@@ -71,7 +73,7 @@ struct DecoderFate {
     int signal_number;
 };
 
-class DecoderFateTest : public ContainmentTest, public ::testing::WithParamInterface<DecoderFate> {};
+class DecoderFateTest : public ContainmentTest, public ::testing::WithParamInterface<DecoderFate> { };
 
 TEST_P(DecoderFateTest, TheSongEndsSilentlyAndTheNextOnePlays)
 {
@@ -92,10 +94,12 @@ TEST_P(DecoderFateTest, TheSongEndsSilentlyAndTheNextOnePlays)
     EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Fates, DecoderFateTest, ::testing::Values(
     DecoderFate{"crash", SIGSEGV}, DecoderFate{"assertion", SIGABRT}, DecoderFate{"hang", SIGSTOP},
     DecoderFate{"killed", SIGKILL}),
     [](const ::testing::TestParamInfo<DecoderFate>& test_info) { return std::string(test_info.param.what); });
+// clang-format on
 
 // A second decoder waits, its libraries ready, only while a next song is likely: after the
 // install, a fade or a stop; while a song simply plays, only its own decoder holds memory. The
@@ -158,7 +162,8 @@ TEST_F(ContainmentTest, ADecoderMapsTheLibrariesOfItsSongsFormatOnly)
     // The song's decoder; one waiting ahead may have started beside it after the stop.
     EXPECT_TRUE(wait_until([&] {
         for (pid_t decoder : decoders_of(resident))
-            if (maps_library(decoder, "music-driver-formats") && maps_library(decoder, "libgme")) return true;
+            if (maps_library(decoder, "music-driver-formats") && maps_library(decoder, "libgme"))
+                return true;
         return false;
     }));
     EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
@@ -168,7 +173,7 @@ TEST_F(ContainmentTest, ADecoderMapsTheLibrariesOfItsSongsFormatOnly)
 int connect_idle(const std::string& socket_path)
 {
     int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
     if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -195,7 +200,8 @@ TEST_F(ContainmentTest, IdleConnectionsHoldUpNoCall)
         play_and_hear("TOLMA.COM", "BATTLE.MOD");
         EXPECT_EQ(run("TOLMA.COM", {"/s"}).status, 0);
     }
-    for (int connection : idle) close(connection);
+    for (int connection : idle)
+        close(connection);
 }
 
 }  // namespace

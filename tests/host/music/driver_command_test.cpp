@@ -23,12 +23,13 @@ DriverCommand read_words(std::vector<std::string> words)
 {
     words.insert(words.begin(), "KIVRA.COM");
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
     return read_driver_command(static_cast<int>(words.size()), argv.data());
 }
 
-class DriverCommandTest : public ::testing::TestWithParam<CommandCase> {};
+class DriverCommandTest : public ::testing::TestWithParam<CommandCase> { };
 
 TEST_P(DriverCommandTest, ReadsTheWords)
 {
@@ -43,6 +44,7 @@ TEST_P(DriverCommandTest, ReadsTheWords)
     EXPECT_EQ(command.number_text, expected.number_text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Words, DriverCommandTest, ::testing::Values(
     CommandCase{{}, DriverAction::install, 3, 100, true, 8, "", ""},
     CommandCase{{"/F5", "/v80", "-N"}, DriverAction::install, 5, 80, false, 8, "", ""},
@@ -64,12 +66,14 @@ INSTANTIATE_TEST_SUITE_P(Words, DriverCommandTest, ::testing::Values(
     CommandCase{{"/V101"}, DriverAction::bad_option, 3, 100, true, 8, "", ""},
     CommandCase{{"/Fx"}, DriverAction::bad_option, 3, 100, true, 8, "", ""},
     CommandCase{{"/Q"}, DriverAction::bad_option, 3, 100, true, 8, "", ""}));
+// clang-format on
 
 TEST(MusicNumberTest, CountsFromOneAndRefusesWhatIsNoNumber)
 {
-    const std::pair<const char*, int> cases[] = {{"1", 1}, {"07", 7}, {"120", 120}, {"0", 0}, {"", 0},
-                                                 {"-1", 0}, {"2a", 0}, {"999999", 0}};
-    for (const auto& [text, number] : cases) EXPECT_EQ(music_number_of(text), number) << text;
+    const std::pair<const char*, int> cases[] = {{"1", 1}, {"07", 7}, {"120", 120}, {"0", 0},
+                                                 {"", 0},  {"-1", 0}, {"2a", 0},    {"999999", 0}};
+    for (const auto& [text, number] : cases)
+        EXPECT_EQ(music_number_of(text), number) << text;
 }
 
 }  // namespace

@@ -15,11 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// clang-format off
 const char* const program_links[][2] = {
     {built::music_driver, "SOLANV3.EXE"}, {built::music_driver, "KIVRA.COM"}, {built::music_driver, "TOLMA.COM"},
     {built::music_driver, "PERDIX.COM"},  {built::music_driver, "VANTO.COM"}, {built::music_driver, "QUILLO.COM"},
     {built::companion, "razeva3ru.exe"},  {built::mouse_driver, "MOUSE.COM"},
 };
+// clang-format on
 
 }  // namespace
 
@@ -31,9 +33,11 @@ void DriverSandbox::SetUp()
     drivers = root + "/drivers";
     music = root + "/music";
     registry = root + "/registry";
-    for (const std::string& directory : {drivers, music, registry}) fs::create_directory(directory);
+    for (const std::string& directory : {drivers, music, registry})
+        fs::create_directory(directory);
     fs::permissions(registry, fs::perms::owner_all);  // the only kind of registry that is trusted
-    for (const auto& link : program_links) fs::create_symlink(link[0], drivers + "/" + link[1]);
+    for (const auto& link : program_links)
+        fs::create_symlink(link[0], drivers + "/" + link[1]);
     for (const auto& entry : fs::directory_iterator(built::demo_music_directory))
         fs::copy_file(entry.path(), music + "/" + entry.path().filename().string());
     sound.path = root + "/sound.raw";
@@ -47,9 +51,11 @@ void DriverSandbox::SetUp()
 void DriverSandbox::TearDown()
 {
     // Whatever stayed resident is ended, politely first.
-    for (const ResidentBlock& block : list_resident_blocks(registry)) kill(block.process_id, SIGTERM);
+    for (const ResidentBlock& block : list_resident_blocks(registry))
+        kill(block.process_id, SIGTERM);
     wait_until([&] { return list_resident_blocks(registry).empty(); }, 10);
-    for (const ResidentBlock& block : list_resident_blocks(registry)) kill(block.process_id, SIGKILL);
+    for (const ResidentBlock& block : list_resident_blocks(registry))
+        kill(block.process_id, SIGKILL);
     tap.reset();
     std::error_code ignored;
     fs::remove_all(root, ignored);

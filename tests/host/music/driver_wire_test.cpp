@@ -9,10 +9,12 @@
 namespace {
 
 // Paths as the runs find them: blanks, a leading digit, the escape mark itself.
+// clang-format off
 const std::vector<std::string> awkward_paths = {
     "1 song with blanks.mod",        "/music/8 bit/12 bars and a rest.s98", "/music/100% pure/a.mod",
     "/music/%20 is not a blank.vgm", "/music/two  blanks/ trailing .mod ",
 };
+// clang-format on
 
 TEST(DriverWire, WordsSurviveALineWhateverTheyHold)
 {
@@ -51,11 +53,13 @@ TEST(DriverWire, InstallSettingsReachTheResidentPartAsGiven)
 
 TEST(DriverWire, TheBoardIsChosenByAnOptionWordInAnyLetterCase)
 {
+    // clang-format off
     const std::pair<std::vector<std::string>, SoundBoard> cases[] = {
         {{}, SoundBoard::standard},          {{"/B26K"}, SoundBoard::pc9801_26k},
         {{"-b26k"}, SoundBoard::pc9801_26k}, {{"/b86", "/F2"}, SoundBoard::pc9801_86},
         {{"/B73"}, SoundBoard::pc9801_73},
     };
+    // clang-format on
     for (const auto& [words, board] : cases) {
         DriverCommand command = read_driver_words(words);
         EXPECT_EQ(command.action, DriverAction::install) << (words.empty() ? "" : words[0]);
@@ -94,11 +98,13 @@ TEST(DriverWire, FadeAndStopAreTheRunsOwnWords)
 
 TEST(DriverWire, TheReplyCarriesTheCodeAndTheNotices)
 {
+    // clang-format off
     const DriverReply replies[] = {
         {0, {}},
         {5, {}},
         {0, {"ボイスファイル VOICE.DAT が見つかりません", "PCM file BANK 2.PPC is damaged: 100% unused"}},
     };
+    // clang-format on
     for (const DriverReply& reply : replies) {
         std::optional<DriverReply> read = read_reply_line(reply_line(reply));
         ASSERT_TRUE(read);

@@ -24,10 +24,12 @@ std::string run_from_shell(const std::string& program, const std::vector<std::st
         int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(output, 1);
         dup2(output, 2);
-        if (chdir(directory.c_str()) != 0) _exit(126);
+        if (chdir(directory.c_str()) != 0)
+            _exit(126);
         setenv("LC_ALL", locale, 1);
-        std::vector<char*> argv {const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
@@ -50,16 +52,19 @@ struct ShellCase {
 
 TEST_F(MessageLocaleTest, FromAShellTheMessagesAreInTheLocalesCharacterSet)
 {
+    // clang-format off
     const ShellCase cases[] = {
         {"KIVRA.COM", {"/?"}, u8"使い方: ドライバ"},
         {"KIVRA.COM", {"/s"}, u8"音源ドライバが常駐していません"},
         {"KIVRA.COM", {"/Q"}, u8"オプションが違います: /Q"},
         {"razeva3ru.exe", {"/?"}, u8"常駐補助プログラム"},
     };
+    // clang-format on
     for (const char* locale : {"C.UTF-8", "C"}) {
         for (const ShellCase& shell_case : cases) {
             SCOPED_TRACE(std::string(locale) + " " + shell_case.program + " " + shell_case.arguments.front());
-            std::string output = run_from_shell(drivers + "/" + shell_case.program, shell_case.arguments, music, locale);
+            std::string output = run_from_shell(drivers + "/" + shell_case.program, shell_case.arguments, music,
+                                                locale);
             EXPECT_NE(output.find(utf8(shell_case.expected)), std::string::npos) << output;
         }
     }
@@ -70,7 +75,8 @@ TEST_F(MessageLocaleTest, ToTheProgramThatReadsItsOutputTheyStayShiftJis)
     setenv("LC_ALL", "C.UTF-8", 1);
     ProgramResult result = run("KIVRA.COM", {"/s"});
     unsetenv("LC_ALL");
-    EXPECT_NE(result.standard_output.find("音源ドライバが常駐していません"), std::string::npos) << result.standard_output;
+    EXPECT_NE(result.standard_output.find("音源ドライバが常駐していません"), std::string::npos)
+        << result.standard_output;
     EXPECT_EQ(result.standard_output.find(utf8(u8"音源ドライバ")), std::string::npos);
 }
 

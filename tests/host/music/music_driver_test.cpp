@@ -62,11 +62,13 @@ TEST_F(MusicDriverTest, EveryFormatAndSpellingOfANamePlays)
     // The content decides: a packed VGM under a name without extension plays too.
     std::filesystem::copy_file(music + "/PSGTUNE.VGZ", music + "/psgtune");
     install("KIVRA.COM");
+    // clang-format off
     const std::vector<std::string> names = {
         "MORNING.MOD", "morning.mod", "EVENIN~1.MOD", "evening_harbour.mod",
         "PSGTUNE.VGM", "PSGTUNE.VGZ", "PSGTUNE", "OPLTUNE.RAW", music + "/FOREST.MOD",
         "FMTUNE.VGM", "OPNATUNE.S98",
     };
+    // clang-format on
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         long mark = command("KIVRA.COM", {name});
@@ -81,7 +83,7 @@ struct FadeCase {
     int player_wait_ms;
 };
 
-class FadeTest : public MusicDriverTest, public ::testing::WithParamInterface<FadeCase> {};
+class FadeTest : public MusicDriverTest, public ::testing::WithParamInterface<FadeCase> { };
 
 TEST_P(FadeTest, TheFadeIsSilentBeforeThePlayersWaitEnds)
 {
@@ -99,11 +101,13 @@ TEST_P(FadeTest, TheFadeIsSilentBeforeThePlayersWaitEnds)
     EXPECT_LT(sound_peak(sound, end - frames_per_millisecond, frames_per_millisecond), 300);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(FadeLengths, FadeTest, ::testing::Values(
     FadeCase{{}, 3 * 505}, FadeCase{{"/F2"}, 2 * 505}, FadeCase{{"/F1"}, 505}, FadeCase{{"/F5"}, 5 * 505}),
     [](const ::testing::TestParamInfo<FadeCase>& test_info) {
         return test_info.param.options.empty() ? std::string("default") : test_info.param.options.front().substr(1);
     });
+// clang-format on
 
 TEST_F(MusicDriverTest, StopSilencesAtOnceAndANewPlayStartsAgain)
 {
@@ -157,7 +161,8 @@ TEST_F(MusicDriverTest, TheMusicNumberSelectsTheSubsongAndANewPlayReplacesTheSon
 long last_sounding_frame(const SoundFile& sound, long from, long to)
 {
     for (long frame = to - 1; frame >= from; --frame) {
-        if (sound_peak(sound, frame, 1) > 0) return frame;
+        if (sound_peak(sound, frame, 1) > 0)
+            return frame;
     }
     return -1;
 }
@@ -172,7 +177,8 @@ TEST_F(MusicDriverTest, ASongReplacingAFadingOneRampsItOutInsteadOfCuttingIt)
     pause_milliseconds(200);
     long replaced = command("KIVRA.COM", {"NUMBERS.MOD", "2"});  // a silent subsong
     ASSERT_TRUE(wait_for_sound_frames(sound, replaced + 500 * frames_per_millisecond));
-    long end = last_sounding_frame(sound, replaced - 300 * frames_per_millisecond, replaced + 500 * frames_per_millisecond);
+    long end = last_sounding_frame(sound, replaced - 300 * frames_per_millisecond,
+                                   replaced + 500 * frames_per_millisecond);
     ASSERT_GT(end, replaced - 300 * frames_per_millisecond);
     double before = sound_level(sound, end - 12 * frames_per_millisecond, 6 * frames_per_millisecond);
     double last = sound_level(sound, end - frames_per_millisecond, frames_per_millisecond);
@@ -195,11 +201,12 @@ std::vector<uint8_t> decoder_aborting_tune(const std::string& demo_tune)
     constexpr uint8_t damaged_value = 223;
     std::ifstream in(demo_tune, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    if (bytes.size() > clock_top_byte) bytes[clock_top_byte] = damaged_value;
+    if (bytes.size() > clock_top_byte)
+        bytes[clock_top_byte] = damaged_value;
     return bytes;
 }
 
-class BadPlayTest : public MusicDriverTest, public ::testing::WithParamInterface<BadPlay> {};
+class BadPlayTest : public MusicDriverTest, public ::testing::WithParamInterface<BadPlay> { };
 
 TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
 {
@@ -219,6 +226,7 @@ TEST_P(BadPlayTest, AnswersWithItsCodeAndAMessageAndKeepsPlaying)
     EXPECT_GT(level_between(after, 0, 200), playing_level);  // the song that played goes on
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(ResultCodes, BadPlayTest, ::testing::Values(
     BadPlay{"text file", {"NOTES.TXT"}, 1},
     BadPlay{"empty file", {"EMPTY.MOD"}, 1},
@@ -237,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(ResultCodes, BadPlayTest, ::testing::Values(
         for (char& character : name) if (!isalnum(static_cast<unsigned char>(character))) character = '_';
         return name;
     });
+// clang-format on
 
 TEST_F(MusicDriverTest, EveryCallWhileNotResidentAnswersNotResident)
 {
@@ -265,7 +274,7 @@ struct RowRelease {
     std::vector<std::string> release_arguments;
 };
 
-class RowReleaseTest : public MusicDriverTest, public ::testing::WithParamInterface<RowRelease> {};
+class RowReleaseTest : public MusicDriverTest, public ::testing::WithParamInterface<RowRelease> { };
 
 TEST_P(RowReleaseTest, ReleaseEndsTheProcessAndFreesTheBlock)
 {
@@ -281,6 +290,7 @@ TEST_P(RowReleaseTest, ReleaseEndsTheProcessAndFreesTheBlock)
     EXPECT_FALSE(std::filesystem::exists(registry + "/music-driver-" + row.row + ".sock"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, RowReleaseTest, ::testing::Values(
     RowRelease{"SOLANV3.EXE", {"/r"}}, RowRelease{"KIVRA.COM", {}}, RowRelease{"TOLMA.COM", {"/r"}},
     RowRelease{"PERDIX.COM", {}}, RowRelease{"VANTO.COM", {"/R"}}, RowRelease{"QUILLO.COM", {"/r"}}),
@@ -288,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RowReleaseTest, ::testing::Values(
         std::string name = test_info.param.row;
         return name.substr(0, name.find('.'));
     });
+// clang-format on
 
 TEST_F(MusicDriverTest, RowsReleasedByOptionsStayOnARunWithoutArguments)
 {
@@ -345,7 +356,8 @@ TEST_F(MusicDriverTest, AResidentWhoseBlockIsTakenAwayEndsItself)
             std::ifstream block(entry.path());
             std::string first_line;
             std::getline(block, first_line);
-            if (first_line == "pid=" + std::to_string(resident)) std::filesystem::remove(entry.path());
+            if (first_line == "pid=" + std::to_string(resident))
+                std::filesystem::remove(entry.path());
         }
         wait_until([&] { return !process_alive(resident); });
         EXPECT_FALSE(process_alive(resident));

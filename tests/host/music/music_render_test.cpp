@@ -26,12 +26,12 @@
 #include "tests/host/music/packed_song.h"
 #include "tests/support/built_paths.h"
 
+using register_logs::append_le16;
+using register_logs::put_le32;
 using register_logs::S98Device;
 using register_logs::S98Writer;
 using register_logs::VgmChips;
 using register_logs::VgmWriter;
-using register_logs::append_le16;
-using register_logs::put_le32;
 namespace vgm = register_logs::vgm;
 
 namespace {
@@ -51,7 +51,8 @@ struct Wav {
         size_t first = static_cast<size_t>(from_seconds * rate) * 2;
         size_t last = std::min(samples.size(), static_cast<size_t>(to_seconds * rate) * 2);
         double sum = 0;
-        for (size_t index = first; index < last; ++index) sum += static_cast<double>(samples[index]) * samples[index];
+        for (size_t index = first; index < last; ++index)
+            sum += static_cast<double>(samples[index]) * samples[index];
         return last > first ? std::sqrt(sum / (last - first)) : 0;
     }
 };
@@ -61,7 +62,8 @@ Wav read_wav(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Wav wav;
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0) return wav;
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0)
+        return wav;
     EXPECT_EQ(register_logs::le_value(bytes, 4, 4), bytes.size() - 8);
     EXPECT_EQ(register_logs::le_value(bytes, 40, 4), bytes.size() - 44);
     wav.channels = static_cast<int>(register_logs::le_value(bytes, 22, 2));
@@ -90,14 +92,16 @@ protected:
     std::vector<std::string> files() const
     {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(scratch)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(scratch))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
     std::string write_file(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         std::string path = scratch + "/" + name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 
@@ -158,6 +162,7 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
         const char* message;
     };
     const std::string fm = music + "/FMTUNE.VGM";
+    // clang-format off
     const FailureCase cases[] = {
         {{"missing.s98", "-o", "a.wav"}, 6, "file not found"},
         {{"notes.txt", "-o", "a.wav"}, 1, "not a playable file"},
@@ -173,6 +178,7 @@ TEST_F(MusicRender, EachFailureHasItsStatusAndMessage)
         {{fm, "-o", "a.wav", "-b"}, 2, "usage"},
         {{fm, "-o", "no/such/folder/a.wav"}, 3, "cannot write"},
     };
+    // clang-format on
     for (const FailureCase& test : cases) {
         SCOPED_TRACE(test.arguments[0] + " " + std::to_string(test.status));
         ProgramResult result = render(test.arguments);
@@ -223,6 +229,7 @@ TEST_F(MusicRender, WhatIsNoSongFileHasItsStatusInEveryModeAndNothingWaitsOnIt)
         int status;
         const char* message;
     };
+    // clang-format off
     const InputCase cases[] = {
         {"pipe.vgm", 1, "not a playable file"},
         {"/dev/zero", 1, "not a playable file"},
@@ -230,6 +237,8 @@ TEST_F(MusicRender, WhatIsNoSongFileHasItsStatusInEveryModeAndNothingWaitsOnIt)
         {"large.vgm", 9, "not enough memory"},
         {"unreadable.vgm", 1, "cannot be read (Permission denied)"},
     };
+    // clang-format on
+    // clang-format off
     const std::vector<std::vector<std::string>> modes = {
         {"-o", "a.wav"}, {"-o", "a.wav", "-t", "2"}, {"-o", "a.vgm"}, {"-i"}};
     for (const InputCase& test : cases) {
@@ -271,12 +280,15 @@ TEST_F(MusicRender, AFileWithoutTracksIsNotPlayableUnlessANumberWasAskedFor)
         int status;
         const char* message;
     };
+    // clang-format on
+    // clang-format off
     const TrackCase cases[] = {
         {{"none.nsf", "-o", "a.wav"}, 1, "not a playable file"},
         {{"none.nsf", "-i"}, 1, "not a playable file"},
         {{"none.nsf", "1", "-o", "a.wav"}, 5, "music number out of range"},
         {{"none.nsf", "1", "-i"}, 5, "music number out of range"},
     };
+    // clang-format on
     for (const TrackCase& test : cases) {
         SCOPED_TRACE(test.arguments[1]);
         ProgramResult result = render(test.arguments);
@@ -345,11 +357,13 @@ std::vector<uint8_t> psg_vgm(uint32_t clock, bool loop_at_end, bool tone = true)
     bytes.resize(vgm::header_bytes);
     put_le32(bytes, vgm::sn76489_clock_field, clock);
     if (tone) {
-        for (uint8_t data : {0x8E, 0x3F, 0x90}) bytes.insert(bytes.end(), {vgm::command_sn76489, data});
+        for (uint8_t data : {0x8E, 0x3F, 0x90})
+            bytes.insert(bytes.end(), {vgm::command_sn76489, data});
         bytes.push_back(vgm::command_wait);
         append_le16(bytes, static_cast<uint16_t>(vgm::samples_per_second));
     }
-    if (loop_at_end) put_le32(bytes, vgm::loop_field, static_cast<uint32_t>(bytes.size() - vgm::loop_field));
+    if (loop_at_end)
+        put_le32(bytes, vgm::loop_field, static_cast<uint32_t>(bytes.size() - vgm::loop_field));
     bytes.push_back(vgm::command_end);
     put_le32(bytes, vgm::end_of_file_field, static_cast<uint32_t>(bytes.size() - vgm::end_of_file_field));
     return bytes;
@@ -361,17 +375,20 @@ TEST_F(MusicRender, WhatKillsOrHoldsTheDecoderEndsTheSongWithinItsTime)
         const char* what;
         std::vector<uint8_t> bytes;
     };
+    // clang-format off
     const DamagedCase cases[] = {
         {"a loop at the end command, of no length, after a tone", psg_vgm(3579545, true)},
         {"a loop at the end command, of no length, and nothing else", psg_vgm(3579545, true, false)},
         {"a chip clock of 1 Hz", psg_vgm(1, false)},
     };
+    // clang-format on
     for (const DamagedCase& test : cases) {
         for (const char* seconds : {"", "2"}) {
             SCOPED_TRACE(std::string(test.what) + (*seconds ? " with -t" : ""));
             write_file("damaged.vgm", test.bytes);
             std::vector<std::string> arguments = {"damaged.vgm", "-o", "out.wav"};
-            if (*seconds) arguments.insert(arguments.end(), {"-t", seconds});
+            if (*seconds)
+                arguments.insert(arguments.end(), {"-t", seconds});
             ProgramResult result = render(arguments);
             ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << " " << result.standard_output;
             if (result.status == 0) {
@@ -394,12 +411,14 @@ TEST_F(MusicRender, OneUnpackLimitHoldsForEveryFormat)
         std::vector<uint8_t> bytes;
         int status;
     };
+    // clang-format off
     const SizeCase cases[] = {
         {"console music unpacking to 60 MB", vgz_unpacking_to(psg_vgm(3579545, false), 60), 0},
         {"console music unpacking to 65 MB", vgz_unpacking_to(psg_vgm(3579545, false), 65), 9},
         {"FM music unpacking to 60 MB", vgz_unpacking_to(fm, 60), 0},
         {"FM music unpacking to 65 MB", vgz_unpacking_to(fm, 65), 9},
     };
+    // clang-format on
     for (const SizeCase& test : cases) {
         SCOPED_TRACE(test.what);
         write_file("large.vgz", test.bytes);
@@ -442,7 +461,8 @@ std::vector<uint8_t> adpcm_upload_log(bool upload)
 {
     constexpr double rate = 16000;
     std::vector<int16_t> tone(static_cast<size_t>(rate));
-    for (size_t index = 0; index < tone.size(); ++index) tone[index] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * index / rate));
+    for (size_t index = 0; index < tone.size(); ++index)
+        tone[index] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * index / rate));
     std::vector<uint8_t> memory((tone.size() + 1) / 2, 0x08);  // silence where nothing was uploaded
     std::vector<uint8_t> encoded = encode_adpcm_b(tone);
     S98Writer s98(1, 100, {S98Device{}});
@@ -504,10 +524,12 @@ std::vector<uint8_t> tone_wav(double hertz, double seconds)
     auto frames = static_cast<uint32_t>(rate * seconds);
     std::vector<uint8_t> bytes;
     auto text = [&](const char* word) {
-        for (int index = 0; index < 4; ++index) bytes.push_back(static_cast<uint8_t>(word[index]));
+        for (int index = 0; index < 4; ++index)
+            bytes.push_back(static_cast<uint8_t>(word[index]));
     };
     auto number = [&](uint32_t value, int count) {
-        for (int index = 0; index < count; ++index) bytes.push_back(static_cast<uint8_t>(value >> (8 * index)));
+        for (int index = 0; index < count; ++index)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * index)));
     };
     text("RIFF");
     number(36 + 2 * frames, 4);
@@ -537,7 +559,8 @@ double crossings_per_second(const Wav& wav, double from_seconds, double to_secon
     size_t first = static_cast<size_t>(from_seconds * wav.rate), last = static_cast<size_t>(to_seconds * wav.rate);
     for (size_t frame = first; frame < last && 2 * frame < wav.samples.size(); ++frame) {
         int16_t sample = wav.samples[2 * frame];
-        if (sample < -band) low = true;
+        if (sample < -band)
+            low = true;
         if (low && sample > band) {
             ++crossings;
             low = false;
@@ -550,9 +573,11 @@ double crossings_per_second(const Wav& wav, double from_seconds, double to_secon
 void write_drum_samples(const std::string& folder, const std::string& damaged = "")
 {
     std::filesystem::create_directories(folder);
-    for (const char* name : {"2608_bd.wav", "2608_SD.WAV", "2608_Top.wav", "2608_HH.WAV", "2608_TOM.WAV", "2608_rim.WAV"}) {
+    for (const char* name :
+         {"2608_bd.wav", "2608_SD.WAV", "2608_Top.wav", "2608_HH.WAV", "2608_TOM.WAV", "2608_rim.WAV"}) {
         std::vector<uint8_t> bytes = tone_wav(1000, 0.15);
-        if (damaged == name) bytes.assign(bytes.size(), 0x5A);
+        if (damaged == name)
+            bytes.assign(bytes.size(), 0x5A);
         std::ofstream(folder + "/" + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -604,7 +629,9 @@ std::vector<uint8_t> intro_and_loop_vgm()
     std::vector<uint8_t> encoded = encode_adpcm_b(tone);
     VgmWriter vgm(VgmChips{0, 7987200, false, false});
     vgm.set_title("Intro and loop");
-    OpnRegisterWrite write = [&vgm](int port, uint8_t address, uint8_t data) { vgm.write_ym2608(0, port, address, data); };
+    OpnRegisterWrite write = [&vgm](int port, uint8_t address, uint8_t data) {
+        vgm.write_ym2608(0, port, address, data);
+    };
     vgm.adpcm_block(0, 0x400, encoded);
     FmPatch patch;
     patch.operators[3].total_level = 0x10;
@@ -632,10 +659,13 @@ std::vector<uint8_t> intro_and_loop_vgm()
 // An S98 of two YM2203s at their own clocks, the second on the right only, that plays once.
 std::vector<uint8_t> two_chips_once_s98()
 {
-    S98Writer s98(1, 1000, {S98Device{opn::ChipType::ym2203, 3993600},
-                            S98Device{opn::ChipType::ym2203, 4000000, register_logs::s98::panning_all_left}});
+    S98Writer s98(1, 1000,
+                  {S98Device{opn::ChipType::ym2203, 3993600},
+                   S98Device{opn::ChipType::ym2203, 4000000, register_logs::s98::panning_all_left}});
     for (int chip = 0; chip < 2; ++chip) {
-        OpnRegisterWrite write = [&s98, chip](int port, uint8_t address, uint8_t data) { s98.write(chip, port, address, data); };
+        OpnRegisterWrite write = [&s98, chip](int port, uint8_t address, uint8_t data) {
+            s98.write(chip, port, address, data);
+        };
         FmPatch patch;
         patch.operators[3].total_level = 0x14;
         write_fm_patch(write, 1, patch);
@@ -666,9 +696,10 @@ TEST_F(MusicRender, AnExportedLogPlaysBackAsTheSongItself)
 {
     struct Source {
         std::string path;
-        const char* loop;  // how the export reports its loop; nullptr when it plays once
+        const char* loop;     // how the export reports its loop; nullptr when it plays once
         bool panned = false;  // a YM2203 on one side only, which a VGM cannot say
     };
+    // clang-format off
     const Source sources[] = {
         {music + "/FMTUNE.VGM", "looping from 0.000 s"},
         {music + "/OPNATUNE.S98", "looping from 0.000 s"},
@@ -676,6 +707,7 @@ TEST_F(MusicRender, AnExportedLogPlaysBackAsTheSongItself)
         {write_file("once.s98", two_chips_once_s98()), nullptr, true},
         {write_file("loop_at_end.vgm", loop_at_end_vgm()), nullptr},
     };
+    // clang-format on
     for (const Source& source : sources) {
         ASSERT_EQ(render({source.path, "-o", "song.wav", "-t", "25"}).status, 0);
         ASSERT_EQ(render({source.path, "-o", "song-once.wav"}).status, 0);
@@ -751,7 +783,8 @@ std::vector<uint8_t> dense_s98(size_t megabytes)
     S98Writer s98(1, 44100, {S98Device{}});
     std::vector<uint8_t> bytes = s98.bytes();
     bytes.pop_back();  // its end command: the dump goes on
-    while (bytes.size() < (megabytes << 20)) bytes.insert(bytes.end(), {0x00, 0x28, 0x00, 0xFF});
+    while (bytes.size() < (megabytes << 20))
+        bytes.insert(bytes.end(), {0x00, 0x28, 0x00, 0xFF});
     bytes.push_back(0xFD);
     return bytes;
 }
@@ -765,6 +798,7 @@ TEST_F(MusicRender, ALogExportFailsWithItsStatusAndLeavesNoFile)
         int status;
         const char* message;
     };
+    // clang-format off
     const FailureCase cases[] = {
         {{music + "/MORNING.MOD", "-o", "a.vgm"}, 1, "not an FM song"},
         {{music + "/PSGTUNE.VGM", "-o", "a.s98"}, 1, "not an FM song"},
@@ -774,6 +808,7 @@ TEST_F(MusicRender, ALogExportFailsWithItsStatusAndLeavesNoFile)
         {{fm, "-o", "a.vgm", "-t", "10"}, 2, "usage"},
         {{fm, "-o", "no/such/folder/a.s98"}, 3, "cannot write"},
     };
+    // clang-format on
     for (const FailureCase& test : cases) {
         SCOPED_TRACE(test.arguments[0] + " " + test.arguments[test.arguments.size() - 1]);
         ProgramResult result = render(test.arguments);
@@ -790,7 +825,8 @@ std::vector<std::string> lines_of(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -818,6 +854,7 @@ TEST_F(MusicRender, TheFactsOfASongArePrintedInUtf8)
         std::vector<std::string> number;
         std::vector<std::string> lines;  // each among the output's lines
     };
+    // clang-format off
     const FactsCase cases[] = {
         {music + "/FMTUNE.VGM", {},
          {"format: VGM 1.71", "chip: YM2203 at 3993600 Hz", "parts: FM 1, FM 2, FM 3, SSG 1, SSG 2, SSG 3",
@@ -840,6 +877,7 @@ TEST_F(MusicRender, TheFactsOfASongArePrintedInUtf8)
          {"format: VGM (Sega SMS/Genesis), gzip-packed", "parts: Square 1, Square 2, Square 3, Noise", "loop: 5.333 s"}},
         {music + "/OPLTUNE.RAW", {}, {"format: Raw AdLib Capture"}},
     };
+    // clang-format on
     for (const FactsCase& test : cases) {
         SCOPED_TRACE(test.path);
         std::vector<std::string> arguments = {test.path};
@@ -853,7 +891,8 @@ TEST_F(MusicRender, TheFactsOfASongArePrintedInUtf8)
         ASSERT_EQ(result.status, 0) << result.standard_error;
         std::vector<std::string> lines = lines_of(result.standard_output);
         for (const std::string& line : test.lines)
-            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << " in\n" << result.standard_output;
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << " in\n"
+                                                                                << result.standard_output;
     }
     EXPECT_EQ(files(), (std::vector<std::string>{"intro.vgm", "tagged.s98", "two.s98"}));
 }
@@ -867,6 +906,7 @@ TEST_F(MusicRender, FactsOfAFileThatCannotBeReadHaveItsStatus)
         int status;
         const char* message;
     };
+    // clang-format off
     const FailureCase cases[] = {
         {{"clock1.vgm", "-i"}, 1, "not a playable file"},
         {{"missing.s98", "-i"}, 6, "file not found"},
@@ -874,6 +914,7 @@ TEST_F(MusicRender, FactsOfAFileThatCannotBeReadHaveItsStatus)
         {{fm, "-i", "-o", "a.wav"}, 2, "usage"},
         {{fm, "-i", "-t", "3"}, 2, "usage"},
     };
+    // clang-format on
     for (const FailureCase& test : cases) {
         SCOPED_TRACE(test.arguments[0] + " " + std::to_string(test.status));
         ProgramResult result = render(test.arguments);

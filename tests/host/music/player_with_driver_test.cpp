@@ -36,12 +36,14 @@ void use_headless_player_run(const std::string& scenario, const std::string& eve
     setenv("PC98_FRONT", "headless", 1);
     setenv("PC98_SCENARIO", scenario.c_str(), 1);
     setenv("PC98_CLOCK", "real", 1);
-    if (!events.empty()) setenv("PC98_EVENT_LOG", events.c_str(), 1);
+    if (!events.empty())
+        setenv("PC98_EVENT_LOG", events.c_str(), 1);
 }
 
 void forget_player_run_settings()
 {
-    for (const char* name : {"PC98_FRONT", "PC98_SCENARIO", "PC98_CLOCK", "PC98_EVENT_LOG", "PC98_DRIVES", "PC98_SNAPSHOT_DIR"})
+    for (const char* name :
+         {"PC98_FRONT", "PC98_SCENARIO", "PC98_CLOCK", "PC98_EVENT_LOG", "PC98_DRIVES", "PC98_SNAPSHOT_DIR"})
         unsetenv(name);
 }
 
@@ -59,7 +61,8 @@ protected:
     {
         std::ifstream in(path);
         std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
 };
@@ -183,9 +186,11 @@ TEST_F(PlayerOnSoundServerTest, EverySongFadesToSilenceBeforeTheNextBegins)
     for (long frame = 0; frame < frames; ++frame) {
         bool silent = samples[static_cast<size_t>(frame * 2)] == 0 && samples[static_cast<size_t>(frame * 2 + 1)] == 0;
         silent_run = silent ? silent_run + 1 : 0;
-        if (silent_run != gap_frames) continue;
+        if (silent_run != gap_frames)
+            continue;
         long end = frame - gap_frames;  // the last frame with sound
-        if (end < 20 * frames_per_millisecond) continue;
+        if (end < 20 * frames_per_millisecond)
+            continue;
         ++endings;
         SCOPED_TRACE("sound ending at " + std::to_string(end * 1000 / sound_rate) + " ms");
         EXPECT_LT(peak_of(samples, end - frames_per_millisecond / 2, frames_per_millisecond / 2), 300);

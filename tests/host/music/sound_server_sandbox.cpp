@@ -21,9 +21,11 @@ std::string program_on_path(const std::string& name)
     size_t start = 0;
     while (start <= directories.size()) {
         size_t end = directories.find(':', start);
-        if (end == std::string::npos) end = directories.size();
+        if (end == std::string::npos)
+            end = directories.size();
         std::string candidate = directories.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
         start = end + 1;
     }
     return {};
@@ -31,7 +33,8 @@ std::string program_on_path(const std::string& name)
 
 void end_program(RunningProgram& running, int signal_number)
 {
-    if (running.pid <= 0) return;
+    if (running.pid <= 0)
+        return;
     kill(running.pid, signal_number);
     finish_built_program(running, 5);
     running.pid = -1;
@@ -54,24 +57,32 @@ void SoundServerSandbox::SetUp()
     std::ofstream(script) << "load-module module-pipe-sink sink_name=tests file=" << heard_tap_->pipe_path()
                           << " format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes\n"
                           << "set-default-sink tests\n"
-                          << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << runtime << "/native\n";
+                          << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << runtime
+                          << "/native\n";
     server_environment_ = {"HOME=" + root, "XDG_RUNTIME_DIR=" + runtime, "PULSE_SERVER=unix:" + runtime + "/native"};
     ProgramCall call;
     call.program = daemon;
-    call.arguments = {"-n", "-F", script, "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+    call.arguments = {"-n",
+                      "-F",
+                      script,
+                      "--daemonize=no",
+                      "--exit-idle-time=-1",
+                      "--use-pid-file=no",
                       "--log-target=file:" + root + "/server.log"};
     call.environment = server_environment_;
     server_ = start_built_program(call);
     bool ready = false;
     for (int attempt = 0; attempt < 100 && !ready; ++attempt) {
         ready = query_server({"info"}).status == 0;
-        if (!ready) pause_milliseconds(100);
+        if (!ready)
+            pause_milliseconds(100);
     }
     ASSERT_TRUE(ready) << "the test's sound server did not start (see " << root << "/server.log)";
     // The driver finds the server as a user's programs do; SDL is not asked.
     for (const char* name : {"SDL_AUDIODRIVER", "HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER"}) {
         const char* value = std::getenv(name);
-        if (value != nullptr) saved_environment_.emplace_back(name, value);
+        if (value != nullptr)
+            saved_environment_.emplace_back(name, value);
     }
     unsetenv("SDL_AUDIODRIVER");
     for (const std::string& setting : server_environment_) {
@@ -82,8 +93,10 @@ void SoundServerSandbox::SetUp()
 
 void SoundServerSandbox::TearDown()
 {
-    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER"}) unsetenv(name);
-    for (const auto& [name, value] : saved_environment_) setenv(name.c_str(), value.c_str(), 1);
+    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER"})
+        unsetenv(name);
+    for (const auto& [name, value] : saved_environment_)
+        setenv(name.c_str(), value.c_str(), 1);
     DriverSandbox::TearDown();  // ends the driver before its server
     end_program(server_, SIGTERM);
     heard_tap_.reset();
@@ -103,7 +116,8 @@ bool SoundServerSandbox::wait_until_no_stream(double timeout_seconds)
 {
     for (double start = now_seconds(); now_seconds() - start < timeout_seconds; pause_milliseconds(50)) {
         ProgramResult streams = query_server({"list", "short", "sink-inputs"});
-        if (streams.status == 0 && streams.standard_output.empty()) return true;
+        if (streams.status == 0 && streams.standard_output.empty())
+            return true;
     }
     return false;
 }
@@ -121,7 +135,8 @@ std::vector<std::int16_t> SoundServerSandbox::heard_samples()
 long last_sounding_frame(const std::vector<std::int16_t>& samples)
 {
     for (long index = static_cast<long>(samples.size()) - 1; index >= 0; --index) {
-        if (samples[static_cast<size_t>(index)] != 0) return index / 2;
+        if (samples[static_cast<size_t>(index)] != 0)
+            return index / 2;
     }
     return -1;
 }
@@ -131,7 +146,8 @@ double level_of(const std::vector<std::int16_t>& samples, long first, long count
 {
     double sum = 0;
     long taken = 0;
-    for (long index = std::max(0L, first * 2); index < (first + count) * 2 && index < static_cast<long>(samples.size()); ++index, ++taken)
+    for (long index = std::max(0L, first * 2); index < (first + count) * 2 && index < static_cast<long>(samples.size());
+         ++index, ++taken)
         sum += static_cast<double>(samples[static_cast<size_t>(index)]) * samples[static_cast<size_t>(index)];
     return taken > 0 ? std::sqrt(sum / static_cast<double>(taken)) : 0;
 }
@@ -139,8 +155,8 @@ double level_of(const std::vector<std::int16_t>& samples, long first, long count
 int peak_of(const std::vector<std::int16_t>& samples, long first, long count)
 {
     int peak = 0;
-    for (long index = std::max(0L, first * 2); index < (first + count) * 2 && index < static_cast<long>(samples.size()); ++index)
+    for (long index = std::max(0L, first * 2); index < (first + count) * 2 && index < static_cast<long>(samples.size());
+         ++index)
         peak = std::max(peak, std::abs(static_cast<int>(samples[static_cast<size_t>(index)])));
     return peak;
 }
-

@@ -23,7 +23,7 @@ struct Ending {
     int last_peak;  // the largest sample allowed in the last half millisecond heard
 };
 
-class SoundServerEndingTest : public SoundServerTest, public ::testing::WithParamInterface<Ending> {};
+class SoundServerEndingTest : public SoundServerTest, public ::testing::WithParamInterface<Ending> { };
 
 TEST_P(SoundServerEndingTest, TheSongIsHeardToSilenceBeforeTheStreamCloses)
 {
@@ -42,11 +42,13 @@ TEST_P(SoundServerEndingTest, TheSongIsHeardToSilenceBeforeTheStreamCloses)
     EXPECT_LT(peak_of(samples, end - frames_per_millisecond / 2, frames_per_millisecond / 2), GetParam().last_peak);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Endings, SoundServerEndingTest, ::testing::Values(
     Ending{"fade_of_default_length", {}, "/f", 300},
     Ending{"shortest_fade", {"/F1"}, "/f", 300},
     Ending{"stop", {}, "/s", 2000}),
     [](const ::testing::TestParamInfo<Ending>& test_info) { return std::string(test_info.param.what); });
+// clang-format on
 
 TEST_F(SoundServerTest, APlayRightAfterAStopPlaysInOneStreamThatClosesOnceSilent)
 {
@@ -63,8 +65,9 @@ TEST_F(SoundServerTest, APlayRightAfterAStopPlaysInOneStreamThatClosesOnceSilent
     ASSERT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
     EXPECT_TRUE(wait_until_no_stream());
     std::vector<std::int16_t> samples = heard_samples();
-    EXPECT_GT(level_of(samples, last_sounding_frame(samples) - 400 * frames_per_millisecond, 300 * frames_per_millisecond),
-              playing_level);
+    EXPECT_GT(
+        level_of(samples, last_sounding_frame(samples) - 400 * frames_per_millisecond, 300 * frames_per_millisecond),
+        playing_level);
 }
 
 // Whether the process maps a library whose file name begins with `name`.
@@ -101,6 +104,7 @@ TEST_P(SoundServerChoiceTest, TheServerIsPlayedToDirectly)
         playing_level);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Choices, SoundServerChoiceTest, ::testing::Values("", "pulseaudio", "PipeWire,alsa"),
                          [](const ::testing::TestParamInfo<const char*>& test_info) {
                              std::string name = *test_info.param == '\0' ? "none_named" : test_info.param;
@@ -109,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, SoundServerChoiceTest, ::testing::Values("", "
                                      character = '_';
                              return name;
                          });
+// clang-format on
 
 // Threads of the process.
 int thread_count(pid_t pid)

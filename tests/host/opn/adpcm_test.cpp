@@ -12,7 +12,8 @@ namespace {
 constexpr uint8_t flag_end = 0x04;
 constexpr uint8_t flag_playing = 0x20;
 
-std::vector<uint8_t> changing_nibbles(size_t count) {
+std::vector<uint8_t> changing_nibbles(size_t count)
+{
     std::vector<uint8_t> bytes(count);
     uint32_t state = 12345;
     for (uint8_t& b : bytes) {
@@ -28,9 +29,13 @@ struct Layout {
     size_t bytes;
 };
 
-int unit_of(const Layout& l) { return l.eight_bit_memory ? 32 : 4; }
+int unit_of(const Layout& l)
+{
+    return l.eight_bit_memory ? 32 : 4;
+}
 
-void set_addresses(ChipUnderTest& chip, const Layout& l) {
+void set_addresses(ChipUnderTest& chip, const Layout& l)
+{
     int start = l.start_byte / unit_of(l), stop = (l.start_byte + l.bytes) / unit_of(l) - 1;
     chip.write(1, 0x01, 0xC0 | (l.eight_bit_memory ? 0x02 : 0x00));
     chip.write(1, 0x02, start & 0xFF);
@@ -41,7 +46,8 @@ void set_addresses(ChipUnderTest& chip, const Layout& l) {
     chip.write(1, 0x0D, 0xFF);
 }
 
-void upload_through_registers(ChipUnderTest& chip, const Layout& l, const std::vector<uint8_t>& data) {
+void upload_through_registers(ChipUnderTest& chip, const Layout& l, const std::vector<uint8_t>& data)
+{
     chip.write(1, 0x00, 0x01);
     chip.write(1, 0x00, 0x60);  // memory write
     set_addresses(chip, l);
@@ -52,7 +58,8 @@ void upload_through_registers(ChipUnderTest& chip, const Layout& l, const std::v
 
 constexpr int delta_n = 0x4000;  // a quarter of the output rate
 
-void play(ChipUnderTest& chip, const Layout& l, bool repeat) {
+void play(ChipUnderTest& chip, const Layout& l, bool repeat)
+{
     set_addresses(chip, l);
     chip.write(1, 0x09, delta_n & 0xFF);
     chip.write(1, 0x0A, delta_n >> 8);
@@ -60,9 +67,10 @@ void play(ChipUnderTest& chip, const Layout& l, bool repeat) {
     chip.write(1, 0x00, repeat ? 0xB0 : 0xA0);
 }
 
-class AdpcmUpload : public ::testing::TestWithParam<Layout> {};
+class AdpcmUpload : public ::testing::TestWithParam<Layout> { };
 
-TEST_P(AdpcmUpload, MemoryWrittenThroughTheRegistersPlaysAsADataBlockDoes) {
+TEST_P(AdpcmUpload, MemoryWrittenThroughTheRegistersPlaysAsADataBlockDoes)
+{
     const Layout& l = GetParam();
     std::vector<uint8_t> data = changing_nibbles(l.bytes);
     ChipUnderTest uploaded(ChipType::ym2608), direct(ChipType::ym2608);
@@ -89,10 +97,13 @@ TEST_P(AdpcmUpload, MemoryWrittenThroughTheRegistersPlaysAsADataBlockDoes) {
     EXPECT_EQ(rms(after, after.size() / 2), 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Layouts, AdpcmUpload, ::testing::Values(
     Layout{true, 0, 2048}, Layout{true, 0x20000, 4096}, Layout{false, 0x1000, 1024}));
+// clang-format on
 
-TEST(AdpcmPlayback, RepeatStartsOverAtTheStopAddress) {
+TEST(AdpcmPlayback, RepeatStartsOverAtTheStopAddress)
+{
     Layout l{true, 0x800, 512};
     ChipUnderTest chip(ChipType::ym2608);
     chip.chip().write_adpcm_memory(l.start_byte, changing_nibbles(l.bytes));
@@ -103,7 +114,8 @@ TEST(AdpcmPlayback, RepeatStartsOverAtTheStopAddress) {
     EXPECT_GT(rms(first, first.size() - 1000), 1000);
 }
 
-TEST(AdpcmPlayback, LevelAndPanShapeTheOutput) {
+TEST(AdpcmPlayback, LevelAndPanShapeTheOutput)
+{
     Layout l{true, 0, 2048};
     auto render = [&](int level, int pan) {
         ChipUnderTest chip(ChipType::ym2608);
@@ -119,7 +131,8 @@ TEST(AdpcmPlayback, LevelAndPanShapeTheOutput) {
     EXPECT_EQ(left.left, full.left);
 }
 
-TEST(AdpcmPlayback, TheOpnHasNoAdpcm) {
+TEST(AdpcmPlayback, TheOpnHasNoAdpcm)
+{
     ChipUnderTest chip(ChipType::ym2203);
     chip.chip().write_adpcm_memory(0, changing_nibbles(64));
     Layout l{true, 0, 64};

@@ -10,29 +10,38 @@ namespace {
 constexpr std::array<int, 4> operator_register_offset = {0, 8, 4, 12};  // operators 1, 2, 3, 4
 constexpr double level_window_seconds = 0.002;
 
-int port_of(int channel) { return channel / 3; }
-int channel_in_bank(int channel) { return channel % 3; }
+int port_of(int channel)
+{
+    return channel / 3;
+}
+int channel_in_bank(int channel)
+{
+    return channel % 3;
+}
 
-double mean(const std::vector<double>& samples) {
+double mean(const std::vector<double>& samples)
+{
     return samples.empty() ? 0 : std::accumulate(samples.begin(), samples.end(), 0.0) / samples.size();
 }
 
 }  // namespace
 
-Voice single_operator_voice(int sounding, const OperatorSetting& setting) {
+Voice single_operator_voice(int sounding, const OperatorSetting& setting)
+{
     Voice voice;
     voice.operators[sounding] = setting;
     return voice;
 }
 
 ChipUnderTest::ChipUnderTest(ChipType type)
-    : clock_(type == ChipType::ym2608 ? ym2608_default_clock : ym2203_default_clock),
-      chip_(make_chip(type, clock_)) {
+    : clock_(type == ChipType::ym2608 ? ym2608_default_clock : ym2203_default_clock), chip_(make_chip(type, clock_))
+{
     if (type == ChipType::ym2608)
         write(0, 0x29, 0x80);  // six FM channels
 }
 
-void ChipUnderTest::set_voice(int channel, const Voice& voice) {
+void ChipUnderTest::set_voice(int channel, const Voice& voice)
+{
     int port = port_of(channel), base = channel_in_bank(channel);
     write(port, 0xB0 + base, voice.feedback << 3 | voice.algorithm);
     write(port, 0xB4 + base, voice.pan_and_sensitivity);
@@ -49,17 +58,20 @@ void ChipUnderTest::set_voice(int channel, const Voice& voice) {
     }
 }
 
-void ChipUnderTest::set_frequency(int channel, int f_number, int block) {
+void ChipUnderTest::set_frequency(int channel, int f_number, int block)
+{
     int port = port_of(channel), base = channel_in_bank(channel);
     write(port, 0xA4 + base, block << 3 | f_number >> 8);
     write(port, 0xA0 + base, f_number & 0xFF);
 }
 
-void ChipUnderTest::key(int channel, int operator_mask) {
+void ChipUnderTest::key(int channel, int operator_mask)
+{
     write(0, 0x28, operator_mask << 4 | port_of(channel) << 2 | channel_in_bank(channel));
 }
 
-ChipUnderTest::Stereo ChipUnderTest::render(double seconds) {
+ChipUnderTest::Stereo ChipUnderTest::render(double seconds)
+{
     auto frames = static_cast<size_t>(seconds * sample_rate());
     std::vector<int32_t> buffer(2 * frames);
     chip_->render(buffer.data(), frames);
@@ -73,12 +85,14 @@ ChipUnderTest::Stereo ChipUnderTest::render(double seconds) {
     return out;
 }
 
-void ChipUnderTest::skip_output_delay() {
+void ChipUnderTest::skip_output_delay()
+{
     std::vector<int32_t> buffer(2 * chip_->output_delay());
     chip_->render(buffer.data(), chip_->output_delay());
 }
 
-double measured_frequency(const std::vector<double>& samples, double sample_rate) {
+double measured_frequency(const std::vector<double>& samples, double sample_rate)
+{
     double centre = mean(samples);
     double first = -1, last = -1;
     int crossings = 0;
@@ -97,7 +111,8 @@ double measured_frequency(const std::vector<double>& samples, double sample_rate
     return (crossings - 1) * sample_rate / (last - first);
 }
 
-double rms(const std::vector<double>& samples, size_t first, size_t count) {
+double rms(const std::vector<double>& samples, size_t first, size_t count)
+{
     size_t end = count == SIZE_MAX ? samples.size() : std::min(samples.size(), first + count);
     if (end <= first)
         return 0;
@@ -110,11 +125,13 @@ double rms(const std::vector<double>& samples, size_t first, size_t count) {
     return std::sqrt(square_sum / (end - first));
 }
 
-double decibels(double ratio) {
+double decibels(double ratio)
+{
     return 20 * std::log10(ratio);
 }
 
-double seconds_until_drop(const std::vector<double>& samples, double sample_rate, double drop_db) {
+double seconds_until_drop(const std::vector<double>& samples, double sample_rate, double drop_db)
+{
     auto window = static_cast<size_t>(level_window_seconds * sample_rate);
     double start = rms(samples, 0, window);
     for (size_t at = window; at + window <= samples.size(); at += window / 4)
@@ -123,7 +140,8 @@ double seconds_until_drop(const std::vector<double>& samples, double sample_rate
     return -1;
 }
 
-double cents_between(double measured, double expected) {
+double cents_between(double measured, double expected)
+{
     return 1200 * std::log2(measured / expected);
 }
 

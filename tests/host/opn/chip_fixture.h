@@ -43,7 +43,10 @@ public:
     double sample_rate() const { return chip_->sample_rate().hertz(); }
     uint32_t clock() const { return clock_; }
 
-    void write(int port, int address, int data) { chip_->write(port, static_cast<uint8_t>(address), static_cast<uint8_t>(data)); }
+    void write(int port, int address, int data)
+    {
+        chip_->write(port, static_cast<uint8_t>(address), static_cast<uint8_t>(data));
+    }
     // Channel 0-5 (3-5 on the OPNA's second bank).
     void set_voice(int channel, const Voice& voice);
     void set_frequency(int channel, int f_number, int block);

@@ -10,7 +10,8 @@ namespace {
 
 // The rate tables: at rate r an envelope steps 3/32 dB once in 2^(11 - r/4) envelope ticks
 // (one tick every 3 samples), (4 + r % 4) times in every 8 such turns.
-double seconds_per_step(int rate, double sample_rate) {
+double seconds_per_step(int rate, double sample_rate)
+{
     double turns_per_step = 8.0 / (4 + rate % 4);
     double ticks_per_turn = std::ldexp(1.0, 11 - rate / 4);
     return turns_per_step * ticks_per_turn * 3 / sample_rate;
@@ -23,7 +24,8 @@ constexpr int f_number = 1040;
 // Key code of block 4, F-number 1040: 4 * 4 + 2; key scale 0 adds 18 >> 3 = 2 to every rate.
 constexpr int key_code = 18;
 
-int key_scale_offset(int key_scale) {
+int key_scale_offset(int key_scale)
+{
     return key_code >> (3 - key_scale);
 }
 
@@ -32,9 +34,10 @@ struct DecayCase {
     int key_scale;
 };
 
-class FmDecay : public ::testing::TestWithParam<DecayCase> {};
+class FmDecay : public ::testing::TestWithParam<DecayCase> { };
 
-TEST_P(FmDecay, FallsAtTheRateTablesSpeed) {
+TEST_P(FmDecay, FallsAtTheRateTablesSpeed)
+{
     const DecayCase& c = GetParam();
     ChipUnderTest chip(ChipType::ym2608);
     OperatorSetting op = carrier;
@@ -51,12 +54,15 @@ TEST_P(FmDecay, FallsAtTheRateTablesSpeed) {
     EXPECT_NEAR(measured, expected, expected * 0.05 + 0.002) << "rate " << rate;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rates, FmDecay, ::testing::Values(
     DecayCase{8, 0}, DecayCase{11, 0}, DecayCase{14, 0}, DecayCase{17, 0}, DecayCase{20, 0},
     DecayCase{10, 2}, DecayCase{10, 3}));
+// clang-format on
 
 // Channel 0 plays `op` alone, held long enough to reach its level, then keyed off.
-void hold_then_release(ChipUnderTest& chip, const OperatorSetting& op) {
+void hold_then_release(ChipUnderTest& chip, const OperatorSetting& op)
+{
     chip.set_voice(0, single_operator_voice(3, op));
     chip.set_frequency(0, f_number, block);
     chip.key(0, 0xF);
@@ -64,9 +70,10 @@ void hold_then_release(ChipUnderTest& chip, const OperatorSetting& op) {
     chip.key(0, 0);
 }
 
-class FmRelease : public ::testing::TestWithParam<int> {};
+class FmRelease : public ::testing::TestWithParam<int> { };
 
-TEST_P(FmRelease, KeyOffFallsAtTheReleaseRateToSilence) {
+TEST_P(FmRelease, KeyOffFallsAtTheReleaseRateToSilence)
+{
     int release_rate = GetParam();
     ChipUnderTest chip(ChipType::ym2608);
     OperatorSetting op = carrier;
@@ -83,7 +90,8 @@ TEST_P(FmRelease, KeyOffFallsAtTheReleaseRateToSilence) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, FmRelease, ::testing::Values(3, 5, 7, 9));
 
-TEST(FmSsgTypeRelease, FallsFourTimesAsFastAndIsSilentFromTheEndOfItsRange) {
+TEST(FmSsgTypeRelease, FallsFourTimesAsFastAndIsSilentFromTheEndOfItsRange)
+{
     for (int release_rate : {3, 5}) {
         ChipUnderTest chip(ChipType::ym2608);
         OperatorSetting op = carrier;
@@ -102,7 +110,8 @@ TEST(FmSsgTypeRelease, FallsFourTimesAsFastAndIsSilentFromTheEndOfItsRange) {
     }
 }
 
-TEST(FmAttack, EveryFourRatesHalveTheAttackTime) {
+TEST(FmAttack, EveryFourRatesHalveTheAttackTime)
+{
     auto attack_seconds = [](int attack_rate) {
         ChipUnderTest chip(ChipType::ym2608);
         OperatorSetting op = carrier;
@@ -126,7 +135,8 @@ TEST(FmAttack, EveryFourRatesHalveTheAttackTime) {
     EXPECT_LT(attack_seconds(31), 0.001);
 }
 
-TEST(FmSustain, DecayStopsAtTheSustainLevelThenTheSustainRateGoesOn) {
+TEST(FmSustain, DecayStopsAtTheSustainLevelThenTheSustainRateGoesOn)
+{
     ChipUnderTest chip(ChipType::ym2608);
     OperatorSetting op = carrier;
     op.decay_rate = 20;
@@ -144,9 +154,10 @@ struct SsgTypeCase {
     enum { silent, full, moving } after_first_ramp;
 };
 
-class FmSsgType : public ::testing::TestWithParam<SsgTypeCase> {};
+class FmSsgType : public ::testing::TestWithParam<SsgTypeCase> { };
 
-TEST_P(FmSsgType, ShapeDecidesWhatFollowsTheFirstRamp) {
+TEST_P(FmSsgType, ShapeDecidesWhatFollowsTheFirstRamp)
+{
     const SsgTypeCase& c = GetParam();
     ChipUnderTest chip(ChipType::ym2608);
     OperatorSetting op = carrier;
@@ -165,17 +176,25 @@ TEST_P(FmSsgType, ShapeDecidesWhatFollowsTheFirstRamp) {
         highest = std::max(highest, rms(later, at, window));
     }
     switch (c.after_first_ramp) {
-    case SsgTypeCase::silent: EXPECT_EQ(highest, 0); break;
-    case SsgTypeCase::full: EXPECT_NEAR(decibels(rms(later) / full_sine_rms), 0, 0.1); break;
-    case SsgTypeCase::moving: EXPECT_GT(decibels(highest / lowest), 20); break;
+    case SsgTypeCase::silent:
+        EXPECT_EQ(highest, 0);
+        break;
+    case SsgTypeCase::full:
+        EXPECT_NEAR(decibels(rms(later) / full_sine_rms), 0, 0.1);
+        break;
+    case SsgTypeCase::moving:
+        EXPECT_GT(decibels(highest / lowest), 20);
+        break;
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Shapes, FmSsgType, ::testing::Values(
     SsgTypeCase{0x8, SsgTypeCase::moving}, SsgTypeCase{0x9, SsgTypeCase::silent},
     SsgTypeCase{0xA, SsgTypeCase::moving}, SsgTypeCase{0xB, SsgTypeCase::full},
     SsgTypeCase{0xC, SsgTypeCase::moving}, SsgTypeCase{0xD, SsgTypeCase::full},
     SsgTypeCase{0xE, SsgTypeCase::moving}, SsgTypeCase{0xF, SsgTypeCase::silent}));
+// clang-format on
 
 }  // namespace
 }  // namespace opn::testing

@@ -11,7 +11,8 @@ namespace {
 
 // The documented pitch: F-number * 2^(block - 1) * sample rate / 2^20, times the multiple
 // (multiple 0 halves).
-double documented_pitch(double sample_rate, int f_number, int block, int multiple) {
+double documented_pitch(double sample_rate, int f_number, int block, int multiple)
+{
     double base = f_number * std::ldexp(1.0, block - 1) * sample_rate / std::ldexp(1.0, 20);
     return multiple == 0 ? base / 2 : base * multiple;
 }
@@ -21,9 +22,10 @@ struct PitchCase {
     int f_number, block, multiple;
 };
 
-class FmPitch : public ::testing::TestWithParam<PitchCase> {};
+class FmPitch : public ::testing::TestWithParam<PitchCase> { };
 
-TEST_P(FmPitch, MatchesTheDocumentedFormulaWithinTwoCents) {
+TEST_P(FmPitch, MatchesTheDocumentedFormulaWithinTwoCents)
+{
     const PitchCase& c = GetParam();
     ChipUnderTest chip(c.type);
     OperatorSetting op = carrier;
@@ -36,6 +38,7 @@ TEST_P(FmPitch, MatchesTheDocumentedFormulaWithinTwoCents) {
     EXPECT_NEAR(cents_between(measured, expected), 0, 2) << expected << " Hz expected, " << measured << " measured";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Notes, FmPitch, ::testing::Values(
     PitchCase{ChipType::ym2203, 1040, 4, 1},  // A4 on the OPN
     PitchCase{ChipType::ym2608, 1040, 4, 1},  // A4 on the OPNA
@@ -43,8 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Notes, FmPitch, ::testing::Values(
     PitchCase{ChipType::ym2608, 2047, 0, 3},
     PitchCase{ChipType::ym2203, 700, 6, 0},
     PitchCase{ChipType::ym2608, 1200, 6, 2}));
+// clang-format on
 
-TEST(FmPitch, ChannelsOfTheSecondBankFollowTheSameFormula) {
+TEST(FmPitch, ChannelsOfTheSecondBankFollowTheSameFormula)
+{
     ChipUnderTest chip(ChipType::ym2608);
     chip.set_voice(5, single_operator_voice(3));
     chip.set_frequency(5, 900, 3);
@@ -53,12 +58,14 @@ TEST(FmPitch, ChannelsOfTheSecondBankFollowTheSameFormula) {
     EXPECT_NEAR(cents_between(measured, documented_pitch(chip.sample_rate(), 900, 3, 1)), 0, 2);
 }
 
-TEST(FmPitch, ChannelThreeModeGivesOperatorsTheirOwnFrequencies) {
+TEST(FmPitch, ChannelThreeModeGivesOperatorsTheirOwnFrequencies)
+{
     ChipUnderTest chip(ChipType::ym2608);
     chip.write(0, 0x27, 0x40);
     // Operator 1 from A9h/ADh, operator 2 from AAh/AEh, operator 3 from A8h/ACh, 4 from A2h/A6h.
-    struct { int sounding, high_register, low_register, f_number, block; } cases[] = {
-        {0, 0xAD, 0xA9, 700, 3}, {1, 0xAE, 0xAA, 800, 4}, {2, 0xAC, 0xA8, 900, 5}, {3, 0xA6, 0xA2, 1000, 2}};
+    struct {
+        int sounding, high_register, low_register, f_number, block;
+    } cases[] = {{0, 0xAD, 0xA9, 700, 3}, {1, 0xAE, 0xAA, 800, 4}, {2, 0xAC, 0xA8, 900, 5}, {3, 0xA6, 0xA2, 1000, 2}};
     for (const auto& c : cases) {
         chip.write(0, c.high_register, c.block << 3 | c.f_number >> 8);
         chip.write(0, c.low_register, c.f_number & 0xFF);
@@ -77,7 +84,8 @@ TEST(FmPitch, ChannelThreeModeGivesOperatorsTheirOwnFrequencies) {
 // The composite-sine mode (27h bits 7-6 = 10): each overflow of timer A keys every operator of
 // channel 3 on, and off again at once, so that the sound starts over at the timer's rate; each
 // operator sounds at its own frequency, as in the channel's own mode.
-TEST(FmCompositeSine, TimerAOverflowsKeyEveryOperatorOfChannelThreeAtTheTimersRate) {
+TEST(FmCompositeSine, TimerAOverflowsKeyEveryOperatorOfChannelThreeAtTheTimersRate)
+{
     constexpr int overflow_samples = 240;
     auto render = [](int mode, int sounding) {
         ChipUnderTest chip(ChipType::ym2608);
@@ -117,7 +125,8 @@ TEST(FmCompositeSine, TimerAOverflowsKeyEveryOperatorOfChannelThreeAtTheTimersRa
 // Carriers of each algorithm, bit n for operator n + 1.
 constexpr int carriers[8] = {0x8, 0x8, 0x8, 0x8, 0xA, 0xE, 0xE, 0xF};
 
-TEST(FmAlgorithms, OnlyTheCarriersOfEachAlgorithmReachTheOutput) {
+TEST(FmAlgorithms, OnlyTheCarriersOfEachAlgorithmReachTheOutput)
+{
     for (int algorithm = 0; algorithm < 8; ++algorithm) {
         for (int op = 0; op < 4; ++op) {
             ChipUnderTest chip(ChipType::ym2608);
@@ -141,9 +150,10 @@ struct Connection {
     bool connected;
 };
 
-class FmModulation : public ::testing::TestWithParam<Connection> {};
+class FmModulation : public ::testing::TestWithParam<Connection> { };
 
-TEST_P(FmModulation, AModulatorChangesOnlyTheCarriersItFeeds) {
+TEST_P(FmModulation, AModulatorChangesOnlyTheCarriersItFeeds)
+{
     const Connection& c = GetParam();
     auto render = [&](int modulator_level) {
         ChipUnderTest chip(ChipType::ym2608);
@@ -166,13 +176,16 @@ TEST_P(FmModulation, AModulatorChangesOnlyTheCarriersItFeeds) {
         EXPECT_EQ(largest_change, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Connections, FmModulation, ::testing::Values(
     Connection{0, 2, 3, true}, Connection{1, 2, 3, true}, Connection{2, 0, 3, true}, Connection{3, 1, 3, true},
     Connection{3, 2, 3, true}, Connection{4, 0, 1, true}, Connection{4, 2, 3, true}, Connection{5, 0, 2, true},
     Connection{6, 0, 1, true},
     Connection{4, 2, 1, false}, Connection{6, 0, 3, false}));
+// clang-format on
 
-TEST(FmFeedback, RaisesTheHarmonicsOfOperatorOne) {
+TEST(FmFeedback, RaisesTheHarmonicsOfOperatorOne)
+{
     auto harmonic_share = [](int feedback) {
         ChipUnderTest chip(ChipType::ym2608);
         Voice voice = single_operator_voice(0);
@@ -195,8 +208,12 @@ TEST(FmFeedback, RaisesTheHarmonicsOfOperatorOne) {
     EXPECT_GT(more, some);
 }
 
-TEST(FmPan, LeftAndRightBitsChooseTheSides) {
-    struct { int pan; bool left, right; } cases[] = {{0xC0, true, true}, {0x80, true, false}, {0x40, false, true}, {0x00, false, false}};
+TEST(FmPan, LeftAndRightBitsChooseTheSides)
+{
+    struct {
+        int pan;
+        bool left, right;
+    } cases[] = {{0xC0, true, true}, {0x80, true, false}, {0x40, false, true}, {0x00, false, false}};
     for (const auto& c : cases) {
         ChipUnderTest chip(ChipType::ym2608);
         Voice voice = single_operator_voice(3);
@@ -210,7 +227,8 @@ TEST(FmPan, LeftAndRightBitsChooseTheSides) {
     }
 }
 
-TEST(FmChannels, TheOpnaSoundsChannelsFourToSixOnlyInSixChannelMode) {
+TEST(FmChannels, TheOpnaSoundsChannelsFourToSixOnlyInSixChannelMode)
+{
     for (bool six : {false, true}) {
         ChipUnderTest chip(ChipType::ym2608);
         chip.write(0, 0x29, six ? 0x80 : 0x00);
@@ -221,7 +239,8 @@ TEST(FmChannels, TheOpnaSoundsChannelsFourToSixOnlyInSixChannelMode) {
     }
 }
 
-TEST(FmLfo, PitchModulationSwingsByTheSensitivitysDepth) {
+TEST(FmLfo, PitchModulationSwingsByTheSensitivitysDepth)
+{
     ChipUnderTest chip(ChipType::ym2608);
     Voice voice = single_operator_voice(3);
     voice.pan_and_sensitivity = 0xC0 | 7;  // PM sensitivity 7: 80 cents
@@ -242,8 +261,12 @@ TEST(FmLfo, PitchModulationSwingsByTheSensitivitysDepth) {
     EXPECT_NEAR(cents_between(lowest, centre), -80, 12);
 }
 
-TEST(FmLfo, AmplitudeModulationSwingsByTheSensitivitysDepth) {
-    struct { int sensitivity; double depth_db; } cases[] = {{1, 1.4}, {2, 5.9}, {3, 11.8}};
+TEST(FmLfo, AmplitudeModulationSwingsByTheSensitivitysDepth)
+{
+    struct {
+        int sensitivity;
+        double depth_db;
+    } cases[] = {{1, 1.4}, {2, 5.9}, {3, 11.8}};
     for (const auto& c : cases) {
         ChipUnderTest chip(ChipType::ym2608);
         OperatorSetting op = carrier;
@@ -266,8 +289,12 @@ TEST(FmLfo, AmplitudeModulationSwingsByTheSensitivitysDepth) {
     }
 }
 
-TEST(FmOutput, ACarriersPeaksFallTwoStepsShortOfItsOperatorValueDownToSilence) {
-    struct { int total_level; double highest, lowest; } cases[] = {
+TEST(FmOutput, ACarriersPeaksFallTwoStepsShortOfItsOperatorValueDownToSilence)
+{
+    struct {
+        int total_level;
+        double highest, lowest;
+    } cases[] = {
         {0x00, 4083, -4083}, {0x18, 509, -510}, {0x30, 62, -63}, {0x48, 6, -7}, {0x58, 0, -1}, {0x5C, 0, 0},
     };
     for (const auto& c : cases) {
@@ -285,7 +312,8 @@ TEST(FmOutput, ACarriersPeaksFallTwoStepsShortOfItsOperatorValueDownToSilence) {
 
 // As measured: a struck operator is silent in the sample of its key-on and sounds from the next,
 // so operator 1's feedback starts from silence and its first sounding sample is the plain sine's.
-TEST(FmKeyOn, AStruckOperatorSoundsFromTheSampleAfterItsKeyOn) {
+TEST(FmKeyOn, AStruckOperatorSoundsFromTheSampleAfterItsKeyOn)
+{
     auto first_samples = [](int feedback, int total_level) {
         ChipUnderTest chip(ChipType::ym2608);
         OperatorSetting op = carrier;
@@ -300,7 +328,9 @@ TEST(FmKeyOn, AStruckOperatorSoundsFromTheSampleAfterItsKeyOn) {
         std::vector<double> x = chip.render_left(0.001);
         return std::vector<double>(x.begin(), x.begin() + 3);
     };
-    struct { int feedback, total_level; } cases[] = {{0, 0x00}, {7, 0x00}, {6, 0x08}, {5, 0x14}};
+    struct {
+        int feedback, total_level;
+    } cases[] = {{0, 0x00}, {7, 0x00}, {6, 0x08}, {5, 0x14}};
     for (const auto& c : cases) {
         std::vector<double> plain = first_samples(0, c.total_level);
         std::vector<double> x = first_samples(c.feedback, c.total_level);
@@ -313,7 +343,8 @@ TEST(FmKeyOn, AStruckOperatorSoundsFromTheSampleAfterItsKeyOn) {
     }
 }
 
-TEST(FmLfo, RunsAtTheMeasuredFrequencyOfEachRate) {
+TEST(FmLfo, RunsAtTheMeasuredFrequencyOfEachRate)
+{
     // Samples per LFO step, 128 steps a cycle, at the chip's rate (clock / 144).
     const int step_samples[8] = {108, 77, 71, 67, 62, 44, 8, 5};
     for (int rate = 0; rate < 8; ++rate) {

@@ -15,9 +15,10 @@ struct PrescalerCase {
     uint32_t clocks_per_sample;
 };
 
-class Prescaler : public ::testing::TestWithParam<PrescalerCase> {};
+class Prescaler : public ::testing::TestWithParam<PrescalerCase> { };
 
-TEST_P(Prescaler, SetsTheOutputRate) {
+TEST_P(Prescaler, SetsTheOutputRate)
+{
     const PrescalerCase& c = GetParam();
     ChipUnderTest chip(c.type);
     for (int address : c.writes)
@@ -25,13 +26,16 @@ TEST_P(Prescaler, SetsTheOutputRate) {
     EXPECT_EQ(chip.chip().sample_rate(), (SampleRate{chip.clock(), c.clocks_per_sample}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Writes, Prescaler, ::testing::Values(
     PrescalerCase{ChipType::ym2203, {}, 72}, PrescalerCase{ChipType::ym2203, {0x2D}, 72},
     PrescalerCase{ChipType::ym2203, {0x2D, 0x2E}, 36}, PrescalerCase{ChipType::ym2203, {0x2F}, 24},
     PrescalerCase{ChipType::ym2203, {0x2F, 0x2D}, 72}, PrescalerCase{ChipType::ym2608, {}, 144},
     PrescalerCase{ChipType::ym2608, {0x2D, 0x2E}, 72}, PrescalerCase{ChipType::ym2608, {0x2F}, 48}));
+// clang-format on
 
-TEST(Mix, SsgPitchFollowsThePrescalerAsTheFmRateDoes) {
+TEST(Mix, SsgPitchFollowsThePrescalerAsTheFmRateDoes)
+{
     ChipUnderTest chip(ChipType::ym2203);
     chip.write(0, 0x2F, 0);  // SSG clock 1/1: four times the default's
     chip.write(0, 0x07, 0x3E);
@@ -42,7 +46,8 @@ TEST(Mix, SsgPitchFollowsThePrescalerAsTheFmRateDoes) {
     EXPECT_NEAR(cents_between(measured, chip.clock() / (8.0 * 1024)), 0, 2);
 }
 
-TEST(Mix, EverythingAtFullLevelStaysWithinTheDocumentedBound) {
+TEST(Mix, EverythingAtFullLevelStaysWithinTheDocumentedBound)
+{
     ChipUnderTest chip(ChipType::ym2608);
     Voice loud;
     loud.operators = {carrier, carrier, carrier, carrier};
@@ -64,7 +69,8 @@ TEST(Mix, EverythingAtFullLevelStaysWithinTheDocumentedBound) {
 
 // A channel's carriers are summed without a limit of their own; the channels' sum is held at
 // the DAC word (as measured against the reference).
-TEST(Mix, ACarriersSumHasNoLimitButTheChannelsSumIsHeldAtTheDac) {
+TEST(Mix, ACarriersSumHasNoLimitButTheChannelsSumIsHeldAtTheDac)
+{
     // Channels of four carriers at full level, all in step.
     auto peaks = [](int channels) {
         ChipUnderTest chip(ChipType::ym2608);
@@ -85,7 +91,8 @@ TEST(Mix, ACarriersSumHasNoLimitButTheChannelsSumIsHeldAtTheDac) {
     EXPECT_EQ(peaks(3), (std::pair{32767.0, -32767.0}));
 }
 
-TEST(Mix, TheOpnSoundsAtHalfTheOpnasLevel) {
+TEST(Mix, TheOpnSoundsAtHalfTheOpnasLevel)
+{
     double level[2];
     for (ChipType type : {ChipType::ym2203, ChipType::ym2608}) {
         ChipUnderTest chip(type);

@@ -15,7 +15,8 @@ namespace {
 constexpr const char* instrument_names[6] = {"bass drum", "snare", "top cymbal", "hi-hat", "tom", "rim shot"};
 
 ChipUnderTest::Stereo hit(ChipUnderTest& chip, int instrument, int pan, int level = 31, int total = 63,
-                          double seconds = 0.05) {
+                          double seconds = 0.05)
+{
     chip.write(0, 0x11, total);
     chip.write(0, 0x18 + instrument, pan | level);
     chip.write(0, 0x10, 1 << instrument);
@@ -23,8 +24,12 @@ ChipUnderTest::Stereo hit(ChipUnderTest& chip, int instrument, int pan, int leve
     return chip.render(seconds);
 }
 
-TEST(Rhythm, EveryInstrumentSoundsOnTheSidesItsPanChooses) {
-    struct { int pan; bool left, right; } pans[] = {{0xC0, true, true}, {0x80, true, false}, {0x40, false, true}};
+TEST(Rhythm, EveryInstrumentSoundsOnTheSidesItsPanChooses)
+{
+    struct {
+        int pan;
+        bool left, right;
+    } pans[] = {{0xC0, true, true}, {0x80, true, false}, {0x40, false, true}};
     for (int instrument = 0; instrument < 6; ++instrument) {
         for (const auto& p : pans) {
             ChipUnderTest chip(ChipType::ym2608);
@@ -36,7 +41,8 @@ TEST(Rhythm, EveryInstrumentSoundsOnTheSidesItsPanChooses) {
     }
 }
 
-TEST(Rhythm, EveryDrumEndsInSilence) {
+TEST(Rhythm, EveryDrumEndsInSilence)
+{
     for (int instrument = 0; instrument < 6; ++instrument) {
         ChipUnderTest chip(ChipType::ym2608);
         auto out = hit(chip, instrument, 0xC0, 31, 63, 0.8);
@@ -44,8 +50,12 @@ TEST(Rhythm, EveryDrumEndsInSilence) {
     }
 }
 
-TEST(Rhythm, TotalAndInstrumentLevelsAttenuateInThreeQuarterDecibelSteps) {
-    struct { int level, total; double decibels; } cases[] = {{31, 63, 0}, {23, 63, -6}, {31, 55, -6}, {27, 59, -6}, {31, 43, -15}};
+TEST(Rhythm, TotalAndInstrumentLevelsAttenuateInThreeQuarterDecibelSteps)
+{
+    struct {
+        int level, total;
+        double decibels;
+    } cases[] = {{31, 63, 0}, {23, 63, -6}, {31, 55, -6}, {27, 59, -6}, {31, 43, -15}};
     ChipUnderTest reference_chip(ChipType::ym2608);
     double reference = rms(hit(reference_chip, 0, 0xC0).left);
     for (const auto& c : cases) {
@@ -57,7 +67,8 @@ TEST(Rhythm, TotalAndInstrumentLevelsAttenuateInThreeQuarterDecibelSteps) {
 
 // Each drum plays its ROM range at its own rate: the tom and rim shot hold each sample twice as
 // long as the others. A ROM of steady rises keeps every drum's output above zero while it plays.
-TEST(Rhythm, EachDrumPlaysItsRangeAtItsOwnRate) {
+TEST(Rhythm, EachDrumPlaysItsRangeAtItsOwnRate)
+{
     std::vector<uint8_t> rising(rhythm_rom_bytes, 0x11);
     const int samples_per_rom_sample[6] = {3, 3, 3, 3, 6, 6};
     for (int instrument = 0; instrument < 6; ++instrument) {
@@ -74,7 +85,8 @@ TEST(Rhythm, EachDrumPlaysItsRangeAtItsOwnRate) {
 
 // A user's recording of a drum plays in its place at the recording's own pitch and length,
 // resampled to the rate that drum plays at; the other drums keep the ROM's.
-TEST(Rhythm, ARecordingReplacesItsDrumAtItsOwnPitchAndLength) {
+TEST(Rhythm, ARecordingReplacesItsDrumAtItsOwnPitchAndLength)
+{
     constexpr double recording_rate = 44100, tone = 700, length = 0.1;
     std::vector<int16_t> recording(static_cast<size_t>(recording_rate * length));
     for (size_t i = 0; i < recording.size(); ++i)
@@ -98,7 +110,8 @@ TEST(Rhythm, ARecordingReplacesItsDrumAtItsOwnPitchAndLength) {
     }
 }
 
-TEST(Rhythm, DumpStopsADrum) {
+TEST(Rhythm, DumpStopsADrum)
+{
     ChipUnderTest chip(ChipType::ym2608);
     hit(chip, 2, 0xC0, 31, 63, 0.02);  // the top cymbal rings for over half a second
     chip.write(0, 0x10, 0x80 | 1 << 2);
@@ -106,7 +119,8 @@ TEST(Rhythm, DumpStopsADrum) {
     EXPECT_EQ(rms(chip.render_left(0.01)), 0);
 }
 
-TEST(Rhythm, AUsersRomReplacesOursAndAWrongSizeIsIgnored) {
+TEST(Rhythm, AUsersRomReplacesOursAndAWrongSizeIsIgnored)
+{
     // Nibbles 0 and 8 step up and down by the smallest step: next to silence.
     std::vector<uint8_t> quiet(rhythm_rom_bytes, 0x08);
     ChipUnderTest ours(ChipType::ym2608), wrong_size(ChipType::ym2608), users(ChipType::ym2608);

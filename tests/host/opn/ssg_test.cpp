@@ -46,10 +46,12 @@ TEST_P(SsgTone, PeriodGivesThePitchWithinTwoCents)
     EXPECT_NEAR(cents_between(measured, tone_frequency(c.type, chip.clock(), c.period)), 0, 2);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Periods, SsgTone,
                          ::testing::Values(ToneCase{ChipType::ym2203, 0, 284}, ToneCase{ChipType::ym2203, 1, 1000},
                                            ToneCase{ChipType::ym2203, 2, 3822}, ToneCase{ChipType::ym2608, 0, 284},
                                            ToneCase{ChipType::ym2608, 2, 95}, ToneCase{ChipType::ym2608, 1, 4095}));
+// clang-format on
 
 struct PurityCase {
     ChipType type;
@@ -98,10 +100,12 @@ TEST_P(SsgTonePurity, NothingButHarmonicsInTheAudibleBand)
     EXPECT_LT(decibels(strongest_other / fundamental), -80) << "period " << c.period;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Periods, SsgTonePurity,
                          ::testing::Values(PurityCase{ChipType::ym2608, 0, 100}, PurityCase{ChipType::ym2608, 0, 37},
                                            PurityCase{ChipType::ym2608, 0x2F, 100},
                                            PurityCase{ChipType::ym2203, 0, 71}));
+// clang-format on
 
 TEST(SsgVolume, EachFixedStepIsAboutThreeDecibelsAndZeroIsSilent)
 {
@@ -209,12 +213,14 @@ TEST_P(SsgEnvelope, ShapeGivesItsSequenceOfRamps)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Shapes, SsgEnvelope,
                          ::testing::Values(EnvelopeCase{0x00, {-1, 0, 0, 0}}, EnvelopeCase{0x04, {1, 0, 0, 0}},
                                            EnvelopeCase{0x08, {-1, -1, -1, -1}}, EnvelopeCase{0x09, {-1, 0, 0, 0}},
                                            EnvelopeCase{0x0A, {-1, 1, -1, 1}}, EnvelopeCase{0x0B, {-1, 2, 2, 2}},
                                            EnvelopeCase{0x0C, {1, 1, 1, 1}}, EnvelopeCase{0x0D, {1, 2, 2, 2}},
                                            EnvelopeCase{0x0E, {1, -1, 1, -1}}, EnvelopeCase{0x0F, {1, 0, 0, 0}}));
+// clang-format on
 
 TEST(SsgEnvelope, RewritingTheShapeKeepsThePeriodCounterRunning)
 {

@@ -100,6 +100,7 @@ TEST(Pcm86Player, OneShotRepeatAndRelease)
             all.insert(all.end(), part.begin(), part.end());
         return all;
     };
+    // clang-format off
     const Case cases[] = {
         {"once to the end", false, 0, 0, 0x8000, 5, join({run(1, 10), std::vector<int>(4, 0)})},
         {"repeat from 3 to the end, kept after key-off", true, 3, 0, 0x8000, 5,
@@ -107,6 +108,7 @@ TEST(Pcm86Player, OneShotRepeatAndRelease)
         {"repeat 2..7 from the end, release from 9", true, 2, -3, 8, 8,
          join({run(1, 7), run(3, 3), run(9, 10), std::vector<int>(3, 0)})},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Board board(p86_bank({{0, 10}}, ramp(10)));
         board.player.select_sample(0);

@@ -37,12 +37,14 @@ TEST(Pcm86, SampleFormats)
         std::vector<uint8_t> fifo;
         std::vector<int32_t> frames;
     };
+    // clang-format off
     const Case cases[] = {
         {"8-bit mono to both sides", false, false, {0x80, 0x7F}, {-32768, -32768, 127 * 256, 127 * 256}},
         {"8-bit stereo, left first", false, true, {0x01, 0xFF}, {256, -256}},
         {"16-bit mono, high byte first", true, false, {0x12, 0x34}, {0x1234, 0x1234}},
         {"16-bit stereo", true, true, {0x80, 0x00, 0x7F, 0xFF}, {-32768, 32767}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Pcm86 board;
         board.set_format(c.sixteen, c.stereo);

@@ -25,7 +25,8 @@ std::unique_ptr<SongDecoder> decoder_for(const std::vector<uint8_t>& bytes, bool
 {
     register_logs::LogRead log = register_logs::open_register_log(std::string(bytes.begin(), bytes.end()), no_limit);
     EXPECT_EQ(log.result, register_logs::ReadResult::ok);
-    if (!log.format) return nullptr;
+    if (!log.format)
+        return nullptr;
     return make_register_log_decoder(std::move(log.format), loop, chips.maker());
 }
 
@@ -38,9 +39,11 @@ uint64_t render_frames(SongDecoder& decoder, uint64_t longest, std::vector<int16
     while (total < longest) {
         int wanted = static_cast<int>(std::min<uint64_t>(piece, longest - total));
         int produced = decoder.render(buffer.data(), wanted);
-        if (keep != nullptr) keep->insert(keep->end(), buffer.begin(), buffer.begin() + produced * 2);
+        if (keep != nullptr)
+            keep->insert(keep->end(), buffer.begin(), buffer.begin() + produced * 2);
         total += static_cast<uint64_t>(produced);
-        if (produced < wanted) break;
+        if (produced < wanted)
+            break;
     }
     return total;
 }
@@ -51,7 +54,8 @@ TEST(LogDecoder, S98SyncsLandOnTheirChipSampleForAnHour)
     constexpr uint32_t syncs_per_second = 60;
     S98Writer s98(1, syncs_per_second, {S98Device{}});
     for (int sync = 0; sync < seconds_per_hour * static_cast<int>(syncs_per_second); ++sync) {
-            if (sync % syncs_per_second == 0) s98.write(0, 0, 0x28, static_cast<uint8_t>(sync / syncs_per_second));
+        if (sync % syncs_per_second == 0)
+            s98.write(0, 0, 0x28, static_cast<uint8_t>(sync / syncs_per_second));
         s98.wait(1);
     }
     // A low chip rate keeps the hour cheap to resample; the arithmetic is the same at any rate.
@@ -62,7 +66,8 @@ TEST(LogDecoder, S98SyncsLandOnTheirChipSampleForAnHour)
     uint64_t frames = render_frames(*decoder, uint64_t{seconds_per_hour + 1} * output_sample_rate);
     const auto& writes = chips.records[0]->writes;
     ASSERT_EQ(writes.size(), static_cast<size_t>(seconds_per_hour));
-    for (size_t second = 0; second < writes.size(); ++second) ASSERT_EQ(writes[second].sample, second * rate) << second;
+    for (size_t second = 0; second < writes.size(); ++second)
+        ASSERT_EQ(writes[second].sample, second * rate) << second;
     EXPECT_EQ(chips.records[0]->rendered, uint64_t{seconds_per_hour} * rate);
     EXPECT_NEAR(static_cast<double>(frames), double{seconds_per_hour} * output_sample_rate, 2.0);
 }
@@ -99,7 +104,8 @@ TEST(LogDecoder, VgmWaitsLandOnTheirSampleOnChipsOfDifferentRatesForAnHour)
         EXPECT_EQ(chips.records[chip]->rendered, sample_at(samples));
     }
     // The song ends on a whole sample of each chip: within one sample of the slower one.
-    EXPECT_NEAR(static_cast<double>(frames), samples * double{output_sample_rate} / 44100, output_sample_rate / 997.0 + 2);
+    EXPECT_NEAR(static_cast<double>(frames), samples * double{output_sample_rate} / 44100,
+                output_sample_rate / 997.0 + 2);
 }
 
 // A write between two chip samples is placed where it falls, and a chip whose output comes some
@@ -138,7 +144,8 @@ std::vector<uint8_t> looping_s98(int intro_syncs, int loop_syncs, int loop_write
     s98.write(0, 0, 0x01, 0);
     s98.wait(static_cast<uint64_t>(intro_syncs));
     s98.mark_loop();
-    for (int write = 0; write < loop_writes; ++write) s98.write(0, 0, 0x02, static_cast<uint8_t>(write));
+    for (int write = 0; write < loop_writes; ++write)
+        s98.write(0, 0, 0x02, static_cast<uint8_t>(write));
     s98.wait(static_cast<uint64_t>(loop_syncs));
     return s98.bytes();
 }
@@ -151,7 +158,8 @@ TEST(LogDecoder, ALoopPlaysOnUntilStoppedAndOnceWithoutLooping)
     // Half a second of intro, then a pass a second long starting at every whole second after it.
     size_t passes = 0;
     for (const ChipRecord::Write& write : chips.records[0]->writes) {
-        if (write.address != 0x02) continue;
+        if (write.address != 0x02)
+            continue;
         EXPECT_EQ(write.sample, 55466 / 2 + passes * 55466);
         ++passes;
     }
@@ -207,8 +215,9 @@ TEST(LogDecoder, APrescalerChangeStartsTheNewRateWhereItHappens)
 TEST(LogDecoder, TheMixHasNoDcAndNeverWraps)
 {
     // Two chips far above full scale, a mono one panned to the right only.
-    S98Writer s98(1, 10, {S98Device{opn::ChipType::ym2203, 3993600},
-                          S98Device{opn::ChipType::ym2203, 3993600, register_logs::s98::panning_all_left}});
+    S98Writer s98(1, 10,
+                  {S98Device{opn::ChipType::ym2203, 3993600},
+                   S98Device{opn::ChipType::ym2203, 3993600, register_logs::s98::panning_all_left}});
     s98.wait(20);
     std::vector<uint8_t> bytes = s98.bytes();
     RecordingChips chips;
@@ -219,7 +228,8 @@ TEST(LogDecoder, TheMixHasNoDcAndNeverWraps)
     ASSERT_GE(samples.size(), 2u * output_sample_rate * 2);
     // Right holds both chips: pinned at the top at first, never wrapped below zero.
     int16_t lowest_right = INT16_MAX;
-    for (size_t frame = 0; frame < 100; ++frame) lowest_right = std::min(lowest_right, samples[2 * frame + 1]);
+    for (size_t frame = 0; frame < 100; ++frame)
+        lowest_right = std::min(lowest_right, samples[2 * frame + 1]);
     EXPECT_EQ(samples[2 * 50 + 1], INT16_MAX);
     EXPECT_GT(lowest_right, 0);
     // The left, one chip, starts below the right; both decay to nothing as the constant is removed.

@@ -9,7 +9,10 @@
 namespace s98 = register_logs::s98;
 namespace vgm = register_logs::vgm;
 
-std::string as_string(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string as_string(const Bytes& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
 
 Bytes s98_header(char version, uint32_t numerator, uint32_t denominator, int devices)
 {
@@ -18,7 +21,8 @@ Bytes s98_header(char version, uint32_t numerator, uint32_t denominator, int dev
     bytes[s98::version_field] = static_cast<uint8_t>(version);
     put_le32(bytes, s98::timer_numerator_field, numerator);
     put_le32(bytes, s98::timer_denominator_field, denominator);
-    if (version == '3') put_le32(bytes, s98::device_count_field, static_cast<uint32_t>(devices));
+    if (version == '3')
+        put_le32(bytes, s98::device_count_field, static_cast<uint32_t>(devices));
     put_le32(bytes, s98::dump_field, static_cast<uint32_t>(bytes.size()));
     return bytes;
 }
@@ -72,7 +76,8 @@ uint64_t play_log(register_logs::LogPlayer& player, RecordingSink& sink, uint64_
 {
     while (sink.now < longest_units) {
         uint64_t wait = player.run_to_wait(sink);
-        if (wait == 0) break;
+        if (wait == 0)
+            break;
         sink.now += wait;
     }
     return sink.now;

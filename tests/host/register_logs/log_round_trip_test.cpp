@@ -17,6 +17,7 @@ namespace {
 
 constexpr size_t no_limit = 1 << 26;
 const std::string japanese_title = "\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91 (dawn)";
+// clang-format off
 const std::vector<std::pair<std::string, std::string>> tags = {
     {"artist", "\xE4\xBD\x9C\xE6\x9B\xB2"}, {"game", "Night Pass"}, {"year", "1991"}, {"comment", "a memo"}};
 
@@ -24,6 +25,7 @@ struct ReadBack {
     LogLayout layout;
     std::vector<std::string> events;
 };
+// clang-format on
 
 // Reads the log and plays it once, past its loop point until the loop has repeated once.
 ReadBack read_back(const std::vector<uint8_t>& bytes, uint64_t longest_units)

@@ -17,7 +17,10 @@ constexpr uint32_t type_psg = s98::device_psg, type_opn = s98::device_opn, type_
                    type_opna = s98::device_opna;
 constexpr size_t no_limit = 1 << 26;
 
-register_logs::LogRead open_bytes(const Bytes& bytes) { return register_logs::open_register_log(as_string(bytes), no_limit); }
+register_logs::LogRead open_bytes(const Bytes& bytes)
+{
+    return register_logs::open_register_log(as_string(bytes), no_limit);
+}
 
 struct HeaderCase {
     const char* name;
@@ -36,6 +39,7 @@ Bytes with_dump(Bytes bytes, std::initializer_list<uint8_t> dump)
 TEST(S98Reader, HeadersOfEachVersionNameTheirChipsAndTimeBase)
 {
     using opn::ChipType;
+    // clang-format off
     const HeaderCase cases[] = {
         {"version 1: one OPNA, milliseconds", [] { return with_dump(s98_header('1', 0, 0), {0xFD}); },
          ReadResult::ok, {{ChipType::ym2608, 7987200}}, 1000},
@@ -121,11 +125,13 @@ TEST(S98Reader, HeadersOfEachVersionNameTheirChipsAndTimeBase)
         {"cut off inside the header", [] { return Bytes{'S', '9', '8', '3', 1, 0, 0}; }, ReadResult::not_this_format, {}},
         {"an unknown version", [] { return with_dump(s98_header('4', 1, 1000), {0xFD}); }, ReadResult::not_this_format, {}},
     };
+    // clang-format on
     for (const HeaderCase& test : cases) {
         SCOPED_TRACE(test.name);
         register_logs::LogRead log = open_bytes(test.build());
         ASSERT_EQ(log.result, test.result);
-        if (test.result != ReadResult::ok) continue;
+        if (test.result != ReadResult::ok)
+            continue;
         const register_logs::LogLayout& layout = log.format->layout();
         ASSERT_EQ(layout.chips.size(), test.chips.size());
         for (size_t chip = 0; chip < test.chips.size(); ++chip) {
@@ -140,7 +146,8 @@ std::vector<std::string> events_of(const Bytes& bytes, bool loop, uint64_t longe
 {
     register_logs::LogRead log = open_bytes(bytes);
     EXPECT_EQ(log.result, ReadResult::ok);
-    if (!log.format) return {};
+    if (!log.format)
+        return {};
     LogPlayer player(std::move(log.format), loop);
     RecordingSink sink;
     play_log(player, sink, longest_units);
@@ -153,18 +160,16 @@ TEST(S98Reader, WritesGoToTheirDeviceAndPortAndSyncsCountTheTimer)
     s98_device(bytes, 0, type_opn, 0);
     s98_device(bytes, 1, type_opna, 0);
     bytes.insert(bytes.end(), {
-        0x00, 0x28, 0x01,  // OPN
-        0x01, 0x30, 0x02,  // OPN extend: it has no second bank
-        0xFF,              // one sync: 3 units
-        0x02, 0x10, 0x03,  // OPNA bank 0
-        0x03, 0x11, 0x04,  // OPNA bank 1
-        0x04, 0x12, 0x05,  // a third device the list does not have
-        0xFE, 0x00,        // two syncs
-        0x02, 0x13, 0x06,
-        0xFE, 0x80, 0x01,  // 128 + 2 syncs
-        0x02, 0x14, 0x07,
-        0xFD,
-    });
+                                  0x00, 0x28, 0x01,                    // OPN
+                                  0x01, 0x30, 0x02,                    // OPN extend: it has no second bank
+                                  0xFF,                                // one sync: 3 units
+                                  0x02, 0x10, 0x03,                    // OPNA bank 0
+                                  0x03, 0x11, 0x04,                    // OPNA bank 1
+                                  0x04, 0x12, 0x05,                    // a third device the list does not have
+                                  0xFE, 0x00,                          // two syncs
+                                  0x02, 0x13, 0x06, 0xFE, 0x80, 0x01,  // 128 + 2 syncs
+                                  0x02, 0x14, 0x07, 0xFD,
+                              });
     std::vector<std::string> expected = {
         "w 0 0 28 01 @0", "w 1 0 10 03 @3", "w 1 1 11 04 @3", "w 1 0 13 06 @9", "w 1 0 14 07 @399",
     };
@@ -197,6 +202,7 @@ TEST(S98Reader, DamagedDumpsPlayUpToTheDamage)
         std::vector<std::string> events;
         uint64_t time;
     };
+    // clang-format off
     const DumpCase cases[] = {
         {"a write cut off at the end", {0x00, 0x01, 0x01, 0xFF, 0x00, 0x02}, {"w 0 0 01 01 @0"}, 1},
         {"a reserved command", {0x00, 0x01, 0x01, 0xFF, 0x80, 0x00, 0x02, 0x02}, {"w 0 0 01 01 @0"}, 1},
@@ -207,6 +213,7 @@ TEST(S98Reader, DamagedDumpsPlayUpToTheDamage)
          {"w 0 0 01 01 @1677721600"},
          1677721600},
     };
+    // clang-format on
     for (const DumpCase& test : cases) {
         SCOPED_TRACE(test.name);
         Bytes bytes = s98_header('3', 1, 100);
@@ -230,6 +237,7 @@ TEST(S98Reader, TheTitleAndTagsAreReadInEitherEncoding)
         std::vector<std::pair<std::string, std::string>> tags;
     };
     const std::string dawn = "\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91";
+    // clang-format off
     const TitleCase cases[] = {
         {"a tag in UTF-8 after its mark", '3', "[S98]\xEF\xBB\xBFgame=x\ntitle=" + dawn + "\ncomment=y\n", dawn,
          {{"game", "x"}, {"comment", "y"}}},
@@ -238,6 +246,7 @@ TEST(S98Reader, TheTitleAndTagsAreReadInEitherEncoding)
         {"a tag without a title", '3', "[S98]artist=z\n", "", {{"artist", "z"}}},
         {"the plain title of version 1", '1', "\x96\xE9\x96\xBE\x82\xAF", dawn, {}},
     };
+    // clang-format on
     for (const TitleCase& test : cases) {
         SCOPED_TRACE(test.name);
         Bytes bytes = s98_header(test.version, 1, 100);

@@ -45,6 +45,7 @@ TEST_F(Console, EscapeSequencesSetCursorModesAndScreen)
         int row, column;
         bool full_screen, cursor_shown;
     };
+    // clang-format off
     const Case cases[] = {
         {"\x1b[>1h", 0, 0, true, true},
         {"\x1b[>5h", 0, 0, true, false},
@@ -58,6 +59,7 @@ TEST_F(Console, EscapeSequencesSetCursorModesAndScreen)
         {"\x1b[>5l", 0, 0, true, true},
         {"\x1b[7;1H\x1b[>1l", 6, 0, false, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         direct_output(c.sequence);
         EXPECT_EQ(machine.console.cursor_row, c.row) << c.sequence + 1;
@@ -148,12 +150,11 @@ TEST_F(Console, DirectConsoleTextGoesToTheEventLog)
     std::fread(buffer, 1, sizeof buffer - 1, file);
     std::fclose(file);
     std::remove(path);
-    EXPECT_EQ(std::string(buffer),
-              "0.000000\tconsole\t\\e[>1h\n"
-              "0.000000\tfull-screen\ton\n"
-              "0.000000\tconsole\t\\e[1;H\n"
-              "0.000000\tconsole\ta\\\\\\x01\n"
-              "0.000000\tend\t0\n");
+    EXPECT_EQ(std::string(buffer), "0.000000\tconsole\t\\e[>1h\n"
+                                   "0.000000\tfull-screen\ton\n"
+                                   "0.000000\tconsole\t\\e[1;H\n"
+                                   "0.000000\tconsole\ta\\\\\\x01\n"
+                                   "0.000000\tend\t0\n");
 }
 
 }

@@ -69,12 +69,14 @@ TEST_F(Display, GrcgModesAndPlaneMasks)
         std::uint8_t written;
         std::uint8_t planes[4];  // before: every plane holds F0h
     };
+    // clang-format off
     const Case cases[] = {
         {"off: only the window's own plane", 0x00, 0x5A, {0xF0, 0x5A, 0xF0, 0xF0}},
         {"tile write, all planes", 0x80, 0x00, {0x11, 0x22, 0x33, 0x44}},
         {"tile write, blue and green masked", 0x85, 0xFF, {0xF0, 0x22, 0xF0, 0x44}},
         {"read-modify-write under the written bits", 0xC0, 0x0F, {0xF1, 0xF2, 0xF3, 0xF4}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         port_out(grcg_mode_port, 0x00);
         for (int plane = 0; plane < graphic_plane_count; ++plane)
@@ -148,6 +150,7 @@ struct FaultCase {
 
 TEST_F(Display, UnimplementedServicesAreFaultsNamingThem)
 {
+    // clang-format off
     const FaultCase cases[] = {
         {"int 10h", [] { interrupt(0x10, {.ax = 0x0003}); }, "int 10h"},
         {"int 18h 0Ah", [] { interrupt(crt_bios_interrupt, {.ax = 0x0A00}); }, "int 18h function 0Ah"},
@@ -158,6 +161,7 @@ TEST_F(Display, UnimplementedServicesAreFaultsNamingThem)
         {"memory E000:8000", [] { peek_byte(0xE000, 0x8000); }, "E000:8000"},
         {"memory 0000:0400", [] { poke_byte(0x0000, 0x0400, 1); }, "0000:0400"},
     };
+    // clang-format on
     ResidentMouse mouse(0x100);
     the_machine().config.residency_dir = mouse.directory;
     for (const FaultCase& fault : cases) {

@@ -38,11 +38,13 @@ TEST_F(ScreenViewTest, SingleByteCodes)
         std::uint16_t code;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {'A', "A"},   {'~', "~"},   {0x95, "─"}, {0x96, "│"}, {0x9C, "╭"}, {0x9D, "╮"}, {0x9E, "╰"},
         {0x9F, "╯"},  {0x91, "┬"}, {0x90, "┴"}, {0x98, "┌"}, {0x8F, "┼"}, {0xA1, "｡"}, {0xB1, "ｱ"},
         {0xDF, "ﾟ"},  {0x00, " "},  {0x1B, " "},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const ScreenCell& cell = cell_after_poking(3, c.code);
         EXPECT_STREQ(cell.text, c.text) << std::hex << c.code;
@@ -130,6 +132,7 @@ TEST(DisplayCopyTest, DisplayCountsAsChangedOnlyWhenTextVramOrTheGdcChanged)
         const char* name;
         void (*change)(DisplayState&);
     };
+    // clang-format off
     const Case cases[] = {
         {"a code", [](DisplayState& d) { set_text_cell(d, 4095, 'Q', white); }},
         {"an attribute", [](DisplayState& d) { set_text_cell(d, 4095, 'Q', 0x41); }},
@@ -137,6 +140,7 @@ TEST(DisplayCopyTest, DisplayCountsAsChangedOnlyWhenTextVramOrTheGdcChanged)
         {"display off", [](DisplayState& d) { d.text_gdc.display_on = false; }},
         {"display on", [](DisplayState& d) { d.text_gdc.display_on = true; }},
     };
+    // clang-format on
     for (const Case& test : cases) {
         test.change(*display);
         EXPECT_TRUE(display_changed(*copy, *display)) << test.name;

@@ -32,6 +32,7 @@ TEST(CommandTail, TheRunTimeSplitsTheTailIntoWords)
         const char* tail;
         Words words;
     };
+    // clang-format off
     const Case cases[] = {
         {"", {}},
         {"   ", {}},
@@ -46,6 +47,7 @@ TEST(CommandTail, TheRunTimeSplitsTheTailIntoWords)
         // 表 is 95h 5Ch in Shift-JIS: its second byte is no backslash before the quote.
         {"\x95\x5C\"x y\"", {"\x95\x5Cx y"}},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(command_tail_words(c.tail), c.words) << "[" << c.tail << "]";
 }

@@ -39,7 +39,8 @@ void remove_tree(const std::string& path)
 TemporaryTree::TemporaryTree()
 {
     // An 8.3 name, so the tree's own DOS name never depends on what else lies in /tmp.
-    char pattern[] = "/tmp/dt" "XXXXXX";
+    char pattern[] = "/tmp/dt"
+                     "XXXXXX";
     char* made = ::mkdtemp(pattern);
     root = made ? made : "/tmp";
 }

@@ -229,10 +229,12 @@ TEST_F(DrivesTest, AStartDirectoryTooDeepForDosGetsADriveOfItsOwn)
         std::string drives;
         std::string current;  // the drive it gets
     };
+    // clang-format off
     const Case cases[] = {
         {"", "D:\\"},
         {"A=" + tree.path("music") + ";D=" + tree.path("music"), "E:\\"},
     };
+    // clang-format on
     std::string shallow;
     {
         start("", tree.path("work"));
@@ -245,7 +247,8 @@ TEST_F(DrivesTest, AStartDirectoryTooDeepForDosGetsADriveOfItsOwn)
         EXPECT_EQ(runtime_cwd(), c.current) << c.drives;
         EXPECT_EQ(host_cwd(), tree.path(deep)) << c.drives;
         // Its files answer to DOS names on that drive and to their host paths alike.
-        for (const std::string& name : {c.current + "NOTE.TXT", std::string("NOTE.TXT"), tree.path(deep + "/NOTE.TXT")}) {
+        for (const std::string& name :
+             {c.current + "NOTE.TXT", std::string("NOTE.TXT"), tree.path(deep + "/NOTE.TXT")}) {
             DosFile* file = dos_open(name.c_str(), "rt");
             EXPECT_NE(file, nullptr) << name;
             if (file)

@@ -45,8 +45,8 @@ protected:
     {
         DosMachineTest::SetUp();
         tree.make_directory("list");
-        for (const char* name : {"A.MD", "b.md", "AB.MD", "abc.md", "README", "a", "song.mdf", "Going Merry.it",
-                                 "x.m", "very.long.name.md", ".hidden.md"})
+        for (const char* name : {"A.MD", "b.md", "AB.MD", "abc.md", "README", "a", "song.mdf", "Going Merry.it", "x.m",
+                                 "very.long.name.md", ".hidden.md"})
             tree.write_file(std::string("list/") + name, "data");
         tree.make_directory("list/folder.md");
         tree.make_directory("list/sub");
@@ -61,11 +61,17 @@ TEST(WildcardForm, FieldsArePaddedStarsFillAndLongPartsAreCut)
         const char* text;
         const char* form;
     } cases[] = {
-        {"*.md", "????????MD "}, {"?.MD", "?       MD "},  {"*", "????????   "},
-        {"A*", "A???????   "},   {"*.*", "???????????"},  {"LONGFILENAME.TEXT", "LONGFILETEX"},
-        {"ab*cd.m*", "AB??????M??"}, {"README", "README     "}, {"x.", "X          "},
+        {"*.md", "????????MD "},
+        {"?.MD", "?       MD "},
+        {"*", "????????   "},
+        {"A*", "A???????   "},
+        {"*.*", "???????????"},
+        {"LONGFILENAME.TEXT", "LONGFILETEX"},
+        {"ab*cd.m*", "AB??????M??"},
+        {"README", "README     "},
+        {"x.", "X          "},
         {"\x83t\x83@.mdf", "\x83t\x83@    MDF"},  // second bytes stay as they are
-        {"abcdefg\x8B\xC8.md", "ABCDEFG MD "},       // a double-byte character never splits
+        {"abcdefg\x8B\xC8.md", "ABCDEFG MD "},    // a double-byte character never splits
     };
     for (const Case& c : cases)
         EXPECT_EQ(eleven_character_form(c.text), c.form) << c.text;
@@ -109,8 +115,10 @@ TEST_F(FindTest, HostAndDrivePathsInThePattern)
 
 TEST_F(FindTest, AttributesChooseHiddenFilesAndDirectories)
 {
-    EXPECT_EQ(search("*.md", attribute_hidden), (Names{"A.MD", "AB.MD", "ABC.MD", "B.MD", "HIDDEN~1.MD", "VERYLO~1.MD"}));
-    EXPECT_EQ(search("*.md", attribute_directory), (Names{"A.MD", "AB.MD", "ABC.MD", "B.MD", "FOLDER.MD", "VERYLO~1.MD"}));
+    EXPECT_EQ(search("*.md", attribute_hidden),
+              (Names{"A.MD", "AB.MD", "ABC.MD", "B.MD", "HIDDEN~1.MD", "VERYLO~1.MD"}));
+    EXPECT_EQ(search("*.md", attribute_directory),
+              (Names{"A.MD", "AB.MD", "ABC.MD", "B.MD", "FOLDER.MD", "VERYLO~1.MD"}));
     EXPECT_EQ(search("s*.*", attribute_directory), (Names{"SONG.MDF", "SUB"}));
 }
 

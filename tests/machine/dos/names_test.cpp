@@ -16,14 +16,23 @@ TEST(ShortNameFit, ValidEightThreeNamesInAnyCase)
         const char* name;
         bool fits;
     } cases[] = {
-        {"SONG.MD", true},     {"song.md", true},       {"A", true},         {"12345678.123", true},
-        {"123456789.MD", false}, {"SONG.MDFX", false},  {"a.b.c", false},    {"my song.md", false},
-        {".hidden", false},    {"trail.", false},       {"plus+.md", false}, {"$%'-_@~`.!()", true},
+        {"SONG.MD", true},
+        {"song.md", true},
+        {"A", true},
+        {"12345678.123", true},
+        {"123456789.MD", false},
+        {"SONG.MDFX", false},
+        {"a.b.c", false},
+        {"my song.md", false},
+        {".hidden", false},
+        {"trail.", false},
+        {"plus+.md", false},
+        {"$%'-_@~`.!()", true},
         {"{}^#&.x", true},
-        {"\x8B\xC8.MD", true},            // a double-byte character counts two bytes
+        {"\x8B\xC8.MD", true},  // a double-byte character counts two bytes
         {"\x92\xB7\x82\xA2\x8B\xC8\x96\xBC\x82\xCC.MD", false},
-        {"\xB1\xB2.MD", true},            // half-width katakana
-        {"\x81.MD", false},                // a lead byte without its second byte
+        {"\xB1\xB2.MD", true},  // half-width katakana
+        {"\x81.MD", false},     // a lead byte without its second byte
     };
     for (const Case& c : cases)
         EXPECT_EQ(fits_short_name(c.name), c.fits) << c.name;
@@ -120,7 +129,8 @@ TEST_F(ResolveTest, NamesReachTheirHostFiles)
         {"new file.txt", music + "/new file.txt <new>"},
         // Shift-JIS as a DOS program holds it: the alias and the long name both reach the UTF-8 file.
         {"\x92\xB7\x82\xA2\x8B\xC8~1.mdf", music + "/\xE9\x95\xB7\xE3\x81\x84\xE6\x9B\xB2\xE5\x90\x8D\xE3\x81\xAE.mdf"},
-        {"\x92\xB7\x82\xA2\x8B\xC8\x96\xBC\x82\xCC.MDF", music + "/\xE9\x95\xB7\xE3\x81\x84\xE6\x9B\xB2\xE5\x90\x8D\xE3\x81\xAE.mdf"},
+        {"\x92\xB7\x82\xA2\x8B\xC8\x96\xBC\x82\xCC.MDF",
+         music + "/\xE9\x95\xB7\xE3\x81\x84\xE6\x9B\xB2\xE5\x90\x8D\xE3\x81\xAE.mdf"},
         {"A:\\missing\\new.txt", "<none>"},
         {"B:\\x", "<none>"},
         {tree.path("Music") + "/Song.md", music + "/Song.md"},  // a host path names its file on the drive that holds it

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "machine/system/setting_names.h"
 #include "machine/dos/memory.h"
 #include "machine/process/machine_identity.h"
 #include "machine/process/residency.h"
+#include "machine/system/setting_names.h"
 #include "tests/machine/dos/dos_fixture.h"
 
 namespace {
@@ -306,6 +306,7 @@ TEST_F(ResidencyTest, OnlyTheMachinesOwnProgramsAreItsBlocks)
         pid_t (*start)();
         std::string (*entry)(const TemporaryTree& tree, pid_t process, const std::string& machine);
     };
+    // clang-format off
     const Case cases[] = {
         {"another machine's program", false, start_program_sleeper,
          [](const TemporaryTree& t, pid_t process, const std::string&) { return write_entry(t, process, "1-1"); }},
@@ -335,6 +336,7 @@ TEST_F(ResidencyTest, OnlyTheMachinesOwnProgramsAreItsBlocks)
              return entry;
          }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         if (c.needs_root && !as_root)
             continue;  // only root can make another user's process or file

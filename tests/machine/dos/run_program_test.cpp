@@ -99,8 +99,7 @@ TEST_F(RunProgramTest, OnlyComAndExeFilesAreDosPrograms)
         const char* name;
         int word;
     } cases[] = {
-        {"SCRIPT.BAT", -1}, {"script", -1}, {"tool", -1}, {"sh", -1}, {"/bin/sh", -1},
-        {"driver", 5},      {"DRIVER.com", 5},
+        {"SCRIPT.BAT", -1}, {"script", -1}, {"tool", -1}, {"sh", -1}, {"/bin/sh", -1}, {"driver", 5}, {"DRIVER.com", 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(run(c.name, {"exit", "5"}), c.word) << c.name;
@@ -124,13 +123,12 @@ TEST_F(RunProgramTest, NamesAreSearchedWithExtensionsInTheCurrentDirectoryThenAl
         const char* name;
         int word;
     } cases[] = {
-        {"kivra", 5},        // ".com" added, letter case ignored
-        {"KIVRA.COM", 5},
-        {"Tool", 5},         // ".exe" when there is no ".com"
-        {"both", 5},         // ".com" before ".exe"
-        {"shadow", 5},       // the current directory before PATH
-        {"\\kivra", -1},     // a rooted name is not searched for
-        {"kivra.exe", -1},   // an extension given is kept
+        {"kivra", 5},                    // ".com" added, letter case ignored
+        {"KIVRA.COM", 5},  {"Tool", 5},  // ".exe" when there is no ".com"
+        {"both", 5},                     // ".com" before ".exe"
+        {"shadow", 5},                   // the current directory before PATH
+        {"\\kivra", -1},                 // a rooted name is not searched for
+        {"kivra.exe", -1},               // an extension given is kept
         {"plain", -1},
     };
     for (const Case& c : cases)
@@ -149,9 +147,10 @@ TEST_F(RunProgramTest, TheProgramGetsTheWordsOfItsCommandTailInTheCurrentDirecto
     vector.push_back(nullptr);
     ASSERT_EQ(run_program(tree.path("bin/REPORT.COM").c_str(), vector.data()), 0);
     // Joined by blanks and split again at blanks: no shell, and trailing blanks are gone.
-    EXPECT_EQ(tree.read_file("report.txt"), "arg=ELEMENT ZERO\narg=report\narg=" + report +
-                                                "\narg=two\narg=words\narg=$(touch\narg=injected)\narg=;|&>\narg=SONG.MOD\n" +
-                                                "cwd=" + tree.path("work/Sub Dir") + "\nregistry=" + residency() + "\n");
+    EXPECT_EQ(tree.read_file("report.txt"),
+              "arg=ELEMENT ZERO\narg=report\narg=" + report +
+                  "\narg=two\narg=words\narg=$(touch\narg=injected)\narg=;|&>\narg=SONG.MOD\n" +
+                  "cwd=" + tree.path("work/Sub Dir") + "\nregistry=" + residency() + "\n");
     EXPECT_FALSE(tree.exists("work/Sub Dir/injected"));
 }
 

@@ -143,6 +143,7 @@ struct KeepCase {
 
 TEST_F(SharedFileTest, TheFileKeepsWhatTheHostKeepsForIt)
 {
+    // clang-format off
     const KeepCase cases[] = {
         {"a plain file", [](const TemporaryTree& t) { t.write_file("music/list.mdf", "old"); }, false},
         {"a symbolic link",
@@ -171,6 +172,7 @@ TEST_F(SharedFileTest, TheFileKeepsWhatTheHostKeepsForIt)
          },
          true},
     };
+    // clang-format on
     for (const KeepCase& c : cases) {
         if (c.needs_root && ::geteuid() != 0)
             continue;

@@ -25,6 +25,7 @@ struct DetectionCase {
 
 TEST(TextEncodingDetection, TellsUtf8FromShiftJis)
 {
+    // clang-format off
     const DetectionCase cases[] = {
         {"ASCII only", "[files]\r\nA.M\r\n", DosTextEncoding::shift_jis},
         {"empty", "", DosTextEncoding::shift_jis},
@@ -45,6 +46,7 @@ TEST(TextEncodingDetection, TellsUtf8FromShiftJis)
         {"UTF-8 after the end mark", "A.M\r\n\x1Aテーマ", DosTextEncoding::shift_jis},
         {"Shift-JIS after the end mark", "テーマ\r\n\x1A\x82", DosTextEncoding::utf8},
     };
+    // clang-format on
     for (const DetectionCase& c : cases)
         EXPECT_EQ(detect_text_encoding(c.bytes), c.encoding) << c.what;
 }
@@ -53,7 +55,9 @@ TEST(TextEncodingDetection, SpellsUtf8InShiftJisMarkingWhatItCannot)
 {
     EXPECT_EQ(utf8_as_shift_jis("OPENING.M : オープニング\r\n"), sjis("OPENING.M : オープニング\r\n"));
     EXPECT_EQ(utf8_as_shift_jis("森\xF0\x9F\x98\x80林"), sjis("森") + geta + sjis("林"));  // an emoji has no spelling
-    EXPECT_EQ(utf8_as_shift_jis("a\xFF" "b\xE3\x81"), "a" + geta + "b" + geta + geta);
+    EXPECT_EQ(utf8_as_shift_jis("a\xFF"
+                                "b\xE3\x81"),
+              "a" + geta + "b" + geta + geta);
     EXPECT_EQ(utf8_as_shift_jis(""), "");
 }
 
@@ -91,13 +95,19 @@ TEST_F(TextEncodingFileTest, ReadsEveryFileAsShiftJisText)
         std::string pieces;
         DosTextEncoding encoding;
     } cases[] = {
-        {"Shift-JIS as before", sjis("[states]\r\ngametitle=某ゲーム\r\n\x1A" "after"), 255,
-         sjis("[states]\n|gametitle=某ゲーム\n"), DosTextEncoding::shift_jis},
+        {"Shift-JIS as before",
+         sjis("[states]\r\ngametitle=某ゲーム\r\n\x1A"
+              "after"),
+         255, sjis("[states]\n|gametitle=某ゲーム\n"), DosTextEncoding::shift_jis},
         {"UTF-8", "[files]\r\nA.M : 森の中\r\n", 255, sjis("[files]\n|A.M : 森の中\n"), DosTextEncoding::utf8},
         {"UTF-8 without the mark", mark + "曲\nB.M\n", 255, sjis("曲\n|B.M\n"), DosTextEncoding::utf8_with_mark},
         {"Ctrl-Z ends a UTF-8 text too", "テ\r\n\x1Aテ", 255, sjis("テ\n"), DosTextEncoding::utf8},
         // Pieces are measured in Shift-JIS bytes: 「テーマ」 is 9 bytes of UTF-8 and 6 of Shift-JIS.
-        {"pieces of Shift-JIS bytes", "テーマ\n", 4, sjis("テ") + "\x81|" "\x5B" + sjis("マ") + "|\n",
+        {"pieces of Shift-JIS bytes", "テーマ\n", 4,
+         sjis("テ") +
+             "\x81|"
+             "\x5B" +
+             sjis("マ") + "|\n",
          DosTextEncoding::utf8},
     };
     for (const Case& c : cases) {

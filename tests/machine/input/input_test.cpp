@@ -45,6 +45,7 @@ protected:
 
 TEST_F(Input, ButtonPressInformation)
 {
+    // clang-format off
     const PressInfoCase cases[] = {
         {"nothing yet", {}, 0, 0, 0, 0, 0},
         {"left held", {{press, left, 540, 200}}, 0, 1, 1, 540, 200},
@@ -57,6 +58,7 @@ TEST_F(Input, ButtonPressInformation)
         {"move keeps the press position", {{press, left, 5, 6}, {move, left, 400, 300}}, 0, 1, 1, 5, 6},
         {"outside the screen is clipped", {{press, left, 900, 500}}, 0, 1, 1, 639, 399},
     };
+    // clang-format on
     for (const PressInfoCase& c : cases) {
         start_test_machine(&front);
         machine.config.residency_dir = mouse->directory;
@@ -126,7 +128,8 @@ TEST_F(Input, HeldButtonWaitsForTheRelease)
 
 TEST_F(Input, DirectConsoleInputTakesQueuedKeysInOrder)
 {
-    keyboard_feed_text(machine, "\x1b" "5");
+    keyboard_feed_text(machine, "\x1b"
+                                "5");
     const std::uint8_t expected[] = {0x1B, '5', 0};
     for (std::uint8_t key : expected) {
         DosRegs out = interrupt(dos_interrupt, {.ax = 0x0600, .dx = 0x00FF});

@@ -64,6 +64,7 @@ TEST_F(Idle, WaitsOnlyWhereTheSamePollsComeBackThreeTimes)
 {
     const MachineTime retrace_start = next_retrace_edge(0);
     const MachineTime retrace_end = next_retrace_edge(retrace_start);
+    // clang-format off
     const IdleCase cases[] = {
         {"a read of the time right after another answers at once", "TT", 0},
         {"the third read in a row waits for the next second", "TTT", next_second},
@@ -81,6 +82,7 @@ TEST_F(Idle, WaitsOnlyWhereTheSamePollsComeBackThreeTimes)
         {"then the third again waits", "RRRRRR", retrace_end},
         {"a wait ended by a change starts the count afresh", "TTTTT", next_second},
     };
+    // clang-format on
     for (const IdleCase& c : cases) {
         front = ScriptedFront{};
         ResidentMouse mouse(0x100);

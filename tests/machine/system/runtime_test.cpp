@@ -58,12 +58,14 @@ TEST_F(Settings, ClockKindAndLimits)
         ClockKind kind;
         MachineTime time_limit;
     };
+    // clang-format off
     const Case cases[] = {
         {nullptr, nullptr, nullptr, ClockKind::real, 86400LL * 1000000},
         {"virtual", nullptr, "90", ClockKind::virtual_time, 90LL * 1000000},
         {nullptr, "/nonexistent/scenario", "0.5", ClockKind::virtual_time, 500000},
         {"real", "/nonexistent/scenario", nullptr, ClockKind::real, 86400LL * 1000000},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TearDown();
         if (c.clock)
@@ -80,6 +82,7 @@ TEST_F(Settings, ClockKindAndLimits)
 
 TEST_F(Settings, IdleShortcutsOnUnlessTheReferenceModeIsAsked)
 {
+    // clang-format off
     const std::pair<const char*, IdleMode> cases[] = {
         {nullptr, IdleMode::shortcuts}, {"on", IdleMode::shortcuts}, {"off", IdleMode::reference}};
     for (const auto& [value, mode] : cases) {
@@ -96,6 +99,8 @@ TEST_F(Settings, InvalidValuesEndBeforeTheProgramStarts)
         const char* name;
         const char* value;
     };
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {"PC98_CLOCK", "fast"},
         {"PC98_START", "2026-12-20"},
@@ -105,6 +110,7 @@ TEST_F(Settings, InvalidValuesEndBeforeTheProgramStarts)
         {"PC98_TIME_LIMIT", "1e300"},
         {"PC98_IDLE", "sometimes"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TearDown();
         setenv(c.name, c.value, 1);

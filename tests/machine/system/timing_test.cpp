@@ -111,6 +111,7 @@ TEST_F(Timing, VirtualStartTimes)
         bool valid;
         int hour, minute, second, hundredths;
     };
+    // clang-format off
     const Case cases[] = {
         {"2026-12-20 10:00:00", true, 10, 0, 0, 0},
         {"2000-02-29 23:59:58.75", true, 23, 59, 58, 75},
@@ -118,6 +119,7 @@ TEST_F(Timing, VirtualStartTimes)
         {"2026-13-01 10:00:00", false, 0, 0, 0, 0},
         {"tomorrow", false, 0, 0, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Clock clock;
         ASSERT_EQ(clock_start_from_text(clock, c.text), c.valid) << c.text;

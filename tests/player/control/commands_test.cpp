@@ -30,6 +30,7 @@ struct CommandCase {
 constexpr int idle = action_idle, proceed = action_proceed, stop = action_stop;
 
 // Five songs in every case.
+// clang-format off
 const CommandCase command_cases[] = {
     {"number, playing that song", {1, 3, 3, 0, 0, 0}, cmd_number, {idle, 0, 3, 0, 0, 0, 0, 0}},
     {"number, playing another", {1, 4, 3, 1, 0, 0}, cmd_number, {proceed, 1, 4, 0, 0, 0, 0, 0}},
@@ -62,8 +63,9 @@ const CommandCase command_cases[] = {
     {"repeat on, random", {0, 3, 3, 1, 0, 0}, cmd_repeat, {idle, 0, 3, 1, 1, 1, 0, 0}},
     {"unknown code", {1, 3, 3, 0, 0, 0}, 99, {idle, 0, 3, 0, 0, 0, 0, 0}},
 };
+// clang-format on
 
-class Commands : public ControlFixture, public ::testing::WithParamInterface<CommandCase> {};
+class Commands : public ControlFixture, public ::testing::WithParamInterface<CommandCase> { };
 
 TEST_P(Commands, Effect)
 {
@@ -138,6 +140,7 @@ struct AdvanceCase {
 };
 
 // Five songs; in random cases two were drawn in the cycle unless it is used up.
+// clang-format off
 const AdvanceCase advance_cases[] = {
     {"repeat one song", {1, 0, 0, 2, 0, 3, 3}, {1, 3, 0, 1, 2}},
     {"next in order", {0, 0, 0, 2, 0, 3, 3}, {1, 4, 0, 1, 1}},
@@ -147,8 +150,9 @@ const AdvanceCase advance_cases[] = {
     {"end of list", {0, 0, 0, 0, 0, 5, 5}, {0, 1, 0, 0, 4}},
     {"end of random cycle", {0, 0, 1, 0, 0, 2, 2}, {0, 1, 0, 0, 4}},
 };
+// clang-format on
 
-class FadeAndAdvance : public ControlFixture, public ::testing::WithParamInterface<AdvanceCase> {};
+class FadeAndAdvance : public ControlFixture, public ::testing::WithParamInterface<AdvanceCase> { };
 
 TEST_P(FadeAndAdvance, ChoosesWhatFollows)
 {
@@ -188,12 +192,14 @@ struct StopCase {
 
 TEST_F(ControlFixture, StopSongByTheCycle)
 {
+    // clang-format off
     const StopCase cases[] = {
         {"random cycle used up with all", 1, 0, 1, 1, 4, 1, 4, 1, 0},
         {"random cycle used up", 1, 0, 0, 0, 4, 0, 1, 0, 5},
         {"random cycle going on", 1, 2, 0, 0, 4, 0, 4, 1, 3},
         {"in order", 0, 1, 0, 0, 4, 0, 4, 0, 4},
     };
+    // clang-format on
     for (const StopCase& c : cases) {
         fill_playlist(5);
         driver_calls::reset();
@@ -224,8 +230,8 @@ struct NumberModeCase {
 
 TEST_F(ControlFixture, NumberModePassesTheFileOfSongOneAndTheWholeNumber)
 {
-    const NumberModeCase cases[] = {{7, "SONG1.M 7"}, {123, "SONG1.M 123"}, {1234, "SONG1.M 1234"},
-                                    {-150, "SONG1.M -150"}, {0, "SONG1.M 0"}};
+    const NumberModeCase cases[] = {
+        {7, "SONG1.M 7"}, {123, "SONG1.M 123"}, {1234, "SONG1.M 1234"}, {-150, "SONG1.M -150"}, {0, "SONG1.M 0"}};
     for (const NumberModeCase& c : cases) {
         fill_playlist(3);
         playlist.number_mode = 1;

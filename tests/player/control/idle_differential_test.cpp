@@ -104,6 +104,7 @@ struct DifferentialCase {
 
 TEST(IdleDifferential, ShortcutsAndTheReferenceModeGiveTheSameRun)
 {
+    // clang-format off
     const DifferentialCase cases[] = {
         {"three songs with the defaults", numbered_playlist(3, ""), "at 2.0043 key Enter\nat 10:00.0071 key Esc\n",
          {"SONG1.M", "SONG2.M", "SONG3.M"}},
@@ -115,6 +116,7 @@ TEST(IdleDifferential, ShortcutsAndTheReferenceModeGiveTheSameRun)
          "at 50.5093 click 560 200\nat 55.0048 click 60 295\n",
          {"SONG12.M", "SONG5.M", "SONG6.M", "SONG7.M", "SONG8.M", "SONG9.M", "SONG2.M", "SONG10.M", "SONG10.M"}},
     };
+    // clang-format on
     for (const DifferentialCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<LoggedEvent> shortcuts = play(c.playlist, c.scenario, "on");
@@ -155,8 +157,8 @@ TEST(IdleTiming, ARandomSongAfterAFadeStartsRightAfterTheFadeWaitAndTheRoulette)
     // Five songs: 11 roulette passes of 5 numbers, 4 edges each; the fade wait is 3 x 57 edges.
     constexpr int fade_edges = 171;
     constexpr int roulette_edges = 11 * 5 * 4;
-    std::vector<LoggedEvent> events =
-        play(numbered_playlist(5, "0:20"), "at 2 key ,\nat 2.5 key .\nat 3:00 key Esc\n", "on");
+    std::vector<LoggedEvent> events = play(numbered_playlist(5, "0:20"), "at 2 key ,\nat 2.5 key .\nat 3:00 key Esc\n",
+                                           "on");
     int checked = 0;
     for (std::size_t index = 0; index + 2 < events.size(); ++index) {
         if (events[index].what.find("KIVRA.COM\t/f") == std::string::npos)

@@ -21,6 +21,7 @@ struct Control {
     int digit;  // 0..9 for the keypad, -1 otherwise
 };
 
+// clang-format off
 const Control controls[] = {
     {"Random", cmd_random, -1}, {"Prev", cmd_prev, -1}, {"Next", cmd_next, -1},   {"Repeat", cmd_repeat, -1},
     {"STOP", cmd_stop, -1},     {"PLAY", cmd_play, -1}, {"POWER", cmd_power, -1}, {"１", cmd_number, 1},
@@ -28,6 +29,7 @@ const Control controls[] = {
     {"６", cmd_number, 6},      {"７", cmd_number, 7},  {"８", cmd_number, 8},    {"９", cmd_number, 9},
     {"０", cmd_number, 0},      {"＋", cmd_tens, -1},   {"ＣＬ", cmd_clear, -1},
 };
+// clang-format on
 
 constexpr int cell_width = 8;  // pixels of a text cell
 constexpr int cell_height = 16;
@@ -108,11 +110,13 @@ TEST_F(Input, EveryControlAnswersToItsWholeRangeAndNotJustOutside)
             int x, y;
             bool inside;
         };
+        // clang-format off
         const Probe probes[] = {
             {x.low, y_middle, true},       {x.high, y_middle, true},      {x.low - 1, y_middle, false},
             {x.high + 1, y_middle, false}, {x_middle, y.low, true},       {x_middle, y.high, true},
             {x_middle, y.low - 1, false},  {x_middle, y.high + 1, false},
         };
+        // clang-format on
         for (const Probe& probe : probes) {
             player_state.current_song = 50;
             player_state.tens_entry_pending = control.digit == 0 ? 1 : 0;
@@ -205,11 +209,13 @@ struct KeyCase {
 
 TEST_F(Input, KeyTable)
 {
+    // clang-format off
     const KeyCase keys[] = {
         {0x1A, cmd_clear}, {0x1B, cmd_power}, {0x0A, cmd_stop},  {' ', cmd_stop},     {0x0B, cmd_play},
         {0x0D, cmd_play},  {0x08, cmd_prev},  {0x0C, cmd_next},  {',', cmd_random},   {'.', cmd_repeat},
         {'5', cmd_number}, {'0', cmd_number}, {'+', cmd_tens},   {'a', -1},           {0x7F, -1},
     };
+    // clang-format on
     for (const KeyCase& entry : keys) {
         player_state.tens_entry_pending = 0;
         EXPECT_EQ(key(entry.key), entry.code) << "key " << int(entry.key);
@@ -238,11 +244,13 @@ struct KeypadCase {
 
 TEST_F(Input, KeypadSequences)
 {
+    // clang-format off
     const KeypadCase cases[] = {
         {"++5", 3, 25, 0, cmd_number}, {"+0", 3, 10, 0, cmd_number}, {"+", 3, 10, 1, cmd_tens},
         {"0", 7, 7, 0, cmd_number},     {"7", 2, 7, 0, cmd_number},   {"+++", 1, 30, 1, cmd_tens},
         {"+9", 1, 19, 0, cmd_number},   {"1+", 1, 10, 1, cmd_tens},
     };
+    // clang-format on
     for (const KeypadCase& c : cases) {
         player_state.current_song = static_cast<int16>(c.start_song);
         player_state.tens_entry_pending = 0;

@@ -21,7 +21,7 @@ struct FadeStartCase {
 
 TEST(FadeStart, FromThePlayTimeLessTheFade)
 {
-    const FadeStartCase cases[] = {{3, 0, 3, 177}, {3, 0, 0, 180}, {0, 2, 3, -1}, {59, 59, 10, 3589},
+    const FadeStartCase cases[] = {{3, 0, 3, 177},       {3, 0, 0, 180},  {0, 2, 3, -1},        {59, 59, 10, 3589},
                                    {-600, 0, 3, -32768}, {-1, 0, 3, -63}, {0, 0, -32768, 32767}};
     for (const FadeStartCase& c : cases) {
         play_settings.time_minutes = static_cast<int16>(c.minutes);
@@ -65,7 +65,7 @@ struct FadeWaitCase {
     long edges;
 };
 
-class FadeWait : public ControlFixture, public ::testing::WithParamInterface<FadeWaitCase> {};
+class FadeWait : public ControlFixture, public ::testing::WithParamInterface<FadeWaitCase> { };
 
 TEST_P(FadeWait, EdgesAndTheClearedClock)
 {
@@ -77,8 +77,10 @@ TEST_P(FadeWait, EdgesAndTheClearedClock)
     EXPECT_EQ(clock_field(), "００:００");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Fades, FadeWait,
                          ::testing::Values(FadeWaitCase{3, 171}, FadeWaitCase{0, 0}, FadeWaitCase{1, 57}));
+// clang-format on
 
 TEST_F(ControlFixture, TheClockKeepsCountingThroughTheFade)
 {

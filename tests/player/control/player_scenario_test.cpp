@@ -30,7 +30,8 @@ std::vector<DriverRun> driver_runs(const PlayerSandbox& sandbox, const std::stri
         if (fields.size() < 5 || fields[1] != "run")
             continue;
         const std::string& program = fields[3];
-        if (program.size() < driver.size() || program.compare(program.size() - driver.size(), driver.size(), driver) != 0)
+        if (program.size() < driver.size() ||
+            program.compare(program.size() - driver.size(), driver.size(), driver) != 0)
             continue;
         std::string arguments;
         for (std::size_t index = 4; index < fields.size(); ++index)
@@ -178,7 +179,7 @@ TEST_F(PlayerScenario, FailedStartOfTheDefaultFamilyShowsTheErrorBoxUntilAKey)
 {
     sandbox.rules = "SOLANV3.EXE play exit 6";
     ProgramResult run = play(three_song_playlist("SOLANV3.EXE"),
-                          "at 3 key Up\nat 8 snapshot error\nat 10 key x\nat 12 snapshot after\nat 14 key Esc\n");
+                             "at 3 key Up\nat 8 snapshot error\nat 10 key x\nat 12 snapshot after\nat 14 key Esc\n");
     ASSERT_EQ(run.status, 0) << run.standard_error;
     std::vector<std::string> plays;
     for (const std::string& arguments : arguments_of(driver_runs(sandbox, "SOLANV3.EXE")))

@@ -16,7 +16,7 @@ struct RouletteCase {
     int waits_per_number;
 };
 
-class Roulette : public ControlFixture, public ::testing::WithParamInterface<RouletteCase> {};
+class Roulette : public ControlFixture, public ::testing::WithParamInterface<RouletteCase> { };
 
 TEST_P(Roulette, PassesAndWaits)
 {
@@ -29,10 +29,12 @@ TEST_P(Roulette, PassesAndWaits)
     EXPECT_LE(player_state.current_song, GetParam().songs);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(SongCounts, Roulette,
                          ::testing::Values(RouletteCase{1, 57, 4}, RouletteCase{10, 5, 4}, RouletteCase{28, 2, 4},
                                            RouletteCase{29, 1, 4}, RouletteCase{58, 1, 4}, RouletteCase{63, 1, 4},
                                            RouletteCase{64, 1, 3}, RouletteCase{120, 1, 3}));
+// clang-format on
 
 TEST_F(ControlFixture, RouletteShowsEachNumberAndBlanksTheThirdPlaceAtEachPass)
 {

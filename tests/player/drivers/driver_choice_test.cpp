@@ -11,8 +11,14 @@ namespace {
 
 void configure_rows()
 {
-    const char* paths[] = {"", "A:\\SOLAN\\SOLANV3.EXE", "A:\\DRV\\KIVRA.COM", "A:\\DRV\\TOLMA.COM",
-                           "A:\\DRV\\PERDIX.COM", "A:\\DRV\\VANTO.COM", "A:\\DRV\\QUILLO.COM", "A:\\DOS\\MOUSE.COM"};
+    const char* paths[] = {"",
+                           "A:\\SOLAN\\SOLANV3.EXE",
+                           "A:\\DRV\\KIVRA.COM",
+                           "A:\\DRV\\TOLMA.COM",
+                           "A:\\DRV\\PERDIX.COM",
+                           "A:\\DRV\\VANTO.COM",
+                           "A:\\DRV\\QUILLO.COM",
+                           "A:\\DOS\\MOUSE.COM"};
     for (int row = 1; row <= driver_row_count; ++row)
         std::snprintf(driver_table.rows[row].path, sizeof driver_table.rows[row].path, "%s", paths[row]);
 }
@@ -29,7 +35,7 @@ void PrintTo(const ChoiceCase& choice, std::ostream* stream)
     *stream << choice.driver_name;
 }
 
-class DriverChoice : public testing::TestWithParam<ChoiceCase> {};
+class DriverChoice : public testing::TestWithParam<ChoiceCase> { };
 
 TEST_P(DriverChoice, PicksTheRowByItsWholeNameInAnyCase)
 {
@@ -42,6 +48,7 @@ TEST_P(DriverChoice, PicksTheRowByItsWholeNameInAnyCase)
     EXPECT_STREQ(driver_table.driver_path, GetParam().driver_path);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Names, DriverChoice,
                          testing::Values(ChoiceCase{"KIVRA.COM", 1, 0, "A:\\DRV\\KIVRA.COM"},
                                          ChoiceCase{"kivra.com", 1, 0, "A:\\DRV\\KIVRA.COM"},
@@ -51,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DriverChoice,
                                          ChoiceCase{"KIVRA.COMX", 0, 1, "A:\\SOLAN\\SOLANV3.EXE"},
                                          ChoiceCase{"SOLANV3.EXE", 0, 1, "A:\\SOLAN\\SOLANV3.EXE"},
                                          ChoiceCase{"MOUSE.COM", 0, 1, "A:\\SOLAN\\SOLANV3.EXE"}));
+// clang-format on
 
 struct HelperCase {
     std::string driver_path;
@@ -63,7 +71,7 @@ void PrintTo(const HelperCase& helper, std::ostream* stream)
     *stream << '"' << helper.driver_path << '"';
 }
 
-class HelperPath : public testing::TestWithParam<HelperCase> {};
+class HelperPath : public testing::TestWithParam<HelperCase> { };
 
 TEST_P(HelperPath, LiesBesideRowOnesDriverAndFitsItsField)
 {
@@ -80,6 +88,7 @@ std::string solan_path(int letters)
     return "A:\\" + std::string(static_cast<std::size_t>(letters), 'D') + "\\SOLANV3.EXE";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, HelperPath,
     testing::Values(HelperCase{"A:\\SOLAN\\SOLANV3.EXE", true, "A:\\SOLAN\\razeva3ru.exe"},
@@ -89,5 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                     HelperCase{solan_path(47), false, ""},
                     HelperCase{"", false, ""},
                     HelperCase{"A:\\SOLAN\\solanv3.exe", false, ""}));
+// clang-format on
 
 }

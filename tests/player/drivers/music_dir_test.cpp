@@ -73,7 +73,7 @@ void PrintTo(const EnterCase& entry, std::ostream* stream)
     *stream << entry.music_dir;
 }
 
-class EnterAndLeave : public MusicDirectory, public testing::WithParamInterface<EnterCase> {};
+class EnterAndLeave : public MusicDirectory, public testing::WithParamInterface<EnterCase> { };
 
 TEST_P(EnterAndLeave, EntersTheMusicDirectoryAndRestoresTheStart)
 {
@@ -91,6 +91,7 @@ TEST_P(EnterAndLeave, EntersTheMusicDirectoryAndRestoresTheStart)
     EXPECT_EQ(current_directory(), entry.other_drive_after);
 }
 
+// clang-format off
 const EnterCase enter_cases[] = {
     {"B:\\MUSIC", 1, "B:\\MUSIC", "B:\\MUSIC"},
     {"b:\\music", 1, "B:\\MUSIC", "B:\\MUSIC"},
@@ -100,6 +101,7 @@ const EnterCase enter_cases[] = {
     // An unmapped drive cannot be selected: the start drive and directory stay.
     {"Q:\\MUSIC", 0, "A:\\START", "B:\\OTHER"},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Directories, EnterAndLeave, testing::ValuesIn(enter_cases));
 

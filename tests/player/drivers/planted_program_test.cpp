@@ -24,6 +24,7 @@ struct PlantCase {
     const char* path = nullptr;  // PATH, when not just the installation's folder
 };
 
+// clang-format off
 const PlantCase plant_cases[] = {
     {"DriverNameInTheMusicFolder", "SOLANV3.EXE", music_dir, "SOLANV3.EXE"},
     {"OtherNameInTheMusicFolder", "EVIL.COM", music_dir, "EVIL.COM"},
@@ -38,6 +39,7 @@ const PlantCase plant_cases[] = {
     {"RootOfTheCurrentDriveOnPath", "EVIL.COM", music_dir, "EVIL.COM", false, "\\MUSIC;A:\\SOLAN"},
     {"RelativeFolderOnPath", "EVIL.COM", plant_dir, "EVIL.COM", false, "..\\PLANT;A:\\SOLAN"},
 };
+// clang-format on
 
 void PrintTo(const PlantCase& plant, std::ostream* stream)
 {
@@ -84,10 +86,12 @@ TEST_P(PlantedProgram, NeverRunsAndIsAMissingDriver)
     EXPECT_TRUE(list_resident_blocks(sandbox.residency.string()).empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Plants, PlantedProgram, testing::ValuesIn(plant_cases),
                          [](const testing::TestParamInfo<PlantCase>& test_info) {
                              return std::string(test_info.param.what);
                          });
+// clang-format on
 
 // The installed driver starts, plays and is released; a copy planted under its name beside the
 // music never runs.
@@ -99,12 +103,14 @@ TEST(InstalledDriver, RunsFromWhereItIsInstalled)
         bool solan_on_path;
         const char* extra_path;  // another PATH folder holding the driver, or nullptr
     };
+    // clang-format off
     const InstalledCase cases[] = {
         {"in the configured folder, not on PATH", "SOLANV3.EXE", false, nullptr},
         {"along PATH", "SOLANV3.EXE", true, nullptr},
         {"named with its configured folder", "A:\\SOLAN\\SOLANV3.EXE", false, nullptr},
         {"another name in a PATH folder", "OTHER.EXE", false, "A:\\EXTRA"},
     };
+    // clang-format on
     for (const InstalledCase& installed : cases) {
         SCOPED_TRACE(installed.what);
         PlayerSandbox sandbox;

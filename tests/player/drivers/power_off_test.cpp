@@ -89,6 +89,7 @@ struct EndCase {
 
 TEST(PowerOff, EveryWayTheMachineEndsEndsWhatItStarted)
 {
+    // clang-format off
     const EndCase cases[] = {
         {"POWER with a release that crashes", "KIVRA.COM release crash", "at 2 key Enter\nat 10 key Esc\n", 0, "", 0},
         {"the scenario runs out while the player waits", "", "at 2 key Enter\n", 0, "", 124},
@@ -97,6 +98,7 @@ TEST(PowerOff, EveryWayTheMachineEndsEndsWhatItStarted)
         // The install run is still going when the machine ends; it never gets to stay resident.
         {"a kill during the driver's install run", "KIVRA.COM install sleep 2", "", SIGKILL, "DRV\\KIVRA.COM\n", -1},
     };
+    // clang-format on
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
         PrivateRegistrySandbox run;

@@ -12,10 +12,11 @@ namespace {
 using Lines = std::vector<std::string>;
 
 struct ReleaseCase {
-    const char* driver;   // the playlist's driver value
+    const char* driver;    // the playlist's driver value
     Lines expected_calls;  // from install to the last release
 };
 
+// clang-format off
 const ReleaseCase release_cases[] = {
     {"SOLANV3.EXE", {"razeva3ru.exe", "SOLANV3.EXE", "SOLANV3.EXE /r", "razeva3ru.exe"}},
     {"KIVRA.COM", {"KIVRA.COM", "KIVRA.COM"}},
@@ -24,13 +25,14 @@ const ReleaseCase release_cases[] = {
     {"VANTO.COM", {"VANTO.COM", "VANTO.COM /r"}},
     {"Quillo.Com", {"Quillo.Com", "QUILLO.COM /r"}},
 };
+// clang-format on
 
 void PrintTo(const ReleaseCase& release, std::ostream* stream)
 {
     *stream << release.driver;
 }
 
-class ReleaseRule : public testing::TestWithParam<ReleaseCase> {};
+class ReleaseRule : public testing::TestWithParam<ReleaseCase> { };
 
 TEST_P(ReleaseRule, ReleasesTheChosenRowItsWay)
 {
@@ -45,11 +47,13 @@ TEST_P(ReleaseRule, ReleasesTheChosenRowItsWay)
     EXPECT_TRUE(sandbox.live_processes().empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, ReleaseRule, testing::ValuesIn(release_cases),
                          [](const testing::TestParamInfo<ReleaseCase>& test_info) {
                              std::string name = test_info.param.driver;
                              name.erase(name.find('.'));
                              return name;
                          });
+// clang-format on
 
 }

@@ -242,12 +242,14 @@ TEST_P(WithoutMouse, MakesNoMouseCallAtAll)
     expect_nothing_left();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Mouse, WithoutMouse,
                          testing::Values(MouseCase{"NotConfigured", false, false},
                                          MouseCase{"ConfiguredButMissing", true, false}),
                          [](const testing::TestParamInfo<MouseCase>& test_info) {
                              return std::string(test_info.param.what);
                          });
+// clang-format on
 
 TEST(MissingConfiguration, EndsBeforeAnyDriverAndLeavesTheScreenAlone)
 {

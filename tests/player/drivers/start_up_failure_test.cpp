@@ -24,17 +24,32 @@ struct FailureCase {
     void (*change)(Installation&);
 };
 
-void keep_installation(Installation&) {}
-void without_kivra(Installation& installation) { std::erase(installation.installed_drivers, "KIVRA.COM"); }
-void without_quillo(Installation& installation) { std::erase(installation.installed_drivers, "QUILLO.COM"); }
-void without_solan(Installation& installation) { installation.solan_installed = false; }
-void without_solan_row(Installation& installation) { installation.with_solan_row = false; }
+void keep_installation(Installation&)
+{
+}
+void without_kivra(Installation& installation)
+{
+    std::erase(installation.installed_drivers, "KIVRA.COM");
+}
+void without_quillo(Installation& installation)
+{
+    std::erase(installation.installed_drivers, "QUILLO.COM");
+}
+void without_solan(Installation& installation)
+{
+    installation.solan_installed = false;
+}
+void without_solan_row(Installation& installation)
+{
+    installation.with_solan_row = false;
+}
 // Row 1's path takes all 63 bytes, so the companion's name no longer fits beside it.
 void solan_in_long_directory(Installation& installation)
 {
     installation.solan_directory = "A:\\" + std::string(48, 'D');
 }
 
+// clang-format off
 const FailureCase failure_cases[] = {
     {"CompanionOutOfMemory", "SOLANV3.EXE", "razeva3ru.exe install exit 1",
      std::string("常駐においてメモリアロケートに失敗しました\n") + forced_end, {"razeva3ru.exe"}, keep_installation},
@@ -68,13 +83,14 @@ const FailureCase failure_cases[] = {
     {"CompanionPathTooLong", "SOLANV3.EXE", "", std::string("razeva3ru.exe のパスが長すぎます\n") + forced_end, {},
      solan_in_long_directory},
 };
+// clang-format on
 
 void PrintTo(const FailureCase& failure, std::ostream* stream)
 {
     *stream << failure.what;
 }
 
-class StartUpFailure : public testing::TestWithParam<FailureCase> {};
+class StartUpFailure : public testing::TestWithParam<FailureCase> { };
 
 TEST_P(StartUpFailure, ReportsStopsWith255AndLeavesNothing)
 {
@@ -89,7 +105,8 @@ TEST_P(StartUpFailure, ReportsStopsWith255AndLeavesNothing)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.status, 255);
     ASSERT_GE(run.standard_error.size(), failure.expected_errors.size()) << run.standard_error;
-    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - failure.expected_errors.size()), failure.expected_errors);
+    EXPECT_EQ(run.standard_error.substr(run.standard_error.size() - failure.expected_errors.size()),
+              failure.expected_errors);
     EXPECT_EQ(call_lines(sandbox), failure.expected_calls);
 
     // The display is blank while the programs run and shown again for the messages; the screen
@@ -114,7 +131,9 @@ TEST(StartUpRefusal, AHostProgramNamedAsTheDriverIsNoDosProgramAndNeverRuns)
     EXPECT_FALSE(std::filesystem::exists(host_directory(sandbox, music_dir) + "/PWNED"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Causes, StartUpFailure, testing::ValuesIn(failure_cases),
                          [](const testing::TestParamInfo<FailureCase>& test_info) { return std::string(test_info.param.what); });
+// clang-format on
 
 }

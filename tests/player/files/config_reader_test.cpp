@@ -19,7 +19,7 @@ struct ConfigCase {
     RowPaths paths;
 };
 
-class ConfigLines : public ReaderTest, public ::testing::WithParamInterface<ConfigCase> {};
+class ConfigLines : public ReaderTest, public ::testing::WithParamInterface<ConfigCase> { };
 
 TEST_P(ConfigLines, SetRowPaths)
 {
@@ -30,6 +30,7 @@ TEST_P(ConfigLines, SetRowPaths)
     EXPECT_STREQ(driver_table.mouse_driver_path, GetParam().paths[mouse_driver_row - 1]);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Lines, ConfigLines, ::testing::Values(
     ConfigCase{"; drivers of this machine\nSOLANV3=A:\\SOLAN\nKIVRA = A:\\DRV\nMOUSE=A:\\DOS\n",
                {"A:\\SOLAN\\SOLANV3.EXE", "A:\\DRV\\KIVRA.COM", "", "", "", "", "A:\\DOS\\MOUSE.COM"}},
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ConfigLines, ::testing::Values(
     // A line longer than 79 bytes is read as two: its rest is a line of its own.
     ConfigCase{"; a long comment that runs on and on and on and on and on and on and on and on and on KIVRA=A:\\X\n",
                {"", "A:\\X\\KIVRA.COM", "", "", "", "", ""}}));
+// clang-format on
 
 TEST(ConfigPath, LiesBesideTheExecutable)
 {
@@ -59,11 +61,10 @@ TEST(ConfigPath, LiesBesideTheExecutable)
         const char* executable;
         const char* config;
     };
-    for (const PathCase& path : {PathCase{"C:\\TAVRIX\\TAVRIX.EXE", "C:\\TAVRIX\\mp.cfg"},
-                                 PathCase{"A:\\BIN\\Tavrix.Exe", "A:\\BIN\\mp.cfg"},
-                                 PathCase{"/work/main/build/player/tavrix", "/work/main/build/player/mp.cfg"},
-                                 PathCase{"A:\\TOOLS\\PLAYER.EXE", "A:\\TOOLS\\mp.cfg"},
-                                 PathCase{"tavrix", "mp.cfg"}}) {
+    for (const PathCase& path :
+         {PathCase{"C:\\TAVRIX\\TAVRIX.EXE", "C:\\TAVRIX\\mp.cfg"}, PathCase{"A:\\BIN\\Tavrix.Exe", "A:\\BIN\\mp.cfg"},
+          PathCase{"/work/main/build/player/tavrix", "/work/main/build/player/mp.cfg"},
+          PathCase{"A:\\TOOLS\\PLAYER.EXE", "A:\\TOOLS\\mp.cfg"}, PathCase{"tavrix", "mp.cfg"}}) {
         char config[128];
         ASSERT_TRUE(make_config_path(path.executable, config, sizeof config)) << path.executable;
         EXPECT_STREQ(config, path.config) << path.executable;

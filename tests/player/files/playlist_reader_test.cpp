@@ -94,7 +94,7 @@ struct StatesCase {
     int minutes, seconds, fade;
 };
 
-class StatesLines : public ReaderTest, public ::testing::WithParamInterface<StatesCase> {};
+class StatesLines : public ReaderTest, public ::testing::WithParamInterface<StatesCase> { };
 
 TEST_P(StatesLines, SetTheSettings)
 {
@@ -106,6 +106,7 @@ TEST_P(StatesLines, SetTheSettings)
     EXPECT_EQ(play_settings.fade_time, settings.fade);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, StatesLines, ::testing::Values(
     StatesCase{"time=2:30\n", "Game", 2, 30, 3},
     StatesCase{"time = 2:30\n", "Game", 2, 30, 3},
@@ -124,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, StatesLines, ::testing::Values(
     // 22 bytes of double-byte text: cut back to 20 so no character is halved.
     StatesCase{"gametitle=あいうえおかきくけこさ\n", "あいうえおかきくけこ", 3, 0, 3},
     StatesCase{"gametitle\nvolume=5\n", "Game", 3, 0, 3}));
+// clang-format on
 
 TEST_F(PlaylistReaderTest, TimeKeyIgnoredWhenTheCommandLineGaveOne)
 {
@@ -138,7 +140,7 @@ struct OptionCase {
     std::vector<std::string> words;
 };
 
-class OptionLines : public ReaderTest, public ::testing::WithParamInterface<OptionCase> {};
+class OptionLines : public ReaderTest, public ::testing::WithParamInterface<OptionCase> { };
 
 TEST_P(OptionLines, BecomeDriverArguments)
 {
@@ -151,6 +153,7 @@ TEST_P(OptionLines, BecomeDriverArguments)
     EXPECT_EQ(arguments, expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Words, OptionLines, ::testing::Values(
     OptionCase{"option = /M /L ; resident\n", {"/M", "/L"}},
     OptionCase{"option=\n", {}},
@@ -159,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Words, OptionLines, ::testing::Values(
     OptionCase{"option = /LONGWORD /S\n", {"/LONG", "/S"}},
     OptionCase{"option = あいう\n", {"あい"}},
     OptionCase{"option = /M\noption = /X   /Y\n", {"/X", "/Y"}}));
+// clang-format on
 
 TEST_F(PlaylistReaderTest, EightOptionWordsFillTheWholeVector)
 {
@@ -174,7 +178,7 @@ struct FilesCase {
     const char* title_line2;
 };
 
-class FilesLines : public ReaderTest, public ::testing::WithParamInterface<FilesCase> {};
+class FilesLines : public ReaderTest, public ::testing::WithParamInterface<FilesCase> { };
 
 TEST_P(FilesLines, GiveNameAndTitle)
 {
@@ -185,6 +189,7 @@ TEST_P(FilesLines, GiveNameAndTitle)
     EXPECT_EQ(utf8(playlist.entries[1].title_line2), GetParam().title_line2);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Entries, FilesLines, ::testing::Values(
     FilesCase{"OPENING.M : オープニング", "OPENING.M", "オープニング", ""},
     FilesCase{"BOSS.M", "BOSS.M", "", ""},
@@ -206,13 +211,14 @@ INSTANTIATE_TEST_SUITE_P(Entries, FilesLines, ::testing::Values(
     // The 40-byte cut moves back before the character it would halve.
     FilesCase{"T.M : xあいうえおかきくけこさしすせそたちつてと", "T.M", "xあいうえおかきくけ",
               "こさしすせそたちつて"}));
+// clang-format on
 
 struct NumberCase {
     const char* lines;
     std::vector<int> numbers;
 };
 
-class NumberLines : public ReaderTest, public ::testing::WithParamInterface<NumberCase> {};
+class NumberLines : public ReaderTest, public ::testing::WithParamInterface<NumberCase> { };
 
 TEST_P(NumberLines, AddNumberEntries)
 {
@@ -221,6 +227,7 @@ TEST_P(NumberLines, AddNumberEntries)
     EXPECT_EQ(music_numbers(), GetParam().numbers);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Lists, NumberLines, ::testing::Values(
     NumberCase{"5 3\n", {5, 3}},
     NumberCase{"8-2\n", {8}},
@@ -235,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, NumberLines, ::testing::Values(
     NumberCase{"1\t2\n", {1, 2}},
     NumberCase{"1 - x 3\n", {1, 3}},
     NumberCase{"99999\n", {32767}}));
+// clang-format on
 
 TEST_F(PlaylistReaderTest, NumberHeaderWithoutNumbersKeepsTheFilesSongs)
 {
@@ -269,7 +277,7 @@ struct SectionCase {
     std::vector<std::string> file_names;
 };
 
-class Sections : public ReaderTest, public ::testing::WithParamInterface<SectionCase> {};
+class Sections : public ReaderTest, public ::testing::WithParamInterface<SectionCase> { };
 
 TEST_P(Sections, DecideWhichLinesAreSongs)
 {
@@ -280,6 +288,7 @@ TEST_P(Sections, DecideWhichLinesAreSongs)
     EXPECT_EQ(names, GetParam().file_names);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Headers, Sections, ::testing::Values(
     SectionCase{"[states]\ngametitle=G\npath=A:\\\ndriver=D\n[FILES]\nA.M\n", {"A.M"}},
     SectionCase{"[states]\ngametitle=G\npath=A:\\\ndriver=D\n[ files ]\nA.M\n", {}},
@@ -295,6 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, Sections, ::testing::Values(
                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
                 "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA LATE.M\nD.M\n",
                 {"AAAAAAAAAAAAAA", "D.M"}}));
+// clang-format on
 
 TEST_F(PlaylistReaderTest, NulByteEndsTheLineAndCtrlZEndsTheFile)
 {
@@ -387,7 +397,8 @@ TEST_F(PlaylistReaderTest, Utf8PlaylistReadsAsItsShiftJisTwin)
 
     // A character Shift-JIS has no spelling for shows as the geta mark.
     std::memset(&playlist, 0, sizeof playlist);
-    write_bytes(scratch.file("utf8.mdf"), with_crlf(std::string(required_settings) + "[files]\nA.M : 森の歌\xF0\x9F\x8E\xB5\n"));
+    write_bytes(scratch.file("utf8.mdf"),
+                with_crlf(std::string(required_settings) + "[files]\nA.M : 森の歌\xF0\x9F\x8E\xB5\n"));
     read_playlist(scratch.file("utf8.mdf").c_str());
     EXPECT_EQ(utf8(playlist.entries[1].title), "森の歌〓");
 }

@@ -48,6 +48,7 @@ TEST_P(Greeting, ByTheHourForAboutOneSecond)
     EXPECT_EQ(text_at(23, 11, 32), eraser);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Hours, Greeting,
     ::testing::Values(GreetingCase{"2026-12-20 03:59:00", "　　　ＭＩＤ ＮＩＧＨＴ！"},
@@ -57,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GreetingCase{"2026-12-20 14:00:00", " Ｇｏｏｄ Ａｆｔｅｒｎｏｏｎ！"},
                       GreetingCase{"2026-12-20 18:00:00", "　 Ｇｏｏｄ Ｅｖｅｎｉｎｇ！"},
                       GreetingCase{"2026-12-20 23:00:00", "　　　ＭＩＤ ＮＩＧＨＴ！"}));
+// clang-format on
 
 TEST_F(ScreenFixture, FarewellClearsTheFrameAndStays)
 {
@@ -82,7 +84,7 @@ struct ErrorCase {
     const char* message;
 };
 
-class PlayerError : public ScreenFixture, public ::testing::WithParamInterface<ErrorCase> {};
+class PlayerError : public ScreenFixture, public ::testing::WithParamInterface<ErrorCase> { };
 
 TEST_P(PlayerError, ShowsTheMessageUntilAKeyThenErases)
 {
@@ -102,6 +104,7 @@ TEST_P(PlayerError, ShowsTheMessageUntilAKeyThenErases)
     EXPECT_EQ(text_at(22, 11, 35), std::string(35, ' '));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Statuses, PlayerError,
                          ::testing::Values(ErrorCase{1, " 演奏可能なファイルではありません"},
                                            ErrorCase{3, "   RAZEVA3RUが常駐していません"},
@@ -110,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, PlayerError,
                                            ErrorCase{0, "       未定義のエラーです"},
                                            ErrorCase{11, "       未定義のエラーです"},
                                            ErrorCase{-1, "       未定義のエラーです"}));
+// clang-format on
 
 TEST_F(ScreenFixture, AKeyAlreadyWaitingEndsTheErrorBoxAtOnce)
 {

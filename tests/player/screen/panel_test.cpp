@@ -33,6 +33,7 @@ struct Label {
 TEST_F(ControlPanel, LabelsAndKnobsWhereTheUserLooks)
 {
     draw(12, "ＧＡＭＥ");
+    // clang-format off
     const Label labels[] = {
         {11, 8, "Random", 0xE1},   {11, 11, "Repeat", 0xE1},     {61, 8, "Prev", 0xE1},
         {68, 8, "Next", 0xE1},     {61, 12, "STOP", 0xE1},       {68, 12, "PLAY", 0xE1},
@@ -44,6 +45,7 @@ TEST_F(ControlPanel, LabelsAndKnobsWhereTheUserLooks)
         {29, 12, "TR.", 0xE1},     {44, 12, "：", 0xE1},         {26, 14, "Total:", 0xE1},
         {32, 14, "１２", 0xE1},    {41, 14, "Rest:", 0xE1},
     };
+    // clang-format on
     for (const Label& label : labels) {
         EXPECT_EQ(text_at(label.x, label.y, static_cast<int>(std::strlen(label.text))), label.text)
             << label.x << "," << label.y;
@@ -60,12 +62,14 @@ TEST_F(ControlPanel, FramesInTheirColours)
         std::uint16_t code;
         std::uint8_t attribute;
     };
+    // clang-format off
     const Corner corners[] = {
         {4, 2, 0x9C, 0x41},   {75, 20, 0x9F, 0x41}, {10, 3, 0x9C, 0x21}, {69, 5, 0x9F, 0x21},
         {20, 6, 0x9C, 0xA1},  {57, 15, 0x9F, 0xA1}, {59, 11, 0x9C, 0xC1}, {66, 13, 0x90, 0xC1},
         {5, 17, 0x9C, 0xE1},  {11, 19, 0x9F, 0xE1}, {12, 17, 0x9C, 0x61}, {72, 19, 0x9F, 0x61},
         {17, 17, 0x91, 0x61}, {67, 19, 0x90, 0x61}, {42, 18, 0x96, 0x61},
     };
+    // clang-format on
     for (const Corner& corner : corners) {
         EXPECT_EQ(code_at(corner.x, corner.y), corner.code) << corner.x << "," << corner.y;
         EXPECT_EQ(attribute_at(corner.x, corner.y), corner.attribute) << corner.x << "," << corner.y;
@@ -97,7 +101,7 @@ struct CountCase {
     const char* shown;
 };
 
-class SongCount : public ControlPanel, public ::testing::WithParamInterface<CountCase> {};
+class SongCount : public ControlPanel, public ::testing::WithParamInterface<CountCase> { };
 
 TEST_P(SongCount, ShownAfterTotal)
 {
@@ -107,8 +111,10 @@ TEST_P(SongCount, ShownAfterTotal)
     EXPECT_EQ(text_at(32 + static_cast<int>(shown.size()), 14, 2), "  ");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Counts, SongCount,
                          ::testing::Values(CountCase{5, "０５"}, CountCase{10, "１０"}, CountCase{99, "９９"},
                                            CountCase{100, "１００"}, CountCase{120, "１２０"}));
+// clang-format on
 
 }

@@ -27,7 +27,7 @@ struct WriteCase {
     std::vector<Cell> cells;  // on row 9, from column 36; the cell after them must stay blank
 };
 
-class TextWriters : public ScreenFixture, public ::testing::WithParamInterface<WriteCase> {};
+class TextWriters : public ScreenFixture, public ::testing::WithParamInterface<WriteCase> { };
 
 TEST_P(TextWriters, WriteTheCells)
 {
@@ -44,6 +44,7 @@ TEST_P(TextWriters, WriteTheCells)
 }
 
 // "Ａ" is Shift-JIS 82 60, JIS 23 41; "０" 82 4F, JIS 23 30; "漢" 8A BF, JIS 34 41.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextWriters,
     ::testing::Values(
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"lone lead byte before the end is not drawn", put_text, "A\x82", "", {{36, 'A', 0xE1}}},
         WriteCase{"odd kanji text drops its last byte", put_kanji_text, "\x82\x4F\x82", "",
                   {{36, 0x3003, 0xE1}, {37, 0xB003, 0xE1}}}));
+// clang-format on
 
 TEST_F(ScreenFixture, TextAtTheTopLeftLiesAtOffset3200)
 {
@@ -78,9 +80,8 @@ TEST_F(ScreenFixture, TextBoxAsTheTransportFrame)
         int x, y;
         std::uint16_t code;
     };
-    std::vector<Expected> expected = {{59, 11, 0x9C}, {73, 11, 0x9D}, {59, 12, 0x96}, {73, 12, 0x96},
-                                      {59, 13, 0x9E}, {73, 13, 0x9F}, {66, 11, 0x91}, {66, 12, 0x96},
-                                      {66, 13, 0x90}};
+    std::vector<Expected> expected = {{59, 11, 0x9C}, {73, 11, 0x9D}, {59, 12, 0x96}, {73, 12, 0x96}, {59, 13, 0x9E},
+                                      {73, 13, 0x9F}, {66, 11, 0x91}, {66, 12, 0x96}, {66, 13, 0x90}};
     for (int x = 60; x <= 72; ++x)
         if (x != 66) {
             expected.push_back({x, 11, 0x95});

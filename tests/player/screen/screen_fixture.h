@@ -8,9 +8,9 @@
 #include "player/files/player_state.h"
 #include "player/screen/primitives.h"
 #include "tests/player/screen/screen_reader.h"
+#include "tests/player/screen/vsync_hook.h"
 #include "tests/support/resident_mouse.h"
 #include "tests/support/scripted_front.h"
-#include "tests/player/screen/vsync_hook.h"
 
 inline void fill_text_screen()
 {

@@ -29,7 +29,7 @@ struct TrackCase {
     const char* shown;  // six cells from column 32
 };
 
-class TrackNumber : public SongStatus, public ::testing::WithParamInterface<TrackCase> {};
+class TrackNumber : public SongStatus, public ::testing::WithParamInterface<TrackCase> { };
 
 TEST_P(TrackNumber, Shown)
 {
@@ -42,17 +42,19 @@ TEST_P(TrackNumber, Shown)
     EXPECT_EQ(text_at(32, 12, 6), GetParam().shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, TrackNumber,
                          ::testing::Values(TrackCase{7, 0, "０７　"}, TrackCase{107, 0, "１０７"},
                                            TrackCase{10, 1, "１－　"}, TrackCase{110, 1, "１１－"},
                                            TrackCase{5, 1, "０５　"}, TrackCase{99, 0, "９９　"}));
+// clang-format on
 
 struct RestCase {
     int remaining;
     const char* shown;
 };
 
-class RestCount : public SongStatus, public ::testing::WithParamInterface<RestCase> {};
+class RestCount : public SongStatus, public ::testing::WithParamInterface<RestCase> { };
 
 TEST_P(RestCount, ShownPlusOne)
 {
@@ -63,9 +65,11 @@ TEST_P(RestCount, ShownPlusOne)
     EXPECT_EQ(text_at(46, 14, 6), GetParam().shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, RestCount,
                          ::testing::Values(RestCase{0, "０１　"}, RestCase{98, "９９　"}, RestCase{99, "１００"},
                                            RestCase{119, "１２０"}));
+// clang-format on
 
 TEST_F(SongStatus, ClockAndModeWords)
 {

@@ -10,13 +10,14 @@ struct LetterCase {
     int attribute;
 };
 
-class TextAttribute : public ::testing::TestWithParam<LetterCase> {};
+class TextAttribute : public ::testing::TestWithParam<LetterCase> { };
 
 TEST_P(TextAttribute, GivesTheByte)
 {
     EXPECT_EQ(parse_text_attribute(GetParam().letters), GetParam().attribute) << '"' << GetParam().letters << '"';
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Letters, TextAttribute,
                          ::testing::Values(LetterCase{"", 0xE1}, LetterCase{"B", 0x21}, LetterCase{"R", 0x41},
                                            LetterCase{"M", 0x61}, LetterCase{"G", 0x81}, LetterCase{"C", 0xA1},
@@ -25,5 +26,6 @@ INSTANTIATE_TEST_SUITE_P(Letters, TextAttribute,
                                            LetterCase{"T", 0x11}, LetterCase{"RB", 0x61}, LetterCase{"r", 0x01},
                                            LetterCase{"YN", 0xC3}, LetterCase{"R x1", 0x41},
                                            LetterCase{"GVU", 0x8D}));
+// clang-format on
 
 }

@@ -40,7 +40,7 @@ struct CommandCase {
     int status;
 };
 
-class CommandLines : public TavrixCommandLine, public ::testing::WithParamInterface<CommandCase> {};
+class CommandLines : public TavrixCommandLine, public ::testing::WithParamInterface<CommandCase> { };
 
 TEST_P(CommandLines, EndWithTheirMessagesAndStatus)
 {
@@ -53,6 +53,7 @@ TEST_P(CommandLines, EndWithTheirMessagesAndStatus)
 
 const std::string read_then_usage = reading_playlist + tavrix_usage;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLines, ::testing::Values(
     CommandCase{{}, tavrix_usage, "", 1},
     // A valid playlist goes on to mp.cfg, which the scratch directory does not hold.
@@ -81,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLines, ::testing::Values(
     CommandCase{{"list", "/T5"}, read_then_usage, "", 1},
     CommandCase{{"list", "/T"}, read_then_usage, "", 1},
     CommandCase{{"/T3:20"}, tavrix_usage, "", 1}));
+// clang-format on
 
 struct InvalidCase {
     const char* name;
@@ -88,7 +90,7 @@ struct InvalidCase {
     std::string standard_error;
 };
 
-class InvalidPlaylists : public TavrixCommandLine, public ::testing::WithParamInterface<InvalidCase> {};
+class InvalidPlaylists : public TavrixCommandLine, public ::testing::WithParamInterface<InvalidCase> { };
 
 std::string songs(const char* section, int count)
 {
@@ -110,6 +112,7 @@ TEST_P(InvalidPlaylists, AreRejectedWithStatus250)
     EXPECT_EQ(result.status, 250);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Files, InvalidPlaylists, ::testing::Values(
     InvalidCase{"empty", "",
                 " GAMETITLE が設定されていません\n PATH が設定されていません\n DRIVER が設定されていません\n"},
@@ -123,13 +126,18 @@ INSTANTIATE_TEST_SUITE_P(Files, InvalidPlaylists, ::testing::Values(
     InvalidCase{"everything", "[files]\n" + songs("files", 200), " GAMETITLE が設定されていません\n PATH が設定されていません\n"
                 " DRIVER が設定されていません\n 曲数がＭＡＸを超えています\n"}),
     [](const ::testing::TestParamInfo<InvalidCase>& test_info) { return std::string(test_info.param.name); });
+// clang-format on
 
 // Whether `text` is well-formed UTF-8 (what a Linux user's `less` shows as it is).
 bool valid_utf8(const std::string& text)
 {
     for (std::size_t index = 0; index < text.size();) {
         unsigned char lead = static_cast<unsigned char>(text[index]);
-        int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = lead < 0x80             ? 0
+                    : (lead & 0xE0) == 0xC0 ? 1
+                    : (lead & 0xF0) == 0xE0 ? 2
+                    : (lead & 0xF8) == 0xF0 ? 3
+                                            : -1;
         if (extra < 0 || text.size() - index <= static_cast<std::size_t>(extra))
             return false;
         for (int follow = 1; follow <= extra; ++follow)
@@ -149,8 +157,8 @@ TEST(TavrixManual, ReadmeDocLiesBesideTheProgram)
     std::string text = read_bytes(manual.string());
     EXPECT_TRUE(valid_utf8(text));
     EXPECT_EQ(text.find('\r'), std::string::npos) << "LF line ends, as Linux tools expect";
-    for (const char* topic : {"[states]", "[files]", "[number]", "gametitle", "fade_time", "mp.cfg", "KIVRA=",
-                              "QUENDA", "/T", "POWER", "250", "255", "ファイルが見つかりません"})
+    for (const char* topic : {"[states]", "[files]", "[number]", "gametitle", "fade_time", "mp.cfg", "KIVRA=", "QUENDA",
+                              "/T", "POWER", "250", "255", "ファイルが見つかりません"})
         EXPECT_NE(text.find(topic), std::string::npos) << topic;
 }
 
@@ -191,7 +199,8 @@ TEST_F(TavrixCommandLine, DamagedFilesEndWithAMessageNotACrash)
     for (int index = 0; index < 20000; ++index)
         noise += static_cast<char>(byte(generator));
     damaged.push_back(noise);
-    damaged.push_back(settings + "[files]\n" + std::string(100000, 'X') + "\n[number]\n" + std::string(5000, '-') + "\n");
+    damaged.push_back(settings + "[files]\n" + std::string(100000, 'X') + "\n[number]\n" + std::string(5000, '-') +
+                      "\n");
     damaged.push_back(settings + "[files]\n" + std::string("\0\0\x81\n\xff\xfc[\x83", 8) + "\n[\n[number\n9-\n");
     for (const std::string& bytes : damaged) {
         write_bytes(scratch.file("damaged.mdf"), bytes);

@@ -45,7 +45,7 @@ struct TimeCase {
     int minutes, seconds, from_command_line;
 };
 
-class TimeOptions : public PlayTimeOption, public ::testing::WithParamInterface<TimeCase> {};
+class TimeOptions : public PlayTimeOption, public ::testing::WithParamInterface<TimeCase> { };
 
 TEST_P(TimeOptions, SettleThePlayTime)
 {
@@ -55,6 +55,7 @@ TEST_P(TimeOptions, SettleThePlayTime)
     EXPECT_EQ(play_settings.time_from_command_line, GetParam().from_command_line);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Options, TimeOptions, ::testing::Values(
     TimeCase{{"@list"}, 2, 30, 0},
     TimeCase{{"/T3:20", "@list"}, 3, 20, 1},
@@ -62,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Options, TimeOptions, ::testing::Values(
     TimeCase{{"@list", "-t1:05", "/T2:00"}, 2, 0, 1},
     TimeCase{{"-t0:45", "@list"}, 0, 45, 1},
     TimeCase{{"@list", "/t59:59"}, 59, 59, 1}));
+// clang-format on
 
 TEST_F(PlayTimeOption, SecondPlaylistGivesTheSongs)
 {

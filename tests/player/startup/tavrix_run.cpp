@@ -3,13 +3,12 @@
 #include "tests/support/built_paths.h"
 #include <filesystem>
 
-const std::string tavrix_usage =
-    "TAVRIX  PC-9801 Music Jukebox  Ver1.10"
-    "\nUsage : TAVRIX.EXE ＭＤＦファイル ([/|-][OPTION]) \n"
-    "  OPTION:  Tmin:sec (１曲の演奏時間)\n"
-    "  EX.      T3:20 -> ３分２０秒\n"
-    "ＭＤＦファイルは、必ず指定して下さい\n"
-    "詳しくは README.DOC をお読みください\n";
+const std::string tavrix_usage = "TAVRIX  PC-9801 Music Jukebox  Ver1.10"
+                                 "\nUsage : TAVRIX.EXE ＭＤＦファイル ([/|-][OPTION]) \n"
+                                 "  OPTION:  Tmin:sec (１曲の演奏時間)\n"
+                                 "  EX.      T3:20 -> ３分２０秒\n"
+                                 "ＭＤＦファイルは、必ず指定して下さい\n"
+                                 "詳しくは README.DOC をお読みください\n";
 
 ProgramResult run_tavrix(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment)

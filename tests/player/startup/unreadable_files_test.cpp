@@ -48,6 +48,7 @@ void just_long_enough(const std::string& path, const std::string& text)
 const std::string not_a_file = "が通常のファイルではありません\n";
 const std::string too_large = "が大きすぎます（4MB まで）\n";
 
+// clang-format off
 const UnreadableCase unreadable_cases[] = {
     {"PlaylistIsAFifo", Target::playlist, make_fifo, not_a_file},
     {"PlaylistIsEndlessZeros", Target::playlist, link_to_zeros, not_a_file},
@@ -58,6 +59,7 @@ const UnreadableCase unreadable_cases[] = {
     {"ConfigOneByteTooLong", Target::config, one_byte_too_long, too_large},
     {"ConfigAtTheLimit", Target::config, just_long_enough, ""},
 };
+// clang-format on
 
 void PrintTo(const UnreadableCase& unreadable, std::ostream* stream)
 {
@@ -92,9 +94,11 @@ TEST_P(UnreadableFile, IsRefusedWithItsReasonAndNeverWaitedOn)
     EXPECT_EQ(result.standard_error, (on_playlist ? "ＭＤＦファイル" : "設定ファイル") + unreadable.reason);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableFile, testing::ValuesIn(unreadable_cases),
                          [](const testing::TestParamInfo<UnreadableCase>& test_info) {
                              return std::string(test_info.param.what);
                          });
+// clang-format on
 
 }

@@ -108,6 +108,7 @@ TEST(AdpcmBank, DamagedBanksGiveNothing)
         const char* what;
         std::function<Bytes()> build;
     };
+    // clang-format off
     const Case cases[] = {
         {"shorter than its header", [] { return Bytes(0x41F, 0); }},
         {"another identity",
@@ -147,6 +148,7 @@ TEST(AdpcmBank, DamagedBanksGiveNothing)
              return bank_bytes(0x30, {{0x26, 0xFFFF}});
          }},
     };
+    // clang-format on
     for (const Case& test : cases)
         EXPECT_FALSE(read_adpcm_bank(test.build())) << test.what;
 }

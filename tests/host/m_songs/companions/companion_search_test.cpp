@@ -76,6 +76,7 @@ TEST_F(CompanionFolder, BanksAreFoundBesideTheSongByTheLoadersOrderOfExtensions)
         const char* name;
         const char* found;  // nullptr: none
     };
+    // clang-format off
     const Case cases[] = {
         {"the name in another letter case", {"drums.ppc"}, "DRUMS.PPC", "drums.ppc"},
         {"a .PPC before the name as written", {"DRUMS.P86", "DRUMS.PPC"}, "DRUMS.P86", "DRUMS.PPC"},
@@ -88,6 +89,7 @@ TEST_F(CompanionFolder, BanksAreFoundBesideTheSongByTheLoadersOrderOfExtensions)
         {"missing", {"OTHER.PPC"}, "DRUMS.PPC", nullptr},
         {"a folder of that name is no bank", {"HITS.PPC/x"}, "HITS.PPC", nullptr},
     };
+    // clang-format on
     for (const Case& test : cases) {
         std::string song_folder = folder + "/songs/" + test.what;
         std::filesystem::create_directories(song_folder);

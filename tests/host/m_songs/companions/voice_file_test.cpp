@@ -81,6 +81,7 @@ TEST(VoiceFile, WholeRecordsUpTo256AreTakenAnythingElseIsDamaged)
     Bytes longer = records(257);
     Bytes odd = records(3);
     odd.push_back(0);
+    // clang-format off
     const Case cases[] = {
         {"a full buffer of 8 KB", full, true, 256},
         {"one record", records(1), true, 1},
@@ -89,6 +90,7 @@ TEST(VoiceFile, WholeRecordsUpTo256AreTakenAnythingElseIsDamaged)
         {"a byte past a whole record", odd, false, 0},
         {"more than 256 records", longer, false, 0},
     };
+    // clang-format on
     for (const Case& test : cases) {
         auto file = read_voice_file(test.bytes);
         EXPECT_EQ(file.has_value(), test.taken) << test.what;
