@@ -84,6 +84,12 @@ std::string utf8(const std::string& text)
     return register_logs::shift_jis_to_utf8(text);
 }
 
+// A lambda's type would carry this file's path into the program with clang; a function does not.
+bool names_part_j(const std::string& part)
+{
+    return part.starts_with("J (");
+}
+
 // The 8-channel PCM parts: the pointers after B4h at the start of part J.
 void add_mixer_parts(std::span<const uint8_t> file, const m_songs::PreparedSong& prepared,
                      std::vector<std::string>& parts)
@@ -96,7 +102,7 @@ void add_mixer_parts(std::span<const uint8_t> file, const m_songs::PreparedSong&
     // A part J that only starts them is no part of its own.
     constexpr uint8_t part_end = 0x80;
     if (song.at(*part_j + 17) == part_end)
-        std::erase_if(parts, [](const std::string& part) { return part.starts_with("J ("); });
+        std::erase_if(parts, names_part_j);
     for (int channel = 0; channel < 8; ++channel)
         if (song.word_at(*part_j + 1 + 2 * channel, 0) != 0)
             parts.push_back("8-channel PCM " + std::to_string(channel + 1));
