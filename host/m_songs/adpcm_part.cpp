@@ -264,14 +264,7 @@ Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled)
 // After the tick's reading: LFOs, portamento, envelope and what they move.
 static void adpcm_modulation(Driver& driver, Part& part)
 {
-    uint8_t changed = step_modulation(driver, part);
-    if (changed & (lfo1_pitch | portamento_on | lfo2_pitch)) {
-        if (changed & portamento_on)
-            step_portamento(part);
-        adpcm_pitch(driver, part);
-    }
-    if (step_envelope(driver, part) || (changed & (lfo1_volume | lfo2_volume)) || driver.fade_speed)
-        adpcm_volume(driver, part);
+    step_pitch_and_volume(driver, part, adpcm_pitch, adpcm_volume);
 }
 
 void run_adpcm_tick(Driver& driver, Part& part)

@@ -56,6 +56,10 @@ bool step_lfo(Driver& driver, Part& part, int which);
 bool lfo_command(Driver& driver, Part& part, uint8_t command);
 // Runs the LFOs of a tick; returns the switch bits of what changed (and the portamento bit).
 uint8_t step_modulation(Driver& driver, Part& part);
+// After a tick's reading of an SSG or ADPCM part: its LFOs, portamento and envelope, and the
+// pitch and volume they moved written again.
+void step_pitch_and_volume(Driver& driver, Part& part, void (*write_pitch)(Driver&, Part&),
+                           void (*write_volume)(Driver&, Part&));
 
 // soft_envelope.cpp, envelope_commands.cpp
 void restart_envelope(Driver& driver, Part& part);

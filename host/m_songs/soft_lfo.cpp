@@ -131,4 +131,17 @@ uint8_t step_modulation(Driver& driver, Part& part)
     return changed;
 }
 
+void step_pitch_and_volume(Driver& driver, Part& part, void (*write_pitch)(Driver&, Part&),
+                           void (*write_volume)(Driver&, Part&))
+{
+    uint8_t changed = step_modulation(driver, part);
+    if (changed & (lfo1_pitch | portamento_on | lfo2_pitch)) {
+        if (changed & portamento_on)
+            step_portamento(part);
+        write_pitch(driver, part);
+    }
+    if (step_envelope(driver, part) || (changed & (lfo1_volume | lfo2_volume)) || driver.fade_speed)
+        write_volume(driver, part);
+}
+
 }  // namespace m_songs

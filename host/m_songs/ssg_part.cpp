@@ -162,14 +162,7 @@ bool ssg_resumes(Driver& driver, Part& part, uint8_t byte)
 // After the tick's reading: LFOs, portamento, envelope and what they move.
 static void ssg_modulation(Driver& driver, Part& part)
 {
-    uint8_t changed = step_modulation(driver, part);
-    if (changed & (lfo1_pitch | portamento_on | lfo2_pitch)) {
-        if (changed & portamento_on)
-            step_portamento(part);
-        ssg_pitch(driver, part);
-    }
-    if (step_envelope(driver, part) || (changed & (lfo1_volume | lfo2_volume)) || driver.fade_speed)
-        ssg_volume(driver, part);
+    step_pitch_and_volume(driver, part, ssg_pitch, ssg_volume);
 }
 
 void run_ssg_tick(Driver& driver, Part& part)
