@@ -55,6 +55,7 @@ std::string facts_text(const SongFacts& facts)
         add_line(text, "memo", memo);
     for (const CompanionFile& file : facts.companions)
         add_line(text, "companion", companion_text(file));
+    add_line(text, "drums", facts.drums);
     add_line(text, "length", facts.length_seconds ? seconds_text(*facts.length_seconds) : "not known");
     if (facts.loop_seconds)
         add_line(text, "loop", seconds_text(*facts.loop_seconds));

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "host/music_driver/rhythm_drums.h"
 #include "host/music_driver/song_description.h"
 #include "host/music_driver/song_writes.h"
 #include "host/music_driver/writes_pass.h"
@@ -151,7 +152,9 @@ DescribedSong describe_fm_song(const std::string& bytes, const SongRequest& requ
     PartsHeard parts(layout.chips);
     double per_second = static_cast<double>(layout.units_per_second);
     WritesPass pass = walk_one_pass(*opened.writes, parts, static_cast<uint64_t>(longest_walk_seconds * per_second));
+    bool rhythm_heard = false;
     for (size_t chip = 0; chip < layout.chips.size(); ++chip) {
+        rhythm_heard = rhythm_heard || parts.heard(chip, rhythm);
         for (int part = 0; part < part_count; ++part) {
             if (!parts.heard(chip, part))
                 continue;
@@ -169,5 +172,7 @@ DescribedSong describe_fm_song(const std::string& bytes, const SongRequest& requ
             facts.notes.push_back("it plays once, without a loop");
     }
     facts.notes.insert(facts.notes.end(), opened.notices.begin(), opened.notices.end());
+    if (rhythm_heard)
+        add_rhythm_drums(request.host_path, facts);
     return described;
 }

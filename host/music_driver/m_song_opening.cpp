@@ -6,6 +6,8 @@
 
 #include "host/m_songs/song_preparation.h"
 #include "host/music_driver/register_log_decoder.h"
+#include "host/music_driver/rhythm_drums.h"
+#include "host/opn/register_map.h"
 #include "host/register_logs/log_text.h"
 
 namespace {
@@ -33,14 +35,23 @@ std::span<const uint8_t> bytes_of(const std::string& bytes)
     return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
 }
 
-struct NoSink : register_logs::LogSink {
-    void write_register(int, int, uint8_t, uint8_t) override { }
+// Hears nothing but whether the rhythm section is keyed.
+struct RhythmKeySink : register_logs::LogSink {
+    void write_register(int, int port, uint8_t address, uint8_t data) override
+    {
+        namespace reg = opn::reg;
+        if (port == 0 && address == reg::rhythm_key && !(data & reg::rhythm_key_dump) &&
+            reg::rhythm_key_instruments.get(data))
+            rhythm_keyed = true;
+    }
     void write_memory(int, size_t, std::span<const uint8_t>) override { }
+    bool rhythm_keyed = false;
 };
 
 struct Lengths {
     std::optional<double> length;
     std::optional<double> loop;
+    bool rhythm_keyed = false;
 };
 
 // Follows the song without sound: the end of its first pass, and of its second.
@@ -55,12 +66,13 @@ Lengths measure(std::span<const uint8_t> file, const m_songs::SequencerSetup& se
         return lengths;
     double clock = sequencer->layout().units_per_second;
     auto longest = static_cast<uint64_t>(longest_measured_seconds * clock);
-    NoSink sink;
+    RhythmKeySink sink;
     std::optional<uint64_t> first_pass;
     while (!sequencer->finished() && sequencer->now() < longest) {
         uint64_t time = sequencer->now();
         uint8_t before = sequencer->passes();
         sequencer->run_to_wait(sink);
+        lengths.rhythm_keyed = sink.rhythm_keyed;
         uint8_t after = sequencer->passes();
         if (after == before)
             continue;
@@ -211,6 +223,8 @@ std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongReq
     Lengths lengths = measure(bytes_of(bytes), prepared.setup);
     facts.length_seconds = lengths.length;
     facts.loop_seconds = lengths.loop;
+    if (traits.opna && lengths.rhythm_keyed)
+        add_rhythm_drums(request.host_path, facts);
     const m_songs::PcmBanks& banks = prepared.setup.pcm;
     if (prepared.layout.parts[m_songs::part_j] && !traits.adpcm_memory && banks.part_j == m_songs::PcmRoute::adpcm_b)
         facts.notes.push_back("the ADPCM part J is silent on this board");

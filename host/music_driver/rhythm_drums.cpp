@@ -179,3 +179,11 @@ std::string rhythm_drums_in_use(const RhythmDrums& drums)
     }
     return "our own drums";
 }
+
+void add_rhythm_drums(const std::string& song_path, SongFacts& facts)
+{
+    RhythmDrums drums = find_rhythm_drums(song_path);
+    facts.drums = rhythm_drums_in_use(drums);
+    if (!drums.notice.empty())
+        facts.notes.push_back(drums.notice);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/music_driver/drum_wav.h"
+#include "host/music_driver/song_facts.h"
 #include "host/opn/opn_chip.h"
 
 // The samples' file names (any letter case), in the rhythm section's order: bass drum, snare,
@@ -37,3 +38,6 @@ void load_rhythm_drums(opn::Chip& chip, const RhythmDrums& drums);
 // Which drums are in use, for a listener: "our own drums", "the rhythm ROM dump PATH", "the drum
 // samples in FOLDER" (with ", our own tom and rim shot" for those that fell back).
 std::string rhythm_drums_in_use(const RhythmDrums& drums);
+
+// Tells music-render -i's facts which drums the song at `song_path` plays, and why any fell back.
+void add_rhythm_drums(const std::string& song_path, SongFacts& facts);

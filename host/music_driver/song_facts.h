@@ -22,6 +22,7 @@ struct SongFacts {
     std::string arranger;
     std::vector<std::string> memos;
     std::vector<CompanionFile> companions;
+    std::string drums;                     // the drums a YM2608's rhythm section plays, where the song keys it
     std::optional<double> length_seconds;  // one pass: to the end, or the intro and the looped stretch once
     std::optional<double> loop_seconds;    // the looped stretch; empty when the song does not loop (or it is not known)
     std::vector<std::string> notes;        // anything else a listener should know

@@ -615,6 +615,26 @@ TEST_F(MusicRender, TheUsersDrumSamplesPlayFromBesideTheSongOrTheSettingAndADama
     EXPECT_EQ(damaged.standard_output.find("music-render: "), damaged.standard_output.rfind("music-render: "))
         << damaged.standard_output;
     EXPECT_GT(std::abs(crossings_per_second(read_wav(scratch + "/damaged.wav"), 0.01, 0.14) - 1000), 50);
+
+    // -i names the drums each of those plays.
+    struct DrumsCase {
+        std::vector<std::string> arguments;
+        std::string line;
+    };
+    std::filesystem::copy_file(music + "/CASTLE.M", scratch + "/song/CASTLE.M");
+    const DrumsCase cases[] = {
+        {{song, "-i"}, "drums: the drum samples in " + scratch + "/song"},
+        {{scratch + "/song/CASTLE.M", "-i"}, "drums: the drum samples in " + scratch + "/song"},
+        {{elsewhere, "-i"}, "drums: our own drums"},
+        {{elsewhere, "-i", "-r", scratch + "/damaged"},
+         "drums: the drum samples in " + scratch + "/damaged, our own snare"},
+    };
+    for (const DrumsCase& test : cases) {
+        ProgramResult facts = render(test.arguments);
+        ASSERT_EQ(facts.status, 0) << facts.standard_output;
+        EXPECT_NE(facts.standard_output.find(test.line + "\n"), std::string::npos) << facts.standard_output;
+    }
+    EXPECT_EQ(render({music + "/FMTUNE.VGM", "-i"}).standard_output.find("drums:"), std::string::npos);
 }
 
 // A YM2608 song with an intro and a loop in its middle: an FM note, an ADPCM-B tone its data
