@@ -42,9 +42,9 @@ private:
     // The OPNA's parts; absent on the YM2203.
     std::unique_ptr<AdpcmB> adpcm_;
     std::unique_ptr<Rhythm> rhythm_;
-    // FM, ADPCM and rhythm at the DAC, held back as long as the SSG's band-limited edges are but
-    // for one sample: as measured, the SSG sounds a sample after the FM for the same moment.
-    static constexpr size_t digital_delay = step_delay - 1;
+    // FM, ADPCM and rhythm at the DAC, held back as long as the SSG's band-limited edges are: as
+    // measured in music, an SSG edge sounds with the FM and rhythm of its moment.
+    static constexpr size_t digital_delay = step_delay;
     std::array<std::array<int32_t, 2>, digital_delay> delayed_{};
     size_t delayed_at_ = 0;
 };

@@ -57,7 +57,7 @@ void SsgSection::apply(uint8_t address, uint8_t data)
         break;
     }
     case reg::ssg_noise_period:
-        noise_.period = reg::ssg_noise_period_bits.get(data);
+        late_.push_back({address, data, noise_period_delay_ticks, true});
         break;
     case reg::ssg_mixer:
         mixer_ = data;
@@ -69,13 +69,53 @@ void SsgSection::apply(uint8_t address, uint8_t data)
         break;
     case reg::ssg_envelope_fine:
     case reg::ssg_envelope_coarse:
-        envelope_.period = static_cast<uint16_t>((registers_[reg::ssg_envelope_coarse] << 8) |
-                                                 registers_[reg::ssg_envelope_fine]);
+        late_.push_back({address, data, envelope_period_delay_ticks, false});
+        break;
+    case reg::ssg_envelope_shape:
+        late_.push_back({address, data, envelope_shape_delay_ticks, false});
+        break;
+    }
+}
+
+void SsgSection::apply_late(uint8_t address, uint8_t data)
+{
+    switch (address) {
+    case reg::ssg_noise_period:
+        noise_.period = reg::ssg_noise_period_bits.get(data);
+        break;
+    case reg::ssg_envelope_fine:
+        envelope_.period = static_cast<uint16_t>((envelope_.period & 0xFF00) | data);
+        break;
+    case reg::ssg_envelope_coarse:
+        envelope_.period = static_cast<uint16_t>((envelope_.period & 0x00FF) | data << 8);
         break;
     case reg::ssg_envelope_shape:
         ssg_envelope_start(envelope_, data);
         break;
     }
+}
+
+void SsgSection::count_late(int ticks, bool start_up)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < late_.size(); ++i) {
+        LateWrite& write = late_[i];
+        if (!start_up || write.runs_in_start_up)
+            write.due = std::max(0, write.due - ticks);
+        if (write.due == 0)
+            apply_late(write.address, write.data);
+        else
+            late_[kept++] = write;
+    }
+    late_.resize(kept);
+}
+
+int SsgSection::ticks_to_late() const
+{
+    int soonest = 1 << 30;
+    for (const LateWrite& write : late_)
+        soonest = std::min(soonest, write.due);
+    return soonest;
 }
 
 void SsgSection::refresh_levels()
@@ -122,18 +162,20 @@ int32_t SsgSection::render()
         if (placed_done_ < placed_.size())
             before_write = (placed_[placed_done_].quarter - tick_quarter + ssg_tick_quarters - 1) / ssg_tick_quarters;
         if (start_up_ticks_ > 0) {
-            int idle = std::min(ticks - done, start_up_ticks_);
+            int idle = std::min({ticks - done, before_write, start_up_ticks_, ticks_to_late()});
             start_up_ticks_ -= idle;
+            count_late(idle, true);
             done += idle;
             continue;
         }
-        int run = std::min({ticks - done, before_write, ssg_tone_ticks_to_flip(tones_[0]),
+        int run = std::min({ticks - done, before_write, ticks_to_late(), ssg_tone_ticks_to_flip(tones_[0]),
                             ssg_tone_ticks_to_flip(tones_[1]), ssg_tone_ticks_to_flip(tones_[2]),
                             ssg_noise_ticks_to_step(noise_), ssg_envelope_ticks_to_step(envelope_)});
         for (SsgTone& tone : tones_)
             ssg_tone_advance(tone, run);
         ssg_noise_advance(noise_, run);
         ssg_envelope_advance(envelope_, run);
+        count_late(run, false);
         done += run;
         level = level_now();
         if (level != level_) {

@@ -20,6 +20,12 @@ constexpr int ssg_tick_quarters = 4;
 constexpr int write_moment_quarters = 3;
 // As measured, the counters start 17 ticks after the reset: ticks before that count nothing.
 constexpr int ssg_start_up_ticks = 17;
+// As measured, the noise period and the envelope's period and shape reach their counters some
+// ticks after the tick that sees their write; the noise's delay runs through the start-up, the
+// envelope's from the counters' start.
+constexpr int noise_period_delay_ticks = 13;
+constexpr int envelope_period_delay_ticks = 18;
+constexpr int envelope_shape_delay_ticks = 11;
 
 class SsgSection {
 public:
@@ -43,6 +49,11 @@ private:
         int quarter;  // quarter SSG ticks into the sample
     };
     void apply(uint8_t address, uint8_t data);
+    // A noise or envelope write reaching its counter.
+    void apply_late(uint8_t address, uint8_t data);
+    // Counts `ticks` off the late writes and applies those that come due.
+    void count_late(int ticks, bool start_up);
+    int ticks_to_late() const;
     // Applies the placed writes that fall at or before `quarter`, each an edge where it changes the level.
     void apply_placed_up_to(int quarter);
     void refresh_levels();
@@ -62,6 +73,13 @@ private:
     int quarter_count_ = ssg_tick_quarters;
     int32_t level_ = 0;  // the channels' sum as the last tick left it
     int start_up_ticks_ = ssg_start_up_ticks;
+    struct LateWrite {
+        uint8_t address;
+        uint8_t data;
+        int due;  // ticks until it takes effect
+        bool runs_in_start_up;
+    };
+    std::vector<LateWrite> late_;
     EdgeSpreader edges_;
     int write_quarter_ = 0;
     std::vector<PlacedWrite> placed_;

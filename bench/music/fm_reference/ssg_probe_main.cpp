@@ -2,7 +2,10 @@
 // reference. `write` makes one VGM per case (SSG writes at chosen moments on the OPNA at its
 // default clock) and a list; `edges` prints where the level of a recording changes, in SSG ticks
 // (clock / 32) from the file's start, so that a recording of the reference at a rate of whole
-// samples per tick shows each edge on the tick it falls on.
+// samples per tick shows each edge on the tick it falls on. `steps VGM WAV seconds` sets each step
+// of the reference's level (the envelope alone in `envelope_steps`) beside our nearest; `ours VGM
+// seconds` prints our render of a VGM's SSG, a sample a line, to meet waveform against waveform.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -94,6 +97,78 @@ std::vector<ProbeCase> cases()
             log.vgm.wait(trial_samples - trial_write + trial_start);
         }
         all.push_back({"period_writes", log.vgm.bytes(), log.writes});
+    }
+    {
+        // The envelope alone (tone and noise off: the output is its level): each shape from a write
+        // at a moment of its own, then a period written in the middle of a ramp.
+        Log log;
+        log.write(0x07, 0x3F);
+        log.write(0x08, 0x10);
+        log.write(0x0B, 0x00);
+        log.write(0x0C, 0x01);  // 256 ticks a step
+        log.vgm.wait(trial_start);
+        uint64_t at = 0;
+        for (uint8_t shape : {0x08, 0x0A, 0x0C, 0x0E, 0x0E, 0x0A}) {
+            log.write(0x0D, shape);
+            log.vgm.wait(1913 + at++ * 7);  // a little over five ramps, the start drifting against the ticks
+        }
+        log.write(0x0D, 0x0C);
+        log.vgm.wait(600);
+        log.write(0x0B, 0x80);  // 384 ticks a step from mid-ramp
+        log.vgm.wait(1500);
+        all.push_back({"envelope_steps", log.vgm.bytes(), log.writes});
+    }
+    {
+        // Fixed levels on one, two and three channels at once (tone and noise off: the output is
+        // their sum), to meet how the reference joins the channels.
+        Log log;
+        log.write(0x07, 0x3F);
+        log.vgm.wait(trial_start);
+        const uint8_t levels[][3] = {{15, 0, 0}, {0, 15, 0}, {15, 15, 0}, {15, 15, 15}, {12, 12, 12}, {15, 12, 9},
+                                     {9, 9, 0},  {6, 6, 6},  {15, 0, 15}, {13, 14, 15}, {1, 1, 1},    {8, 8, 8}};
+        for (const auto& set : levels) {
+            for (int channel = 0; channel < 3; ++channel)
+                log.write(static_cast<uint8_t>(0x08 + channel), set[channel]);
+            log.vgm.wait(441);
+        }
+        all.push_back({"channel_sums", log.vgm.bytes(), log.writes});
+    }
+    {
+        // The noise alone on A at its slowest from the reset, then faster from a write mid-run.
+        Log log;
+        log.write(0x06, 0x1F);
+        log.write(0x07, 0x37);
+        log.write(0x08, 0x0F);
+        log.vgm.wait(4410);
+        log.write(0x06, 0x0C);
+        log.vgm.wait(4410);
+        all.push_back({"noise_steps", log.vgm.bytes(), log.writes});
+    }
+    {
+        // Noise period writes at many moments against its steps: 31 at each trial's start, 12 at
+        // its middle.
+        Log log;
+        log.write(0x07, 0x37);
+        log.write(0x08, 0x0F);
+        for (int trial = 0; trial < trials; ++trial) {
+            uint64_t wait = trial_write - trial_start + static_cast<uint64_t>(trial * 7 % 61);
+            log.write(0x06, 0x1F);
+            log.vgm.wait(wait);
+            log.write(0x06, 0x0C);
+            log.vgm.wait(trial_samples - wait);
+        }
+        all.push_back({"noise_period_writes", log.vgm.bytes(), log.writes});
+    }
+    for (int at = 0; at < 22; ++at) {
+        // One noise period write a file, at moments a sample apart across the old period's steps.
+        Log log;
+        log.write(0x06, 0x1F);
+        log.write(0x07, 0x37);
+        log.write(0x08, 0x0F);
+        log.vgm.wait(2000 + static_cast<uint64_t>(at));
+        log.write(0x06, 0x0C);
+        log.vgm.wait(2000);
+        all.push_back({"noise_write_" + std::to_string(at), log.vgm.bytes(), log.writes});
     }
     for (int at = 1; at <= reset_cases; ++at) {
         // From the reset the tone flips at every tick (period 0) until its period is written.
@@ -302,6 +377,65 @@ int compare_edges(const std::string& vgm, const std::string& wav, double seconds
     return 0;
 }
 
+// The moments the level of a sound changes (a step of the envelope), in ticks: the reference's
+// (recorded at a whole number of samples per tick) where one sample differs from the last, ours
+// (band-limited) at the middle of each change.
+std::vector<double> reference_steps(const std::vector<double>& s, double rate, double seconds)
+{
+    std::vector<double> steps;
+    for (size_t i = 1; i < s.size() && i < seconds * rate; ++i)
+        if (std::abs(s[i] - s[i - 1]) * 32768 > 8)
+            steps.push_back(i * tick_hz / rate);
+    return steps;
+}
+
+std::vector<double> our_steps(const std::vector<double>& s, double rate, double seconds)
+{
+    std::vector<double> steps;
+    constexpr size_t reach = 8;  // beyond the band-limited step's ringing
+    for (size_t i = reach; i + reach < s.size() && i < seconds * rate;) {
+        double before = s[i - reach], after = s[i + reach];
+        if (std::abs(after - before) * 32768 <= 20 || std::abs(s[i] - s[i - 1]) < 0.3 * std::abs(after - before)) {
+            ++i;
+            continue;
+        }
+        double middle = (before + after) / 2;
+        for (size_t j = i - 6; j < i + 6; ++j) {
+            if ((s[j - 1] - middle) * (s[j] - middle) <= 0 && s[j] != s[j - 1]) {
+                double at = static_cast<double>(j - 1) + (middle - s[j - 1]) / (s[j] - s[j - 1]);
+                steps.push_back(at * tick_hz / rate);
+                break;
+            }
+        }
+        i += reach;
+    }
+    return steps;
+}
+
+// Each reference step of a VGM's SSG beside our nearest, and the difference in ticks.
+int compare_steps(const std::string& vgm, const std::string& wav, double seconds)
+{
+    auto sound = read_sound(wav);
+    if (!sound)
+        return 1;
+    Sound ours = our_render(vgm_ssg_writes(vgm), seconds + 0.1);
+    std::vector<double> reference = reference_steps(sound->left, sound->rate, seconds);
+    std::vector<double> mine = our_steps(ours.left, ours.rate, seconds);
+    if (mine.empty())
+        return 1;
+    for (size_t i = 0; i < reference.size(); ++i) {
+        // A step the reference spreads over two samples counts once, at its first.
+        if (i > 0 && reference[i] - reference[i - 1] < 1.01)
+            continue;
+        auto next = std::lower_bound(mine.begin(), mine.end(), reference[i]);
+        double nearest = next == mine.end() ? mine.back() : *next;
+        if (next != mine.begin() && (next == mine.end() || reference[i] - next[-1] < *next - reference[i]))
+            nearest = next[-1];
+        std::printf("%12.2f ours %+8.2f\n", reference[i], nearest - reference[i]);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -319,12 +453,22 @@ int main(int argc, char* argv[])
     }
     if (mode == "compare" && argc == 5)
         return compare_edges(argv[2], argv[3], std::stod(argv[4]));
+    if (mode == "steps" && argc == 5)
+        return compare_steps(argv[2], argv[3], std::stod(argv[4]));
+    if (mode == "ours" && argc == 4) {
+        // Our chip's output for a VGM's SSG at its own rate, a sample a line, for other tools.
+        for (double sample : our_render(vgm_ssg_writes(argv[2]), std::stod(argv[3])).left)
+            std::printf("%.1f\n", sample * 32768);
+        return 0;
+    }
     if (mode == "resets")
         return reset_edges(argv[2]);
     if (mode == "trials")
         return trial_edges(argv[2]);
     if (mode == "edges")
         return edges(argv[2], argc > 3 ? std::stod(argv[3]) : 0, argc > 4 ? std::stod(argv[4]) : 0.01);
-    std::fprintf(stderr, "usage: fm-ssg-probe write DIRECTORY | edges WAV [from_seconds seconds]\n");
+    std::fprintf(stderr,
+                 "usage: fm-ssg-probe write DIRECTORY | edges WAV [from_seconds seconds] | compare VGM WAV seconds | "
+                 "steps VGM WAV seconds | ours VGM seconds | resets DIRECTORY | trials WAV\n");
     return 2;
 }

@@ -1,8 +1,10 @@
 // The SSG: tone pitch, volume steps, noise, the envelope shapes and the mixer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <numeric>
 
 #include "host/opn/ssg_section.h"
@@ -187,6 +189,7 @@ TEST_P(SsgEnvelope, ShapeGivesItsSequenceOfRamps)
     constexpr int period = 200;  // a ramp of 32 steps takes 32 * 200 ticks
     chip.write(0, 0x0B, period & 0xFF);
     chip.write(0, 0x0C, period >> 8);
+    chip.render(0.001);  // the period reaches the envelope's counter
     chip.write(0, 0x0D, c.shape);
     double ramp_seconds = 32.0 * period / ticks_per_second(ChipType::ym2203, chip.clock());
     std::vector<double> x = chip.render_left(4.2 * ramp_seconds);
@@ -240,6 +243,7 @@ TEST(SsgEnvelope, RewritingTheShapeKeepsThePeriodCounterRunning)
                 return i / chip.sample_rate();
         return -1.0;
     };
+    chip.render(0.001);         // the period reaches the envelope's counter
     chip.write(0, 0x0D, 0x09);  // one fall from the top
     EXPECT_NEAR(seconds_to_first_step(chip.render_left(1.5 * step_seconds)), step_seconds, 0.05 * step_seconds);
     // Half a period into the counter's run the shape starts over; its first step comes at the
@@ -278,8 +282,8 @@ double step_middle(const std::vector<double>& x, double height)
     return -1;
 }
 
-// The SSG sounds a sample after the FM part for writes made together (as measured), and a write
-// placed within a sample moves the SSG's edge there.
+// The SSG sounds in the same sample as the FM part for writes made together (as measured in
+// music), and a write placed within a sample moves the SSG's edge there.
 TEST(SsgTiming, EdgesKeepTheirTimesBesideTheFmAndWithinASample)
 {
     auto render = [](bool ssg, double placed) {
@@ -305,7 +309,7 @@ TEST(SsgTiming, EdgesKeepTheirTimesBesideTheFmAndWithinASample)
         placed[i] = halfway[i] - fm[i];
     }
     double key_on = static_cast<double>(fm_first) - 1;
-    EXPECT_NEAR(step_middle(ssg, 8190) - key_on, 1.0, 1.0 / 18);
+    EXPECT_NEAR(step_middle(ssg, 8190) - key_on, 0.0, 1.0 / 18);
     EXPECT_NEAR(step_middle(placed, 8190) - step_middle(ssg, 8190), 0.5, 1.0 / 18);
 }
 
@@ -348,6 +352,65 @@ TEST(SsgTiming, CountersStartSeventeenTicksAfterTheReset)
     EXPECT_EQ(stop_flipping(2, 9), at_reset);
     EXPECT_EQ(stop_flipping(3, 11.5), at_reset);
     EXPECT_NE(stop_flipping(3, 14.5), at_reset);  // its moment at 15 comes after the first counted tick
+}
+
+// The SSG's output for 120 samples from the reset after `set_up`, with `address` written `data`
+// at the start of sample `sample` (none when sample < 0).
+std::vector<int32_t> ssg_output(const std::function<void(SsgSection&)>& set_up, int sample, uint8_t address,
+                                uint8_t data)
+{
+    SsgSection ssg;
+    set_up(ssg);
+    std::vector<int32_t> out;
+    for (int i = 0; i < 120; ++i) {
+        if (i == sample)
+            ssg.write(address, data);
+        out.push_back(ssg.render());
+    }
+    return out;
+}
+
+size_t first_difference(const std::vector<int32_t>& one, const std::vector<int32_t>& other)
+{
+    return static_cast<size_t>(std::mismatch(one.begin(), one.end(), other.begin()).first - one.begin());
+}
+
+// As measured: the noise period and the envelope's period and shape reach their counters 13, 18
+// and 11 ticks (about 2.9, 4 and 2.4 samples) after the tick that sees their write, where tones
+// and levels change at once. Each write comes at many moments against the counters.
+TEST(SsgTiming, NoiseAndEnvelopeWritesReachTheirCountersLate)
+{
+    auto noise = [](SsgSection& ssg) {
+        ssg.write(0x06, 0x1F);
+        ssg.write(0x07, 0x37);
+        ssg.write(0x08, 15);
+    };
+    auto envelope = [](SsgSection& ssg) {
+        ssg.write(0x07, 0x3F);
+        ssg.write(0x08, 0x10);
+        ssg.write(0x0B, 0x01);  // a step a tick
+        ssg.write(0x0D, 0x08);
+    };
+    struct LateCase {
+        const char* what;
+        std::function<void(SsgSection&)> set_up;
+        uint8_t address, data;
+        size_t samples_unchanged;  // at least this many samples from the write's
+    };
+    const LateCase cases[] = {
+        {"noise period", noise, 0x06, 0x01, 2},
+        {"envelope period", envelope, 0x0C, 0x01, 3},
+        {"envelope shape", envelope, 0x0D, 0x0D, 2},
+    };
+    for (const LateCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<int32_t> unwritten = ssg_output(test.set_up, -1, 0, 0);
+        for (int sample = 20; sample < 60; ++sample) {
+            size_t changed = first_difference(ssg_output(test.set_up, sample, test.address, test.data), unwritten);
+            EXPECT_GE(changed, sample + test.samples_unchanged) << "written at sample " << sample;
+            EXPECT_LT(changed, unwritten.size()) << "written at sample " << sample;
+        }
+    }
 }
 
 }  // namespace
