@@ -635,6 +635,11 @@ TEST_F(MusicRender, TheUsersDrumSamplesPlayFromBesideTheSongOrTheSettingAndADama
         EXPECT_NE(facts.standard_output.find(test.line + "\n"), std::string::npos) << facts.standard_output;
     }
     EXPECT_EQ(render({music + "/FMTUNE.VGM", "-i"}).standard_output.find("drums:"), std::string::npos);
+
+    // A compiled song's rhythm part plays the samples beside it.
+    ASSERT_EQ(render({scratch + "/song/CASTLE.M", "-o", "castle_samples.wav", "-t", "2"}).status, 0);
+    ASSERT_EQ(render({music + "/CASTLE.M", "-o", "castle_ours.wav", "-t", "2"}).status, 0);
+    EXPECT_FALSE(read_wav(scratch + "/castle_samples.wav").samples == read_wav(scratch + "/castle_ours.wav").samples);
 }
 
 // A YM2608 song with an intro and a loop in its middle: an FM note, an ADPCM-B tone its data
