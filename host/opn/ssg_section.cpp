@@ -97,6 +97,8 @@ void SsgSection::apply_late(uint8_t address, uint8_t data)
 
 void SsgSection::count_late(int ticks, bool start_up)
 {
+    if (late_.empty())
+        return;
     size_t kept = 0;
     for (size_t i = 0; i < late_.size(); ++i) {
         LateWrite& write = late_[i];
@@ -112,7 +114,7 @@ void SsgSection::count_late(int ticks, bool start_up)
 
 int SsgSection::ticks_to_late() const
 {
-    int soonest = 1 << 30;
+    int soonest = 1 << 30;  // none waiting: never
     for (const LateWrite& write : late_)
         soonest = std::min(soonest, write.due);
     return soonest;
