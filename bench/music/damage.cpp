@@ -1,6 +1,7 @@
 #include "bench/music/damage.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "host/demo_music/gzip_stored.h"
 
@@ -71,4 +72,16 @@ Bytes mutate_file(const Bytes& seed, const std::string& extension, long index, s
             return gzip_stored(mutate(content, random));
     }
     return mutate(seed, random);
+}
+
+Bytes read_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+void write_bytes(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }

@@ -1,6 +1,8 @@
-// Damage for the mutation campaigns: random changes to a file's bytes, and the same inside a VGZ's packing.
+// Damage for the mutation campaigns: random changes to a file's bytes, and the same inside a VGZ's
+// packing; and the files they read and write.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,3 +19,7 @@ Bytes stored_gzip_content(const Bytes& gzip);
 // Damage for a packed file: every other one has its content damaged and packed again, so the
 // damage reaches the decoder behind the unpacking and not only the unpacking itself.
 Bytes mutate_file(const Bytes& seed, const std::string& extension, long index, std::mt19937& random);
+
+// A file's bytes (none when it cannot be read), and a file written whole with `bytes`.
+Bytes read_bytes(const std::filesystem::path& path);
+void write_bytes(const std::filesystem::path& path, const Bytes& bytes);

@@ -42,18 +42,6 @@ struct Tally {
     std::map<int, long> answers;  // play run exit code -> count
 };
 
-Bytes read_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), {});
-}
-
-void write_bytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Decodes the file the way a decoder process does, in a child: 0 fine, 1 crashed, 2 hung.
 int probe_decoder(const std::string& path)
 {

@@ -77,18 +77,6 @@ struct Tally {
     std::map<std::string, long> files_by_group, faults_by_group;
 };
 
-Bytes read_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), {});
-}
-
-void write_bytes(const fs::path& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 uint32_t get(const Bytes& bytes, size_t at, int width, bool big_endian = false)
 {
     uint32_t value = 0;

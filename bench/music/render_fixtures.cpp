@@ -10,12 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Bytes read_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), {});
-}
-
 void put(Bytes& bytes, size_t at, uint32_t value, int width)
 {
     if (bytes.size() < at + static_cast<size_t>(width))

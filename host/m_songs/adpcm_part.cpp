@@ -204,15 +204,6 @@ void sound_adpcm_note(Driver& driver, Part& part)
     finish_note(driver, part);
 }
 
-void play_adpcm_note(Driver& driver, Part& part, uint8_t note)
-{
-    note = start_note_modulation(driver, part, note);
-    adpcm_set_frequency(part, transposed(part, note));
-    part.length = next_byte(part, driver);
-    compute_gate(driver, part);
-    sound_adpcm_note(driver, part);
-}
-
 Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled)
 {
     handled = true;
@@ -269,32 +260,15 @@ static void adpcm_modulation(Driver& driver, Part& part)
 
 void run_adpcm_tick(Driver& driver, Part& part)
 {
-    if (part.address < 0)
+    if (!tick_goes_on(driver, part, adpcm_modulation))
         return;
-    if (driver.winding_down) {
-        if (!part.mask)
-            adpcm_modulation(driver, part);
-        return;
-    }
-    if (part.mask) {
-        part.keyoff_state = keyed_off;
-        if (--part.length == 0)
-            read_part(driver, part, true);
-        count_pass(driver, part);
+    if (!part.mask) {
+        run_sounding_tick(driver, part, key_off, adpcm_modulation);
         return;
     }
-    bool after = true;
-    --part.length;
-    if (!(part.keyoff_state & 3) && part.length <= part.gate) {
-        part.keyoff_state = keyed_off;
-        key_off(driver, part);
-    }
-    if (part.length == 0) {
-        part.lfo_switch &= static_cast<uint8_t>(~portamento_on);
-        after = read_part(driver, part, false);
-    }
-    if (after)
-        adpcm_modulation(driver, part);
+    part.keyoff_state = keyed_off;
+    if (--part.length == 0)
+        read_part(driver, part, true);
     count_pass(driver, part);
 }
 

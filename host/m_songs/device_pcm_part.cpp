@@ -162,13 +162,7 @@ void start_mixer_parts(Driver& driver, Part& part)
         if (start == 0 || index < 0)
             continue;
         Part& other = driver.parts[static_cast<size_t>(index)];
-        other.address = start;
-        other.length = 1;
-        other.keyoff_state = keyed_off;
-        for (SoftLfo& lfo : other.lfo)
-            lfo.depth_count = lfo.depth_count_set = 0xFF;
-        other.note = other.last_note = rest_note;
-        other.volume = starting_pcm_volume;
+        start_part_at(other, start, starting_pcm_volume);
         // Without the mixer (no bank found) the part keeps time silently.
         if (!mixer(driver, other))
             other.mask |= masked_no_memory;

@@ -4,8 +4,14 @@
 #include <cstdint>
 
 #include "host/m_songs/driver_state.h"
+#include "host/opn/register_map.h"
 
 namespace m_songs {
+
+constexpr uint8_t portamento_byte = 0xDA;                     // the command `{`
+constexpr uint8_t operator1_slot = 0x10;                      // operator 1's bit in a slot mask
+constexpr uint8_t channel3_mixer_bits = 0x24;                 // the SSG mixer's tone and noise of channel 3
+constexpr uint8_t channel3_volume = opn::reg::ssg_level + 2;  // SSG channel 3's level register
 
 // What a command leaves the reading of a part to do.
 enum class Flow {
@@ -25,6 +31,24 @@ void skip_bytes(Part& part, int count);
 bool read_part(Driver& driver, Part& part, bool masked);
 // Counts a part's loop state into the pass of this tick.
 void count_pass(Driver& driver, const Part& part);
+// A part another part's command starts: at `address`, keyed off and silent until its first note,
+// its LFOs' depth counts at rest.
+void start_part_at(Part& part, uint16_t address, uint8_t volume);
+// The start of a part's tick: false when the tick ends there (the part is over, or the song is
+// winding down, where an unmasked part only runs its modulation).
+bool tick_goes_on(Driver& driver, Part& part, void (*modulation)(Driver&, Part&));
+// The tick of a part that is not masked: its length counted, the note released at its gate, the
+// next one read at its end; then its modulation and the pass.
+void run_sounding_tick(Driver& driver, Part& part, void (*release)(Driver&, Part&), void (*modulation)(Driver&, Part&));
+
+// part_kinds.cpp: what each kind of part does its own way.
+struct PartKindWork {
+    void (*run_tick)(Driver&, Part&);
+    void (*set_frequency)(Part&, uint8_t note);  // nullptr: the kind plays no notes of its own
+    // A note's volume, pitch and key-on once its frequency, length and gate are set.
+    void (*sound_note)(Driver&, Part&);
+};
+const PartKindWork& work_of(PartKind kind);
 
 // part_notes.cpp
 uint8_t transposed(const Part& part, uint8_t note);
@@ -78,8 +102,6 @@ void fm_pitch(Driver& driver, Part& part);
 void fm_key_on(Driver& driver, Part& part);
 void fm_key_off(Driver& driver, Part& part);
 void fm_set_frequency(Part& part, uint8_t note);
-void play_fm_note(Driver& driver, Part& part, uint8_t note);
-// A note's volume, pitch and key-on once its frequency, length and gate are set.
 void sound_fm_note(Driver& driver, Part& part);
 void write_fm(Driver& driver, const Part& part, uint8_t address, uint8_t data);
 
@@ -99,7 +121,6 @@ void play_fm_effect(Driver& driver);
 
 // ssg_part.cpp, ssg_commands.cpp
 void run_ssg_tick(Driver& driver, Part& part);
-void play_ssg_note(Driver& driver, Part& part, uint8_t note);
 void sound_ssg_note(Driver& driver, Part& part);
 void ssg_volume(Driver& driver, Part& part);
 void ssg_pitch(Driver& driver, Part& part);
@@ -114,7 +135,6 @@ void play_ssg_effect(Driver& driver);
 
 // adpcm_part.cpp
 void run_adpcm_tick(Driver& driver, Part& part);
-void play_adpcm_note(Driver& driver, Part& part, uint8_t note);
 void sound_adpcm_note(Driver& driver, Part& part);
 void adpcm_set_frequency(Part& part, uint8_t note);
 Flow adpcm_command(Driver& driver, Part& part, uint8_t command, bool& handled);

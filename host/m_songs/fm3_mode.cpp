@@ -9,8 +9,6 @@
 namespace m_songs {
 namespace {
 
-constexpr uint8_t starting_fm_volume = 108;
-
 // The parts of channel 3 before `part` (C first, then the extra parts in order).
 template <typename Action> void for_earlier_channel3_parts(Driver& driver, const Part& part, Action action)
 {
@@ -75,13 +73,7 @@ void start_extra_parts(Driver& driver, Part& part)
         Part& other = driver.parts[static_cast<size_t>(index)];
         if (other.stuck)
             continue;
-        other.address = start;
-        other.length = 1;
-        other.keyoff_state = keyed_off;
-        for (SoftLfo& lfo : other.lfo)
-            lfo.depth_count = lfo.depth_count_set = 0xFF;
-        other.note = other.last_note = rest_note;
-        other.volume = starting_fm_volume;
+        start_part_at(other, start, starting_fm_volume);
         if (driver.channel3_parts[0] >= 0)
             other.pan = driver.parts[static_cast<size_t>(driver.channel3_parts[0])].pan;
         other.mask |= masked_no_slots;

@@ -11,7 +11,6 @@ constexpr uint8_t pan_bits = 0xC0;
 constexpr uint8_t relative_levels = 0x80;
 constexpr uint8_t feedback_relative = 0x80;
 constexpr uint8_t feedback_signed = 0x40;
-constexpr uint8_t operator1_slot = 0x10;
 
 uint8_t pan_out(const Part& part)
 {

@@ -196,15 +196,6 @@ void sound_fm_note(Driver& driver, Part& part)
     finish_note(driver, part);
 }
 
-void play_fm_note(Driver& driver, Part& part, uint8_t note)
-{
-    note = start_note_modulation(driver, part, note);
-    fm_set_frequency(part, transposed(part, note));
-    part.length = next_byte(part, driver);
-    compute_gate(driver, part);
-    sound_fm_note(driver, part);
-}
-
 // After the tick's reading: LFOs, portamento, envelope and what they move.
 static void fm_modulation(Driver& driver, Part& part)
 {
@@ -227,41 +218,27 @@ static void fm_modulation(Driver& driver, Part& part)
 
 void run_fm_tick(Driver& driver, Part& part)
 {
-    if (part.address < 0)
+    if (!tick_goes_on(driver, part, fm_modulation))
         return;
-    if (driver.winding_down) {
-        if (!part.mask)
-            fm_modulation(driver, part);
+    if (!part.mask) {
+        run_sounding_tick(driver, part, fm_key_off, fm_modulation);
         return;
     }
-    bool after = true;
+    part.keyoff_state = keyed_off;
+    if (--part.length != 0) {
+        count_pass(driver, part);
+        return;
+    }
+    // The effect that masked the part is over: the part plays again from its next note.
+    if ((part.mask & masked_by_effect) && !driver.fm_effect_on)
+        part.mask &= static_cast<uint8_t>(~masked_by_effect);
     if (part.mask) {
-        part.keyoff_state = keyed_off;
-        if (--part.length != 0) {
-            count_pass(driver, part);
-            return;
-        }
-        if ((part.mask & masked_by_effect) && !driver.fm_effect_on)
-            part.mask &= static_cast<uint8_t>(~masked_by_effect);
-        if (part.mask) {
-            read_part(driver, part, true);
-            count_pass(driver, part);
-            return;
-        }
-        part.lfo_switch &= static_cast<uint8_t>(~portamento_on);
-        after = read_part(driver, part, false);
-    } else {
-        --part.length;
-        if (!(part.keyoff_state & 3) && part.length <= part.gate) {
-            fm_key_off(driver, part);
-            part.keyoff_state = keyed_off;
-        }
-        if (part.length == 0) {
-            part.lfo_switch &= static_cast<uint8_t>(~portamento_on);
-            after = read_part(driver, part, false);
-        }
+        read_part(driver, part, true);
+        count_pass(driver, part);
+        return;
     }
-    if (after)
+    part.lfo_switch &= static_cast<uint8_t>(~portamento_on);
+    if (read_part(driver, part, false))
         fm_modulation(driver, part);
     count_pass(driver, part);
 }

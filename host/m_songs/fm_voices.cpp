@@ -9,7 +9,6 @@ namespace m_songs {
 namespace {
 
 constexpr uint8_t silent_level = 0x7F;  // TL 127, and SL 7 RR 15 in 80h
-constexpr uint8_t operator1_slot = 0x10;
 constexpr uint8_t feedback_bits = 0x38;
 constexpr uint8_t algorithm_bits = 0x07;
 constexpr int register_groups = 6;  // 30h, 40h, 50h, 60h, 70h, 80h

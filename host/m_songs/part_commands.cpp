@@ -8,7 +8,6 @@ namespace m_songs {
 namespace {
 
 constexpr uint8_t first_command = 0xB1;
-constexpr uint8_t portamento_byte = 0xDA;
 
 // Operand bytes of B1h-FFh, from B1h up. FCh and C0h take one more for their sub-commands;
 // they are always handled, never skipped.

@@ -7,23 +7,17 @@ namespace {
 // A part that runs this many commands in one reading takes no time: a repeat or loop without
 // notes. The driver would hang there; we end the part.
 constexpr int largest_commands_per_reading = 16384;
-constexpr uint8_t portamento_byte = 0xDA;
 
 void play_note(Driver& driver, Part& part, uint8_t note)
 {
-    switch (part.kind) {
-    case PartKind::fm:
-        play_fm_note(driver, part, note);
-        break;
-    case PartKind::ssg:
-        play_ssg_note(driver, part, note);
-        break;
-    case PartKind::adpcm:
-        play_adpcm_note(driver, part, note);
-        break;
-    case PartKind::rhythm:
-        break;
-    }
+    const PartKindWork& work = work_of(part.kind);
+    if (!work.set_frequency)
+        return;
+    note = start_note_modulation(driver, part, note);
+    work.set_frequency(part, transposed(part, note));
+    part.length = next_byte(part, driver);
+    compute_gate(driver, part);
+    work.sound_note(driver, part);
 }
 
 }  // namespace
@@ -95,6 +89,45 @@ void count_pass(Driver& driver, const Part& part)
 {
     if (part.address >= 0)
         driver.loop_work &= part.loop_state;
+}
+
+bool tick_goes_on(Driver& driver, Part& part, void (*modulation)(Driver&, Part&))
+{
+    if (part.address < 0)
+        return false;
+    if (!driver.winding_down)
+        return true;
+    if (!part.mask)
+        modulation(driver, part);
+    return false;
+}
+
+void run_sounding_tick(Driver& driver, Part& part, void (*release)(Driver&, Part&), void (*modulation)(Driver&, Part&))
+{
+    bool after = true;
+    --part.length;
+    if (!(part.keyoff_state & 3) && part.length <= part.gate) {
+        release(driver, part);
+        part.keyoff_state = keyed_off;
+    }
+    if (part.length == 0) {
+        part.lfo_switch &= static_cast<uint8_t>(~portamento_on);
+        after = read_part(driver, part, false);
+    }
+    if (after)
+        modulation(driver, part);
+    count_pass(driver, part);
+}
+
+void start_part_at(Part& part, uint16_t address, uint8_t volume)
+{
+    part.address = address;
+    part.length = 1;
+    part.keyoff_state = keyed_off;
+    for (SoftLfo& lfo : part.lfo)
+        lfo.depth_count = lfo.depth_count_set = 0xFF;
+    part.note = part.last_note = rest_note;
+    part.volume = volume;
 }
 
 }  // namespace m_songs

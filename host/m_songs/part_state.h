@@ -32,6 +32,7 @@ constexpr uint8_t looped = 1;
 constexpr uint8_t ended = 3;
 
 constexpr uint8_t rest_note = 0xFF;
+constexpr uint8_t starting_fm_volume = 108;  // an FM part's volume before its first `v`
 
 struct SoftLfo {
     int16_t value = 0;

@@ -7,23 +7,6 @@ namespace {
 
 constexpr int block_f_numbers = 0x026A;  // what one block counts in the F-number's distance
 
-void set_frequency(Part& part, uint8_t note)
-{
-    switch (part.kind) {
-    case PartKind::fm:
-        fm_set_frequency(part, note);
-        break;
-    case PartKind::ssg:
-        ssg_set_frequency(part, note);
-        break;
-    case PartKind::adpcm:
-        adpcm_set_frequency(part, note);
-        break;
-    case PartKind::rhythm:
-        break;
-    }
-}
-
 int distance(const Part& part, uint16_t from, uint16_t to)
 {
     if (part.kind != PartKind::fm)
@@ -40,11 +23,15 @@ Flow portamento_command(Driver& driver, Part& part)
         skip_bytes(part, 1);  // masked, the second note is read as a plain note
         return Flow::next;
     }
+    const PartKindWork& work = work_of(part.kind);
     uint8_t first = start_note_modulation(driver, part, next_byte(part, driver));
-    set_frequency(part, transposed(part, first));
+    if (work.set_frequency)
+        work.set_frequency(part, transposed(part, first));
     uint16_t from = part.frequency;
     uint8_t from_note = part.note;
-    set_frequency(part, transposed(part, next_byte(part, driver)));
+    uint8_t second = next_byte(part, driver);
+    if (work.set_frequency)
+        work.set_frequency(part, transposed(part, second));
     uint16_t to = part.frequency;
     part.note = from_note;
     part.frequency = from;
@@ -56,19 +43,8 @@ Flow portamento_command(Driver& driver, Part& part)
     part.portamento_step = static_cast<int16_t>(total / ticks);
     part.portamento_rest = static_cast<int16_t>(total % ticks);
     part.lfo_switch |= portamento_on;
-    switch (part.kind) {
-    case PartKind::fm:
-        sound_fm_note(driver, part);
-        break;
-    case PartKind::ssg:
-        sound_ssg_note(driver, part);
-        break;
-    case PartKind::adpcm:
-        sound_adpcm_note(driver, part);
-        break;
-    case PartKind::rhythm:
-        break;
-    }
+    if (work.sound_note)
+        work.sound_note(driver, part);
     return Flow::note;
 }
 

@@ -10,7 +10,6 @@
 namespace m_songs {
 namespace {
 
-constexpr uint8_t starting_fm_volume = 108;
 constexpr uint8_t starting_ssg_volume = 8;
 constexpr uint8_t starting_adpcm_volume = 128;
 constexpr uint8_t starting_rhythm_volume = 15;
@@ -273,20 +272,7 @@ void Sequencer::timer_b_tick()
     driver.loop_work = 3;
     for (int index : order_) {
         Part& part = driver.parts[static_cast<size_t>(index)];
-        switch (part.kind) {
-        case PartKind::fm:
-            run_fm_tick(driver, part);
-            break;
-        case PartKind::ssg:
-            run_ssg_tick(driver, part);
-            break;
-        case PartKind::adpcm:
-            run_adpcm_tick(driver, part);
-            break;
-        case PartKind::rhythm:
-            run_rhythm_tick(driver, part);
-            break;
-        }
+        work_of(part.kind).run_tick(driver, part);
     }
     if (!driver.winding_down)
         count_loops();

@@ -10,8 +10,6 @@ namespace m_songs {
 namespace {
 
 constexpr uint8_t end_of_effect = 0xFF;
-constexpr uint8_t channel3_mixer_bits = 0x24;  // tone and noise of channel 3
-constexpr uint8_t channel3_volume = opn::reg::ssg_level + 2;
 
 uint8_t channel3_mixer(uint8_t mixer, uint8_t bits)
 {

@@ -138,15 +138,6 @@ void sound_ssg_note(Driver& driver, Part& part)
     finish_note(driver, part);
 }
 
-void play_ssg_note(Driver& driver, Part& part, uint8_t note)
-{
-    note = start_note_modulation(driver, part, note);
-    ssg_set_frequency(part, transposed(part, note));
-    part.length = next_byte(part, driver);
-    compute_gate(driver, part);
-    sound_ssg_note(driver, part);
-}
-
 // A note of part I while an SSG drum has its channel: a sounding note stops the drum and the
 // part plays again.
 bool ssg_resumes(Driver& driver, Part& part, uint8_t byte)
@@ -165,36 +156,25 @@ static void ssg_modulation(Driver& driver, Part& part)
     step_pitch_and_volume(driver, part, ssg_pitch, ssg_volume);
 }
 
+// At its gate an SSG note goes on to its envelope's release.
+static void release_ssg_note(Driver&, Part& part)
+{
+    release_envelope(part);
+}
+
 void run_ssg_tick(Driver& driver, Part& part)
 {
-    if (part.address < 0)
+    if (!tick_goes_on(driver, part, ssg_modulation))
         return;
-    if (driver.winding_down) {
-        if (!part.mask)
-            ssg_modulation(driver, part);
-        return;
-    }
-    bool after = true;
-    if (part.mask) {
-        part.keyoff_state = keyed_off;
-        if (--part.length == 0) {
-            part.lfo_switch &= static_cast<uint8_t>(~portamento_on);
-            read_part(driver, part, true);
-        }
-        count_pass(driver, part);
+    if (!part.mask) {
+        run_sounding_tick(driver, part, release_ssg_note, ssg_modulation);
         return;
     }
-    --part.length;
-    if (!(part.keyoff_state & 3) && part.length <= part.gate) {
-        release_envelope(part);
-        part.keyoff_state = keyed_off;
-    }
-    if (part.length == 0) {
+    part.keyoff_state = keyed_off;
+    if (--part.length == 0) {
         part.lfo_switch &= static_cast<uint8_t>(~portamento_on);
-        after = read_part(driver, part, false);
+        read_part(driver, part, true);
     }
-    if (after)
-        ssg_modulation(driver, part);
     count_pass(driver, part);
 }
 

@@ -9,9 +9,7 @@
 namespace m_songs {
 namespace {
 
-constexpr uint8_t mode_switch = 0xF1;          // `*n` in the rhythm part
-constexpr uint8_t channel3_mixer_bits = 0x24;  // tone and noise of channel 3
-constexpr uint8_t channel3_volume = opn::reg::ssg_level + 2;
+constexpr uint8_t mode_switch = 0xF1;  // `*n` in the rhythm part
 constexpr uint8_t double_or_single = 0, sixteen_or_eight_khz = 1;
 
 pcm_sources::SsgPcmDrums* drums_of(const Driver& driver)

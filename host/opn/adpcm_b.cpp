@@ -1,7 +1,6 @@
 #include "host/opn/adpcm_b.h"
 
 #include <algorithm>
-#include <array>
 
 #include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
@@ -16,11 +15,6 @@ constexpr uint32_t one_bit_unit_shift = 2;
 constexpr uint32_t memory_mask = adpcm_memory_bytes - 1;
 constexpr uint32_t rate_one = 1u << 16;
 
-// Yamaha ADPCM-B: the step grows or shrinks by these 64ths after each nibble.
-constexpr std::array<int32_t, 8> step_scale = {57, 57, 57, 57, 77, 102, 128, 153};
-constexpr int32_t step_min = 127;
-constexpr int32_t step_max = 24576;
-constexpr int32_t value_limit = 32767;
 constexpr int level_shift = 8;  // level 255 is nearly full scale
 
 }  // namespace
@@ -119,9 +113,8 @@ void AdpcmB::write_memory(size_t offset, std::span<const uint8_t> bytes)
 void AdpcmB::restart_decoder()
 {
     nibble_address_ = start_byte() * 2;
-    value_ = 0;
+    decoder_ = {};
     previous_ = 0;
-    step_ = step_min;
 }
 
 void AdpcmB::start_playback()
@@ -136,11 +129,8 @@ void AdpcmB::decode_next()
     uint32_t byte_address = nibble_address_ >> 1;
     uint8_t byte = memory_[byte_address & memory_mask];
     int nibble = nibble_address_ & 1 ? byte & 0x0F : byte >> 4;
-    int magnitude = nibble & 7;
-    int32_t difference = ((2 * magnitude + 1) * step_) >> 3;
-    previous_ = value_;
-    value_ = std::clamp(nibble & 8 ? value_ - difference : value_ + difference, -value_limit, value_limit);
-    step_ = std::clamp((step_ * step_scale[magnitude]) >> 6, step_min, step_max);
+    previous_ = decoder_.value;
+    adpcm_b_decode(decoder_, nibble);
 
     if (!(nibble_address_ & 1)) {
         ++nibble_address_;
@@ -149,7 +139,7 @@ void AdpcmB::decode_next()
     if (byte_address == stop_byte()) {
         flags_ |= reg::status_adpcm_end;
         if (control1_ & reg::adpcm_repeat) {
-            int32_t held = value_;
+            int32_t held = decoder_.value;
             restart_decoder();
             previous_ = held;
         } else {
@@ -173,7 +163,7 @@ void AdpcmB::render(int32_t& left, int32_t& right)
         return;
     // Between two decoded samples, the output moves in a straight line.
     int64_t fraction = rate_count_;
-    int64_t value = previous_ + ((value_ - previous_) * fraction >> 16);
+    int64_t value = previous_ + ((decoder_.value - previous_) * fraction >> 16);
     auto output = static_cast<int32_t>((value * level_) >> level_shift);
     if (control2_ & reg::adpcm_left)
         left += output;

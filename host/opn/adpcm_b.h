@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "host/opn/adpcm_b_decoder.h"
+
 namespace opn {
 
 class AdpcmB {
@@ -46,8 +48,7 @@ private:
     bool playing_ = false;
     uint32_t nibble_address_ = 0;  // two nibbles a byte, the high one first
     uint32_t rate_count_ = 0;      // 16-bit fraction of the next sample, stepped by delta-N
-    int32_t value_ = 0;
-    int32_t step_ = 0;
+    AdpcmBDecoder decoder_;
     int32_t previous_ = 0;
 };
 

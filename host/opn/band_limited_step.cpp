@@ -3,34 +3,19 @@
 #include <cmath>
 #include <vector>
 
+#include "host/opn/windowed_sinc.h"
+
 namespace opn {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double cutoff = 0.42;        // of the output rate: passes the audible band
-constexpr double kaiser_beta = 8.0;    // about 80 dB stop band
 constexpr int integration_steps = 64;  // per output sample, to integrate the impulse
-
-double bessel_i0(double x)
-{
-    double sum = 1, term = 1;
-    for (int k = 1; k < 30; ++k) {
-        term *= (x / (2 * k)) * (x / (2 * k));
-        sum += term;
-    }
-    return sum;
-}
 
 // The windowed-sinc impulse, centred on step_taps / 2.
 double impulse(double t)
 {
     double half = step_taps / 2.0;
-    double x = t - half;
-    if (std::abs(x) >= half)
-        return 0;
-    double sinc = x == 0 ? 2 * cutoff : std::sin(2 * pi * cutoff * x) / (pi * x);
-    double r = x / half;
-    return sinc * bessel_i0(kaiser_beta * std::sqrt(1 - r * r)) / bessel_i0(kaiser_beta);
+    return windowed_sinc(t - half, half, cutoff);
 }
 
 StepResidual build()

@@ -3,36 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/opn/windowed_sinc.h"
+
 namespace opn {
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr double passed_band = 0.45;  // of the lower rate: the filter's edge, below its half
 constexpr int taps_each_side = 24;    // at the lower rate
-constexpr double kaiser_beta = 8.0;
 constexpr int sixteen_to_twelve_bits = 16;
 constexpr int32_t drum_value_max = 2047;
 constexpr int32_t drum_value_min = -2048;
-
-double bessel_i0(double x)
-{
-    double sum = 1, term = 1;
-    for (int k = 1; k < 30; ++k) {
-        term *= (x / (2 * k)) * (x / (2 * k));
-        sum += term;
-    }
-    return sum;
-}
-
-// The low-pass's impulse at `x` samples of the lower rate from its centre, for `half` of them each side.
-double windowed_sinc(double x, double half)
-{
-    if (std::abs(x) >= half)
-        return 0;
-    double sinc = x == 0 ? 2 * passed_band : std::sin(2 * pi * passed_band * x) / (pi * x);
-    double r = x / half;
-    return sinc * bessel_i0(kaiser_beta * std::sqrt(1 - r * r)) / bessel_i0(kaiser_beta);
-}
 
 }  // namespace
 
@@ -55,7 +35,7 @@ std::vector<int16_t> drum_values_at(std::span<const int16_t> recording, double r
         long last = std::min(length - 1, static_cast<long>(std::floor(centre + half)));
         double sum = 0;
         for (long k = first; k <= last; ++k)
-            sum += recording[k] * windowed_sinc((centre - k) / scale, taps_each_side);
+            sum += recording[k] * windowed_sinc((centre - k) / scale, taps_each_side, passed_band);
         double value = sum / scale / sixteen_to_twelve_bits;
         values[n] = static_cast<int16_t>(std::clamp<long>(std::lround(value), drum_value_min, drum_value_max));
     }
