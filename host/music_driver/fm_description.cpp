@@ -72,8 +72,7 @@ void PartsHeard::write_register(int chip, int port, uint8_t address, uint8_t dat
     if (address == reg::key_on && reg::key_on_slots.get(data) && channel >= 0 &&
         (state.opna || channel < reg::channels_per_bank))
         state.heard.insert(fm_first + channel);
-    if (state.opna && address == reg::rhythm_key && !(data & reg::rhythm_key_dump) &&
-        reg::rhythm_key_instruments.get(data))
+    if (state.opna && address == reg::rhythm_key && reg::rhythm_key_strikes(data))
         state.heard.insert(rhythm);
     if (address == reg::ssg_mixer)
         state.mixer = data;

@@ -40,8 +40,7 @@ struct RhythmKeySink : register_logs::LogSink {
     void write_register(int, int port, uint8_t address, uint8_t data) override
     {
         namespace reg = opn::reg;
-        if (port == 0 && address == reg::rhythm_key && !(data & reg::rhythm_key_dump) &&
-            reg::rhythm_key_instruments.get(data))
+        if (port == 0 && address == reg::rhythm_key && reg::rhythm_key_strikes(data))
             rhythm_keyed = true;
     }
     void write_memory(int, size_t, std::span<const uint8_t>) override { }
@@ -51,11 +50,11 @@ struct RhythmKeySink : register_logs::LogSink {
 struct Lengths {
     std::optional<double> length;
     std::optional<double> loop;
-    bool rhythm_keyed = false;
 };
 
-// Follows the song without sound: the end of its first pass, and of its second.
-Lengths measure(std::span<const uint8_t> file, const m_songs::SequencerSetup& setup)
+// Follows the song without sound, its writes to `sink`: the end of its first pass, and of its
+// second.
+Lengths measure(std::span<const uint8_t> file, const m_songs::SequencerSetup& setup, register_logs::LogSink& sink)
 {
     m_songs::SequencerSetup silent;
     silent.board = setup.board;
@@ -66,13 +65,11 @@ Lengths measure(std::span<const uint8_t> file, const m_songs::SequencerSetup& se
         return lengths;
     double clock = sequencer->layout().units_per_second;
     auto longest = static_cast<uint64_t>(longest_measured_seconds * clock);
-    RhythmKeySink sink;
     std::optional<uint64_t> first_pass;
     while (!sequencer->finished() && sequencer->now() < longest) {
         uint64_t time = sequencer->now();
         uint8_t before = sequencer->passes();
         sequencer->run_to_wait(sink);
-        lengths.rhythm_keyed = sink.rhythm_keyed;
         uint8_t after = sequencer->passes();
         if (after == before)
             continue;
@@ -220,10 +217,11 @@ std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongReq
         facts.memos.push_back(utf8(memo));
     for (const m_songs::CompanionReport& report : prepared.companions)
         facts.companions.push_back({report.role, utf8(report.name), report.found_path, report.problem});
-    Lengths lengths = measure(bytes_of(bytes), prepared.setup);
+    RhythmKeySink rhythm;
+    Lengths lengths = measure(bytes_of(bytes), prepared.setup, rhythm);
     facts.length_seconds = lengths.length;
     facts.loop_seconds = lengths.loop;
-    if (traits.opna && lengths.rhythm_keyed)
+    if (traits.opna && rhythm.rhythm_keyed)
         add_rhythm_drums(request.host_path, facts);
     const m_songs::PcmBanks& banks = prepared.setup.pcm;
     if (prepared.layout.parts[m_songs::part_j] && !traits.adpcm_memory && banks.part_j == m_songs::PcmRoute::adpcm_b)

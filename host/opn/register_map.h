@@ -53,6 +53,11 @@ constexpr uint8_t ssg_shape_hold = 0x01;
 constexpr uint8_t rhythm_key = 0x10;
 constexpr Field rhythm_key_instruments{0, 6};
 constexpr uint8_t rhythm_key_dump = 0x80;
+// Whether a write of `data` to 10h strikes a drum.
+constexpr bool rhythm_key_strikes(uint8_t data)
+{
+    return !(data & rhythm_key_dump) && rhythm_key_instruments.get(data) != 0;
+}
 constexpr uint8_t rhythm_total_level = 0x11;
 constexpr Field rhythm_total_level_bits{0, 6};     // 63 loudest
 constexpr uint8_t rhythm_instrument_first = 0x18;  // 18h-1Dh: pan and level per instrument

@@ -57,7 +57,7 @@ void SsgSection::apply(uint8_t address, uint8_t data)
         break;
     }
     case reg::ssg_noise_period:
-        late_.push_back({address, data, noise_period_delay_ticks, true});
+        late_.push_back({address, data, noise_period_delay_ticks});
         break;
     case reg::ssg_mixer:
         mixer_ = data;
@@ -69,10 +69,10 @@ void SsgSection::apply(uint8_t address, uint8_t data)
         break;
     case reg::ssg_envelope_fine:
     case reg::ssg_envelope_coarse:
-        late_.push_back({address, data, envelope_period_delay_ticks, false});
+        late_.push_back({address, data, envelope_period_delay_ticks});
         break;
     case reg::ssg_envelope_shape:
-        late_.push_back({address, data, envelope_shape_delay_ticks, false});
+        late_.push_back({address, data, envelope_shape_delay_ticks});
         break;
     }
 }
@@ -102,7 +102,8 @@ void SsgSection::count_late(int ticks, bool start_up)
     size_t kept = 0;
     for (size_t i = 0; i < late_.size(); ++i) {
         LateWrite& write = late_[i];
-        if (!start_up || write.runs_in_start_up)
+        // Only the noise's delay runs through the start-up.
+        if (!start_up || write.address == reg::ssg_noise_period)
             write.due = std::max(0, write.due - ticks);
         if (write.due == 0)
             apply_late(write.address, write.data);

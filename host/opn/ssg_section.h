@@ -77,7 +77,6 @@ private:
         uint8_t address;
         uint8_t data;
         int due;  // ticks until it takes effect
-        bool runs_in_start_up;
     };
     std::vector<LateWrite> late_;
     EdgeSpreader edges_;

@@ -135,18 +135,6 @@ TEST_F(ContainmentTest, ADecoderWaitsAheadOnlyWhileANextSongIsLikely)
     EXPECT_EQ(run("KIVRA.COM", {"/s"}).status, 0);
 }
 
-// Whether the process maps a library whose file name begins with `name`.
-bool maps_library(pid_t pid, const std::string& name)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
-    for (std::string line; std::getline(in, line);) {
-        size_t slash = line.rfind('/');
-        if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0)
-            return true;
-    }
-    return false;
-}
-
 // The decoders of the other formats and their libraries are loaded only for a song that needs them.
 TEST_F(ContainmentTest, ADecoderMapsTheLibrariesOfItsSongsFormatOnly)
 {

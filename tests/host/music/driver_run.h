@@ -12,3 +12,6 @@
 // Shift-JIS bytes. What it leaves resident may keep the output open: the run ends with the program.
 ProgramResult run_host_program(const std::string& program, const std::vector<std::string>& arguments,
                                const std::string& directory, double timeout_seconds = 60);
+
+// Whether the process `pid` maps a library whose file name begins with `name`.
+bool maps_library(pid_t pid, const std::string& name);

@@ -70,18 +70,6 @@ TEST_F(SoundServerTest, APlayRightAfterAStopPlaysInOneStreamThatClosesOnceSilent
         playing_level);
 }
 
-// Whether the process maps a library whose file name begins with `name`.
-bool maps_library(pid_t pid, const std::string& name)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
-    for (std::string line; std::getline(in, line);) {
-        size_t slash = line.rfind('/');
-        if (slash != std::string::npos && line.compare(slash + 1, name.size(), name) == 0)
-            return true;
-    }
-    return false;
-}
-
 class SoundServerChoiceTest : public SoundServerTest, public ::testing::WithParamInterface<const char*> { };
 
 // With no SDL driver named, or with SDL's way to the sound server named, the driver plays to the
