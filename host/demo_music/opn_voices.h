@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "host/opn/opn_chip.h"
 #include "host/opn/register_map.h"
 
 // Writes one register: port 0 or 1 (the OPNA's second bank), address, data.
@@ -45,8 +46,7 @@ void enable_six_channels(const OpnRegisterWrite& write);
 int ssg_period_for(double hertz, double ssg_clock);
 void write_ssg_tone(const OpnRegisterWrite& write, int channel, int period);
 
-// The OPNA's ADPCM-B memory counts in 32-byte units with 8-bit memory.
-constexpr uint32_t adpcm_unit_bytes = 32;
+using opn::adpcm_unit_bytes;
 // Fills the ADPCM-B memory from the 32-byte unit `first_unit` through the memory-data register,
 // byte by byte, as a program on the machine does (S98 logs record it that way).
 void upload_adpcm_b(const OpnRegisterWrite& write, uint32_t first_unit, const std::vector<uint8_t>& bytes);

@@ -6,11 +6,12 @@
 DescribedSong describe_compiled_song(const std::string& bytes, const SongRequest& request)
 {
     DescribedSong described;
-    std::optional<SongFacts> facts = describe_m_song(bytes, request);
+    SongOpenResult result = SongOpenResult::not_playable;
+    std::optional<SongFacts> facts = describe_m_song(bytes, request, result);
     if (!facts)
         return described;
     described.claimed = true;
-    described.result = open_m_song_writes(bytes, request).result;
+    described.result = result;
     described.facts = std::move(*facts);
     return described;
 }

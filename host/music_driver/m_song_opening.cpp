@@ -53,16 +53,17 @@ struct Lengths {
 };
 
 // Follows the song without sound, its writes to `sink`: the end of its first pass, and of its
-// second.
-Lengths measure(std::span<const uint8_t> file, const m_songs::SequencerSetup& setup, register_logs::LogSink& sink)
+// second; nullopt when the bytes are no song its sequencer plays.
+std::optional<Lengths> measure(std::span<const uint8_t> file, const m_songs::SequencerSetup& setup,
+                               register_logs::LogSink& sink)
 {
     m_songs::SequencerSetup silent;
     silent.board = setup.board;
     silent.voices = setup.voices;
     std::unique_ptr<m_songs::Sequencer> sequencer = m_songs::Sequencer::create(file, std::move(silent));
-    Lengths lengths;
     if (!sequencer)
-        return lengths;
+        return std::nullopt;
+    Lengths lengths;
     double clock = sequencer->layout().units_per_second;
     auto longest = static_cast<uint64_t>(longest_measured_seconds * clock);
     std::optional<uint64_t> first_pass;
@@ -154,6 +155,15 @@ std::vector<std::string> parts_of(const m_songs::PreparedSong& prepared, SoundBo
     return parts;
 }
 
+// What opening the prepared song as `request` asks answers, short of its sequencer.
+SongOpenResult prepared_result(const m_songs::PreparedSong& prepared, const SongRequest& request)
+{
+    if (prepared.result != m_songs::LayoutResult::ok || !prepared.has_notes)
+        return SongOpenResult::not_playable;
+    // A compiled song holds one song: number 1.
+    return track_index_for(request, 1) < 0 ? SongOpenResult::number_out_of_range : SongOpenResult::ok;
+}
+
 }  // namespace
 
 OpenedWrites open_m_song_writes(const std::string& bytes, const SongRequest& request)
@@ -164,13 +174,10 @@ OpenedWrites open_m_song_writes(const std::string& bytes, const SongRequest& req
     if (prepared.result == m_songs::LayoutResult::not_this_format)
         return opened;
     opened.claimed = true;
-    if (prepared.result != m_songs::LayoutResult::ok || !prepared.has_notes)
+    opened.result = prepared_result(prepared, request);
+    if (opened.result != SongOpenResult::ok)
         return opened;
-    // A compiled song holds one song: number 1.
-    if (track_index_for(request, 1) < 0) {
-        opened.result = SongOpenResult::number_out_of_range;
-        return opened;
-    }
+    opened.result = SongOpenResult::not_playable;
     std::unique_ptr<m_songs::Sequencer> sequencer = m_songs::Sequencer::create(bytes_of(bytes), prepared.setup);
     if (!sequencer)
         return opened;
@@ -189,10 +196,17 @@ OpenedSong open_m_song(const std::string& bytes, const SongRequest& request)
 
 std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongRequest& request)
 {
+    SongOpenResult result = SongOpenResult::not_playable;
+    return describe_m_song(bytes, request, result);
+}
+
+std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongRequest& request, SongOpenResult& result)
+{
     m_songs::Board board = board_of(request.board);
     m_songs::PreparedSong prepared = m_songs::prepare_song(bytes_of(bytes), request.host_path, board, request.loop);
     if (prepared.result == m_songs::LayoutResult::not_this_format)
         return std::nullopt;
+    result = prepared_result(prepared, request);
     SongFacts facts;
     facts.format = ".M";
     facts.board = m_songs::board_name(board);
@@ -218,9 +232,13 @@ std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongReq
     for (const m_songs::CompanionReport& report : prepared.companions)
         facts.companions.push_back({report.role, utf8(report.name), report.found_path, report.problem});
     RhythmKeySink rhythm;
-    Lengths lengths = measure(bytes_of(bytes), prepared.setup, rhythm);
-    facts.length_seconds = lengths.length;
-    facts.loop_seconds = lengths.loop;
+    std::optional<Lengths> lengths = measure(bytes_of(bytes), prepared.setup, rhythm);
+    if (lengths) {
+        facts.length_seconds = lengths->length;
+        facts.loop_seconds = lengths->loop;
+    } else {
+        result = SongOpenResult::not_playable;
+    }
     if (traits.opna && rhythm.rhythm_keyed)
         add_rhythm_drums(request.host_path, facts);
     const m_songs::PcmBanks& banks = prepared.setup.pcm;

@@ -11,8 +11,7 @@
 #include "host/music_driver/song_writes.h"
 #include "host/register_logs/timed_writes.h"
 
-// The song's register writes on its board's chip, timed; for the log export and the decoder.
-OpenedWrites open_m_song_writes(const std::string& bytes, const SongRequest& request);
 // Format, board, chips, parts, memo strings, companions and lengths; nullopt when the bytes are
-// not a compiled song.
+// not a compiled song. `result` is what opening the song to play it would answer.
+std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongRequest& request, SongOpenResult& result);
 std::optional<SongFacts> describe_m_song(const std::string& bytes, const SongRequest& request);

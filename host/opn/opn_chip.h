@@ -14,6 +14,8 @@ constexpr uint32_t ym2203_default_clock = 3993600;
 constexpr uint32_t ym2608_default_clock = 7987200;
 constexpr size_t rhythm_rom_bytes = 8 * 1024;
 constexpr size_t adpcm_memory_bytes = 256 * 1024;
+// With 8-bit memory the ADPCM-B's start, stop and limit count in units of this many bytes.
+constexpr uint32_t adpcm_unit_bytes = 32;
 
 // A chip's output rate, exactly: its master clock over the clocks one sample takes.
 struct SampleRate {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/opn/opn_chip.h"
 #include "host/pcm_sources/sample_pitch.h"
 
 namespace pcm_sources {
@@ -19,7 +20,7 @@ constexpr uint32_t step_max = (32u << step_fraction_bits) - 1;
 constexpr size_t frame_bytes = 4;
 constexpr size_t threshold_bytes = 0;
 constexpr size_t chunk_frames = 64;
-constexpr uint32_t adpcm_unit_bytes = 32;
+using opn::adpcm_unit_bytes;
 
 int32_t repeat_offset(int32_t value, bool from_end_at_zero, uint32_t length)
 {

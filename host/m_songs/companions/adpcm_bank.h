@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/opn/opn_chip.h"
+
 namespace m_songs {
 
 // The sample memory counts in 32-byte units; 256 KB are 2000h of them.
-constexpr uint32_t adpcm_unit_bytes = 32;
-constexpr uint32_t adpcm_memory_units = 0x2000;
+using opn::adpcm_unit_bytes;
+constexpr uint32_t adpcm_memory_units = opn::adpcm_memory_bytes / adpcm_unit_bytes;
 // Units 0-25h hold the loader's work area; a bank's data starts after it.
 constexpr uint32_t adpcm_bank_first_unit = 0x26;
 constexpr size_t adpcm_bank_header_bytes = 0x420;
