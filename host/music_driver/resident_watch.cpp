@@ -54,14 +54,15 @@ void ResidentWatch::add_polls(std::vector<pollfd>& polls) const
 
 int ResidentWatch::timeout_milliseconds() const
 {
-    if (owner_ended_)
+    if (owner_ended_ || first_look_)
         return 0;
     return owner_watched_ && registry_changes_ >= 0 ? -1 : fallback_interval_milliseconds;
 }
 
 bool ResidentWatch::time_to_look(const std::vector<pollfd>& polls, size_t first)
 {
-    bool look = owner_ended_;
+    bool look = owner_ended_ || first_look_;
+    first_look_ = false;
     if (polls[first].fd >= 0 && polls[first].revents != 0) {
         owner_ended_ = true;
         look = true;

@@ -29,5 +29,8 @@ private:
     int registry_changes_ = -1;
     bool owner_watched_ = true;  // an owner of pid 1 or below needs no watch: nobody to outlive
     bool owner_ended_ = false;
+    // What changed between the resident's registration and the watch's start is seen by nothing
+    // but a look: the first poll looks at once.
+    bool first_look_ = true;
     double last_look_ = 0;
 };
